@@ -1,0 +1,184 @@
+#include "engine/graphics/imgui_glue.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+namespace
+{
+struct GlueState
+{
+    GLFWwindow* window = nullptr;
+    double time = 0.0;
+    GLFWcursor* cursors[ImGuiMouseCursor_COUNT] = {};
+};
+
+GlueState glue;
+
+void key_callback(GLFWwindow*, int key, int, int action, int)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (key >= 0 && key < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
+    {
+        if (action == GLFW_PRESS)
+            io.KeysDown[key] = true;
+        if (action == GLFW_RELEASE)
+            io.KeysDown[key] = false;
+    }
+    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+    io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+}
+
+void char_callback(GLFWwindow*, unsigned int c)
+{
+    ImGui::GetIO().AddInputCharacter(c);
+}
+
+void mouse_button_callback(GLFWwindow*, int button, int action, int)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (button >= 0 && button < static_cast<int>(IM_ARRAYSIZE(io.MouseDown)))
+        io.MouseDown[button] = action == GLFW_PRESS;
+}
+
+void scroll_callback(GLFWwindow*, double x, double y)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.MouseWheelH += static_cast<float>(x);
+    io.MouseWheel += static_cast<float>(y);
+}
+
+const char* get_clipboard(void* window)
+{
+    return glfwGetClipboardString(static_cast<GLFWwindow*>(window));
+}
+
+void set_clipboard(void* window, const char* text)
+{
+    glfwSetClipboardString(static_cast<GLFWwindow*>(window), text);
+}
+
+void update_cursor()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)
+        return;
+    const ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+    if (wanted == ImGuiMouseCursor_None || io.MouseDrawCursor)
+    {
+        glfwSetInputMode(glue.window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+        return;
+    }
+    GLFWcursor* cursor = glue.cursors[wanted] ? glue.cursors[wanted] : glue.cursors[ImGuiMouseCursor_Arrow];
+    glfwSetCursor(glue.window, cursor);
+    glfwSetInputMode(glue.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+}
+} // namespace
+
+void imgui_glue_init(GLFWwindow* window)
+{
+    glue.window = window;
+    glue.time = glfwGetTime();
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendPlatformName = "zelk_glfw";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+
+    const int key_map[][2] = {
+        {ImGuiKey_Tab, GLFW_KEY_TAB},
+        {ImGuiKey_LeftArrow, GLFW_KEY_LEFT},
+        {ImGuiKey_RightArrow, GLFW_KEY_RIGHT},
+        {ImGuiKey_UpArrow, GLFW_KEY_UP},
+        {ImGuiKey_DownArrow, GLFW_KEY_DOWN},
+        {ImGuiKey_PageUp, GLFW_KEY_PAGE_UP},
+        {ImGuiKey_PageDown, GLFW_KEY_PAGE_DOWN},
+        {ImGuiKey_Home, GLFW_KEY_HOME},
+        {ImGuiKey_End, GLFW_KEY_END},
+        {ImGuiKey_Insert, GLFW_KEY_INSERT},
+        {ImGuiKey_Delete, GLFW_KEY_DELETE},
+        {ImGuiKey_Backspace, GLFW_KEY_BACKSPACE},
+        {ImGuiKey_Space, GLFW_KEY_SPACE},
+        {ImGuiKey_Enter, GLFW_KEY_ENTER},
+        {ImGuiKey_Escape, GLFW_KEY_ESCAPE},
+        {ImGuiKey_KeyPadEnter, GLFW_KEY_KP_ENTER},
+        {ImGuiKey_A, GLFW_KEY_A},
+        {ImGuiKey_C, GLFW_KEY_C},
+        {ImGuiKey_V, GLFW_KEY_V},
+        {ImGuiKey_X, GLFW_KEY_X},
+        {ImGuiKey_Y, GLFW_KEY_Y},
+        {ImGuiKey_Z, GLFW_KEY_Z},
+    };
+    for (const auto& entry : key_map)
+        io.KeyMap[entry[0]] = entry[1];
+
+    io.GetClipboardTextFn = get_clipboard;
+    io.SetClipboardTextFn = set_clipboard;
+    io.ClipboardUserData = window;
+
+    // Seven cursors; the shapes GLFW has no standard cursor for use the arrow.
+    glue.cursors[ImGuiMouseCursor_Arrow] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+    glue.cursors[ImGuiMouseCursor_TextInput] = glfwCreateStandardCursor(GLFW_IBEAM_CURSOR);
+    glue.cursors[ImGuiMouseCursor_ResizeAll] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+    glue.cursors[ImGuiMouseCursor_ResizeNS] = glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR);
+    glue.cursors[ImGuiMouseCursor_ResizeEW] = glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR);
+    glue.cursors[ImGuiMouseCursor_ResizeNESW] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+    glue.cursors[ImGuiMouseCursor_ResizeNWSE] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+
+    glfwSetKeyCallback(window, key_callback);
+    glfwSetCharCallback(window, char_callback);
+    glfwSetMouseButtonCallback(window, mouse_button_callback);
+    glfwSetScrollCallback(window, scroll_callback);
+
+    // ImGui needs a built font atlas before its first frame; uploading it is the renderer's job.
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+void imgui_glue_new_frame()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    int width = 0;
+    int height = 0;
+    int fb_width = 0;
+    int fb_height = 0;
+    glfwGetWindowSize(glue.window, &width, &height);
+    glfwGetFramebufferSize(glue.window, &fb_width, &fb_height);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    if (width > 0 && height > 0)
+        io.DisplayFramebufferScale =
+            ImVec2(static_cast<float>(fb_width) / width, static_cast<float>(fb_height) / height);
+
+    const double now = glfwGetTime();
+    io.DeltaTime = now > glue.time ? static_cast<float>(now - glue.time) : 1.0f / 60.0f;
+    glue.time = now;
+
+    if (glfwGetWindowAttrib(glue.window, GLFW_FOCUSED))
+    {
+        double x = 0.0;
+        double y = 0.0;
+        glfwGetCursorPos(glue.window, &x, &y);
+        io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
+    update_cursor();
+    ImGui::NewFrame();
+}
+
+void imgui_glue_shutdown()
+{
+    for (GLFWcursor*& cursor : glue.cursors)
+    {
+        if (cursor)
+            glfwDestroyCursor(cursor);
+        cursor = nullptr;
+    }
+    if (glue.window)
+    {
+        glfwSetKeyCallback(glue.window, nullptr);
+        glfwSetCharCallback(glue.window, nullptr);
+        glfwSetMouseButtonCallback(glue.window, nullptr);
+        glfwSetScrollCallback(glue.window, nullptr);
+    }
+    glue.window = nullptr;
+}

@@ -1,0 +1,110 @@
+// Enumerations shared by the engine, the game and the editor.
+// The enum table generator reads this header token by token: keep a blank on each side of
+// "=" and "<<", and never glue a comment to an enumerator.
+#pragma once
+
+// How an input query reads a key or a gamepad button in this frame.
+enum class PressType
+{
+    down,
+    up,
+    triggered,
+    released,
+    held
+};
+
+// Gamepad buttons, in the order the gamepad reports them.
+enum class ControllerButton
+{
+    a,
+    b,
+    x,
+    y,
+    lb,
+    rb,
+    back,
+    start,
+    lt,
+    rt,
+    up,
+    right,
+    down,
+    left
+};
+
+// Keyboard keys; each value is the key's GLFW key code.
+enum class Key
+{
+    num_0 = 48,
+    num_1,
+    num_2,
+    num_3,
+    num_4,
+    num_5,
+    num_6,
+    num_7,
+    num_8,
+    num_9,
+    a = 65,
+    b,
+    c,
+    d,
+    e,
+    f,
+    g,
+    h,
+    i,
+    j,
+    k,
+    l,
+    m,
+    n,
+    o,
+    p,
+    q,
+    r,
+    s,
+    t,
+    u,
+    v,
+    w,
+    x,
+    y,
+    z,
+    f1 = 290,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    f13,
+    f14,
+    f15,
+    f16,
+    f17,
+    f18,
+    f19,
+    f20,
+    f21,
+    f22,
+    f23,
+    f24,
+    f25,
+    space = 32,
+    escape = 256,
+    enter,
+    tab,
+    left_shift = 340,
+    left_ctrl,
+    left_alt,
+    right_shift = 344,
+    right_ctrl,
+    right_alt,
+    del = 261
+};

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds everything and passes all tests: the test build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and the optimised build. Starts a virtual display (Xvfb) for the
+# window tests when DISPLAY is unset. Fails when the build's generators changed a committed file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/setup.sh
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON >/dev/null
+cmake --build build/test
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release
+
+# The generators run in every build; what they write must be what is committed.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  changed=$(git status --porcelain -- engine/data engine/components game/components engine/nodes game/nodes \
+    engine/utils/types.h engine/core/events.h)
+  if [[ -n "$changed" ]]; then
+    echo "test: the generators changed committed files; commit what they write:" >&2
+    echo "$changed" >&2
+    exit 1
+  fi
+fi
+
+xvfb_pid=""
+cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [[ -z "${DISPLAY:-}" ]]; then
+  for n in $(seq 90 140); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+      break
+    fi
+  done
+fi
+
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+jobs=$(nproc)
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
