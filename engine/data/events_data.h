@@ -1,0 +1,4 @@
+#pragma once
+#include "events.h"
+
+ALL_EVENTS()

@@ -1,0 +1,4 @@
+#pragma once
+#include "graphics_utils.h"
+
+ALL_RENDERABLES()

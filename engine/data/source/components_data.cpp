@@ -1,0 +1,4 @@
+#include "components_data.h"
+#include "properties.h"
+#include "events.h"
+

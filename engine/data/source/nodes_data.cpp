@@ -1,0 +1,2 @@
+#include "properties.h"
+
