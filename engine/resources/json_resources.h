@@ -1,0 +1,125 @@
+// JSON document resources: sessions, collision tables, levels, behaviour trees, behaviour-tree
+// editor layouts, transform animations and archetypes each hold one JSON document and share one
+// way of loading, unloading and saving it. What a document contains is its users' business.
+#pragma once
+
+#include "engine/resources/resource.h"
+
+#include <json/value.h>
+
+#include <string>
+
+class ResourceManager;
+
+// Reads the file at the resource's path into document (the shared JSON reader): a file that
+// cannot be opened or parsed is reported and gives false, and the document stays as it was.
+bool load_json_document(const Resource& resource, Json::Value& document);
+// Empties the document: an object loses its members, an array its elements; a single value
+// (which jsoncpp cannot clear) becomes null. Always succeeds.
+bool unload_json_document(Json::Value& document);
+// Replaces document by a copy of replacement and writes it to the resource's path through the
+// shared writer. On a failed write the new document stays in memory, the writer's warning
+// "Could not open file for writing: " + path is reported and the result is false.
+bool save_json_document(const Resource& resource, Json::Value& document, const Json::Value& replacement);
+
+// Each class adds one document, null until the first load, to Resource and loads, unloads and
+// saves it through the functions above.
+
+// Session data, file type "session_data", new files in "resources/sessions/".
+class SessionDataResource : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Collision table, "table", new files in "resources/colision_tables/".
+class ColTable : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Level, "level", new files in "resources/levels/".
+class Level : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Behaviour tree, "tree"; trees are only saved back to their own files.
+class BehaviourTree : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Behaviour-tree editor layout, "editor_tree", new files in "resources/blueprints/editor/".
+class BehaviourTree_Editor : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Transform animation, "animtr", new files in "resources/animation_data/".
+class TransformAnimationResource : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Archetype, "arch", new files in "resources/archetypes/".
+class Archetype : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override { return load_json_document(*this, m_document); }
+    bool do_unload() override { return unload_json_document(m_document); }
+
+    Json::Value m_document;
+};
+
+// Replaces the resource's document by a copy of document and writes it to the resource's file;
+// returns whether the file was written (the document in memory is replaced either way).
+template <typename Document>
+bool save_json_resource(Document& resource, const Json::Value& document)
+{
+    return save_json_document(resource, resource.m_document, document);
+}
+
+// A new, empty session document of that name (".session_data" already appended by the caller) in
+// the manager's "sessions/" folder, loaded, with a null document; no file is written. A name that
+// is already a session warns "Resource " + name + " already exists" and gives the existing
+// session unchanged. A name that is no valid file name is refused with the name check's warning
+// and gives a null handle.
+ResourceHandler<SessionDataResource> create_session_data(ResourceManager& manager, const std::string& name);
+
+// A new editor layout of that name in the manager's "blueprints/editor/" folder, holding the
+// document and saved at once. A name that already exists warns "Resource " + name +
+// " already exists", and that layout takes the document and is written to its own path. An
+// invalid name is refused as for create_session_data.
+ResourceHandler<BehaviourTree_Editor> create_editor_tree(ResourceManager& manager, const std::string& name,
+                                                         const Json::Value& document);
