@@ -1,0 +1,3 @@
+#include "engine/reflection/serializable.h"
+
+Serializable::~Serializable() = default;
