@@ -2,6 +2,8 @@
 // with the exact order of one frame.
 #pragma once
 
+class Scene;
+
 // What the outer loop does next.
 using RunState = int;
 inline constexpr RunState run_state_quit = 0;
@@ -16,6 +18,10 @@ struct EngineState
 {
     bool m_show_splash = false;
     RunState m_run_state = run_state_running;
+    // The scene the frame loop runs. Until levels are cached here it is always a scratch scene
+    // that belongs to no level, owned directly: made at start-up, deleted at the end of the
+    // outer loop's pass and at shutdown.
+    Scene* m_current_scene = nullptr;
     // Set when start-up could not open the window: no frame runs and the program exits with 1.
     bool m_start_failed = false;
 };
@@ -36,9 +42,14 @@ void run_frame();
 // recording stand-ins; the engine installs the real steps.
 struct FrameSteps
 {
-    void (*begin)() = nullptr;  // window events, ImGui frame, clock start, mouse, gamepad
-    void (*render)() = nullptr; // drawing of the current scene and the editor
-    void (*end)() = nullptr;    // frame time and scaled time step
+    void (*begin)() = nullptr;           // window events, ImGui frame, clock start, mouse, gamepad
+    void (*editor_frame)() = nullptr;    // editor mode to play (3); flag 0x80 cleared unless ImGui wants keys
+    void (*update_objects)() = nullptr;  // ObjectManager::update: LogicUpdateAlways, then LogicUpdate in play
+    void (*flush_objects)() = nullptr;   // the queued objects' pending subscription changes
+    void (*render)() = nullptr;          // drawing of the current scene and the editor
+    void (*flush_scene)() = nullptr;     // the current scene's own dispatcher
+    void (*destroy_objects)() = nullptr; // ObjectManager::destroy_pending
+    void (*end)() = nullptr;             // frame time and scaled time step
 };
 FrameSteps& frame_steps();
 // The real steps.

@@ -1,4 +1,4 @@
 #pragma once
 #include "events.h"
 
-ALL_EVENTS()
+ALL_EVENTS(OnCollision, ToggleSet, WindowResized, LogicUpdateEditor, LogicUpdateAlways, LogicUpdate)

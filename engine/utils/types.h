@@ -108,3 +108,103 @@ enum class Key
     right_alt,
     del = 261
 };
+
+// Collision groups of colliders; the collision table says which pairs of groups collide.
+enum class CollisionGroup
+{
+    basic,
+    _derived_from_parent,
+    player,
+    sword_attack,
+    arrow_attack,
+    hazard_low,
+    hazard_mid,
+    hazard_high,
+    hazard_huge,
+    hazard_kill,
+    drop,
+    player_dashing,
+    player_fall,
+    enemy,
+    enemy_wall,
+    bush,
+    platform
+};
+
+// The kind of a light component.
+enum class LightType
+{
+    directional,
+    point,
+    spot
+};
+
+// The colour of a token coin.
+enum class TokenType
+{
+    red,
+    blue,
+    yellow
+};
+
+// What a drop gives the player.
+enum class DropType
+{
+    playerAmmo,
+    potion,
+    health,
+    collectible,
+    vine,
+    thorn
+};
+
+// The device the player plays with.
+enum class ControllerType
+{
+    keyboard,
+    mouse,
+    controller
+};
+
+// The player's abilities.
+enum class Ability
+{
+    none,
+    mushroom,
+    vine,
+    thorn,
+    root,
+    wallnut
+};
+
+// The two sticks of a gamepad.
+enum class ControllerStick
+{
+    left,
+    right
+};
+
+// Mouse buttons, in GLFW's order.
+enum class MouseButton
+{
+    left,
+    right,
+    middle
+};
+
+// How a ray cast reports what it hits.
+enum class RayCastType
+{
+    single,
+    multiple,
+    mouse
+};
+
+// Which moments of a collision an event reacts to.
+enum class CollisionTime
+{
+    all,
+    started,
+    persisted,
+    ended
+};

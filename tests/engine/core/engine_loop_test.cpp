@@ -1,7 +1,13 @@
-// The outer loop and the frame order, with recording stand-ins for the frame's steps.
+// The outer loop and the frame order, with recording stand-ins for the frame's steps, and real
+// frames over a scratch scene with stand-ins only for the window and the drawing.
 #include "engine/core/engine.h"
 
+#include "core_fixtures.h"
+
+#include "engine/core/window.h"
+
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <string>
 #include <vector>
 
@@ -16,51 +22,159 @@ void record_begin()
     if (--frames_left == 0)
         engine_state().m_run_state = run_state_quit; // as a window close request does
 }
+void record_editor_frame()
+{
+    calls.push_back("editor_frame");
+}
+void record_update_objects()
+{
+    calls.push_back("update_objects");
+}
+void record_flush_objects()
+{
+    calls.push_back("flush_objects");
+}
 void record_render()
 {
     calls.push_back("render");
+}
+void record_flush_scene()
+{
+    calls.push_back("flush_scene");
+}
+void record_destroy_objects()
+{
+    calls.push_back("destroy_objects");
 }
 void record_end()
 {
     calls.push_back("end");
 }
-} // namespace
 
-TEST(EngineLoop, RunsFramesInOrderUntilQuit)
+FrameSteps recording_steps()
 {
-    FrameSteps saved = frame_steps();
-    frame_steps() = {record_begin, record_render, record_end};
-    calls.clear();
+    return {record_begin,  record_editor_frame, record_update_objects,  record_flush_objects,
+            record_render, record_flush_scene,  record_destroy_objects, record_end};
+}
+
+// The engine's own steps, with the window's and the renderer's replaced.
+FrameSteps headless_steps()
+{
+    FrameSteps steps = default_frame_steps();
+    steps.begin = record_begin;
+    steps.render = record_render;
+    steps.end = record_end;
+    return steps;
+}
+
+class EngineLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = frame_steps();
+        calls.clear();
+    }
+    void TearDown() override
+    {
+        frame_steps() = m_saved;
+        engine_delete(engine_state().m_current_scene);
+        engine_state().m_current_scene = nullptr;
+    }
+
+    FrameSteps m_saved;
+};
+
+TEST_F(EngineLoop, RunsFramesInOrderUntilQuit)
+{
+    frame_steps() = recording_steps();
     frames_left = 3;
     engine_state().m_run_state = run_state_running;
 
     engine_run();
 
     // A quit request takes effect only after the whole frame has run.
-    const std::vector<std::string> one = {"begin", "render", "end"};
+    const std::vector<std::string> one = {"begin",  "editor_frame", "update_objects",  "flush_objects",
+                                          "render", "flush_scene",  "destroy_objects", "end"};
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
         expected.insert(expected.end(), one.begin(), one.end());
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(engine_state().m_run_state, run_state_quit);
-    frame_steps() = saved;
 }
 
-TEST(EngineLoop, NoPassRunsWhenStartUpLeftTheStateAtQuit)
+TEST_F(EngineLoop, NoPassRunsWhenStartUpLeftTheStateAtQuit)
 {
-    FrameSteps saved = frame_steps();
-    frame_steps() = {record_begin, record_render, record_end};
-    calls.clear();
+    frame_steps() = recording_steps();
     engine_state().m_run_state = run_state_quit;
     engine_run();
     EXPECT_TRUE(calls.empty());
-    frame_steps() = saved;
 }
 
-TEST(EngineLoop, DefaultStepsAreTheEnginesOwn)
+TEST_F(EngineLoop, DefaultStepsAreTheEnginesOwn)
 {
     const FrameSteps steps = default_frame_steps();
-    EXPECT_NE(steps.begin, nullptr);
-    EXPECT_NE(steps.render, nullptr);
-    EXPECT_NE(steps.end, nullptr);
+    for (auto step : {steps.begin, steps.editor_frame, steps.update_objects, steps.flush_objects,
+                      steps.render, steps.flush_scene, steps.destroy_objects, steps.end})
+        EXPECT_NE(step, nullptr);
 }
+
+TEST_F(EngineLoop, AFrameSetsPlayModeAndReachesAComponentThroughItsObjectsForwarder)
+{
+    frame_steps() = headless_steps();
+    ScenePtr scene = make_scene();
+    engine_state().m_current_scene = scene.get();
+    editor().m_mode = editor_mode_editing;
+    Object* object = scene->m_object_manager->create_object();
+    FxTicker* ticker = object->add_component<FxTicker>();
+
+    run_frame(); // the forwarders go live at this frame's scene flush
+    EXPECT_EQ(editor().m_mode, editor_mode_play);
+    EXPECT_EQ(ticker->m_updates, 0);
+    run_frame();
+    EXPECT_EQ(ticker->m_always, 1);
+    EXPECT_EQ(ticker->m_updates, 1);
+
+    // Destroyed during a frame: still there until the frame's end.
+    object->destroy();
+    EXPECT_EQ(scene->m_object_manager->objects().size(), 1u);
+    run_frame();
+    EXPECT_TRUE(scene->m_object_manager->objects().empty());
+    engine_state().m_current_scene = nullptr;
+}
+
+TEST_F(EngineLoop, APassStartsAndEndsTheScratchSceneAndThenDeletesIt)
+{
+    frame_steps() = headless_steps();
+    Scene* scene = make_scene().release();
+    engine_state().m_current_scene = scene;
+    scene->m_object_manager->create_object()->add_component<FxEye>();
+    hook_log().clear();
+    frames_left = 2;
+    engine_state().m_run_state = run_state_running;
+
+    engine_run();
+
+    EXPECT_EQ(hook_log(), (std::vector<std::string>{"FxEye.start", "FxEye.end", "FxEye.leave"}));
+    EXPECT_EQ(engine_state().m_current_scene, nullptr);
+}
+TEST_F(EngineLoop, AFrameClearsTheFilterFlagOnlyWhenImGuiLeavesTheKeyboard)
+{
+    frame_steps() = headless_steps();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiIO* saved_io = time_and_input().m_io;
+    time_and_input().m_io = &io;
+    for (const bool wants_keyboard : {true, false})
+    {
+        editor().set_flags(editor_filter_edited | editor_blueprint_open);
+        io.WantCaptureKeyboard = wants_keyboard;
+        run_frame();
+        EXPECT_EQ(editor().has_flags(editor_filter_edited), wants_keyboard) << wants_keyboard;
+        EXPECT_TRUE(editor().has_flags(editor_blueprint_open));
+    }
+    editor().clear_flags(editor_blueprint_open);
+    time_and_input().m_io = saved_io;
+    ImGui::DestroyContext(context);
+}
+} // namespace

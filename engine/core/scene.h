@@ -1,0 +1,60 @@
+// Scene: the world of one level. It owns the level's objects through its ObjectManager, owns
+// the dispatcher on which the frame events are raised (and which holds the objects'
+// forwarders), and keeps the registries that other subsystems fill.
+#pragma once
+
+#include "engine/pools/pool_registry.h"
+#include "engine/reflection/serializable.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Component;
+class EventDispatcher;
+class Light;
+class Model;
+class Object;
+class ObjectManager;
+class Player;
+
+class Scene : public Serializable
+{
+public:
+    // An empty scene: a new manager and a new, empty dispatcher. The level handle, the
+    // particle system, the push pool and the collider lists join with their subsystems.
+    Scene();
+    // Deletes the manager first (every object, without ending them), then the dispatcher
+    // with every handler.
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::string type_name() const override { return "Scene"; }
+    // The document form (scene_json.h).
+    void to_json(Json::Value& value) const override;
+    void from_json(const Json::Value& value) override;
+
+    // Component::start (Scene::end: Component::end) on every component, objects in id order,
+    // entries in list order.
+    void start();
+    void end();
+    // Empties the scene: every object destroyed (ids restart), every handler of the dispatcher
+    // released, the model and light lists emptied.
+    void clear();
+
+    // Called by models and lights when they enter the scene.
+    void add_model(Model* model);
+    void add_light(Light* light);
+
+    std::unique_ptr<ObjectManager, ZelkDeleter> m_object_manager;
+    std::unique_ptr<EventDispatcher, ZelkDeleter> m_dispatcher;
+    std::vector<Model*> m_models; // a model leaving the scene moves the last element into its place
+    std::vector<Light*> m_lights; // removed the same way
+    Player* m_player = nullptr;   // not owned; set and cleared by the player itself
+    std::vector<Object*> m_enemies;
+    std::vector<Object*> m_animated_on_collision;
+    std::map<std::int32_t, std::vector<Component*>> m_activation_groups;
+};

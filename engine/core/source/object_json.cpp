@@ -1,0 +1,187 @@
+#include "engine/core/object_json.h"
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/serialization/json_values.h"
+#include "engine/serialization/pointer_table.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace
+{
+// An object of this name is a particle helper that is never saved.
+constexpr std::string_view unsaved_object_name = "leaf particles";
+
+// Reads one member of an object's document, noting a value of the wrong kind under its key.
+template <class T>
+void read_key(const Json::Value& json, const char* key, T& member)
+{
+    if (!read_member(member, json_member(json, key)))
+        note_ignored_value(key);
+}
+
+// The new entries of an object from its "Components" array: one per element that names a
+// component, each taken from the document at most once.
+std::vector<ComponentEntry> read_entries(Object& object, const Json::Value& components)
+{
+    std::vector<ComponentEntry> entries;
+    entries.reserve(components.size());
+    for (Json::ArrayIndex i = 0; i < components.size(); ++i)
+    {
+        const Json::Value& element = components[i];
+        if (!element.isNull() && !element.isObject())
+            note_ignored_value("Components");
+        const Json::Value& key = json_member(element, "Key");
+        if (key.isNull())
+            continue;
+        ComponentEntry entry;
+        read_key(element, "Key", entry.m_type_name);
+        const Json::Value& pointees = json_member(element, "Value");
+        Component* component = nullptr;
+        read_key(pointees, "Key", component);
+        // Behaviour trees are read from the pair's "Value" once the Blueprint class exists; until
+        // then no entry holds one.
+        if (component == nullptr)
+            continue;
+        if (!claim_pointee(component))
+        {
+            note_read_problem("a \"" + component->type_name() + "\" listed by two objects");
+            continue;
+        }
+        // The entry is what owns the component, whatever the component's own document says.
+        component->m_owner = &object;
+        entry.m_component.reset(component);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<Object*> read_children(const Json::Value& children)
+{
+    std::vector<Object*> read;
+    read.reserve(children.size());
+    for (Json::ArrayIndex i = 0; i < children.size(); ++i)
+    {
+        Object* child = nullptr;
+        if (!read_pointer(child, children[i]))
+            note_ignored_value("Children");
+        // A null child would break every walk over the tree.
+        if (child != nullptr)
+            read.push_back(child);
+    }
+    return read;
+}
+} // namespace
+
+void write_object_json(const Object& object, Json::Value& json)
+{
+    if (object.m_name == unsaved_object_name)
+        return;
+    write_member(object.m_position, json_member_to_write(json, "Position"));
+    write_member(object.m_scale, json_member_to_write(json, "Scale"));
+    write_member(object.m_rotation, json_member_to_write(json, "Rotation"));
+    write_member(object.m_name, json_member_to_write(json, "Name"));
+    write_member(object.m_archetype_name, json_member_to_write(json, "ArchetypeName"));
+    write_member(object.m_archetype_linked, json_member_to_write(json, "ArchetypeLinked"));
+    Json::Value& components = json_member_to_write(json, "Components");
+    components = Json::Value();
+    for (const ComponentEntry& entry : object.m_components)
+    {
+        Json::Value& element = components.append(Json::Value(Json::objectValue));
+        write_member(entry.m_type_name, element["Key"]);
+        Json::Value& pointees = element["Value"];
+        write_pointer(entry.m_component.get(), pointees["Key"]);
+        // Behaviour trees are written here once the Blueprint class exists; until then the slot
+        // is always empty.
+        pointees["Value"] = Json::Value(Json::UInt64(0));
+    }
+    write_pointer(object.m_parent, json_member_to_write(json, "Parent"));
+    write_member(object.m_children, json_member_to_write(json, "Children"));
+}
+
+void read_object_json(Object& object, const Json::Value& json)
+{
+    read_key(json, "Position", object.m_position);
+    read_key(json, "Scale", object.m_scale);
+    read_key(json, "Rotation", object.m_rotation);
+    read_key(json, "Name", object.m_name);
+    read_key(json, "ArchetypeName", object.m_archetype_name);
+    read_key(json, "ArchetypeLinked", object.m_archetype_linked);
+    // The cached matrices of an object read again no longer hold.
+    object.invalidate_transform();
+
+    const Json::Value& components = json_member(json, "Components");
+    if (components.isArray())
+        object.m_components = read_entries(object, components);
+    else if (!components.isNull())
+        note_ignored_value("Components");
+
+    read_key(json, "Parent", object.m_parent);
+
+    const Json::Value& children = json_member(json, "Children");
+    if (children.isArray())
+        object.m_children = read_children(children);
+    else if (!children.isNull())
+        note_ignored_value("Children");
+}
+
+void repair_object_hierarchy(const std::vector<Object*>& objects)
+{
+    std::unordered_set<const Object*> listed;
+    for (Object* object : objects)
+    {
+        for (Object* child : object->m_children)
+        {
+            if (!listed.insert(child).second)
+                throw PointerReadError("the object \"" + child->m_name + "\" is listed as a child twice");
+        }
+    }
+    for (Object* object : objects)
+    {
+        if (listed.count(object) == 0)
+            object->m_parent = nullptr;
+        for (Object* child : object->m_children)
+            child->m_parent = object;
+    }
+    // Every object now has at most one parent, the one that lists it; the lists form a forest
+    // exactly when every object is reached from the objects without a parent.
+    std::vector<const Object*> pending;
+    for (const Object* object : objects)
+    {
+        if (object->m_parent == nullptr)
+            pending.push_back(object);
+    }
+    std::size_t reached = 0;
+    while (!pending.empty())
+    {
+        const Object* object = pending.back();
+        pending.pop_back();
+        ++reached;
+        pending.insert(pending.end(), object->m_children.begin(), object->m_children.end());
+    }
+    if (reached < objects.size())
+        throw PointerReadError("the objects' parent and child links form a cycle");
+}
+
+std::vector<Object*> objects_made_by_read()
+{
+    std::vector<Object*> objects;
+    for (Serializable* made : pointees_made_by_read())
+    {
+        if (auto* object = dynamic_cast<Object*>(made))
+            objects.push_back(object);
+    }
+    return objects;
+}
+
+void require_components_owned()
+{
+    for (Serializable* made : pointees_made_by_read())
+    {
+        const auto* component = dynamic_cast<const Component*>(made);
+        if (component != nullptr && !pointee_claimed(component))
+            throw PointerReadError("a \"" + component->type_name() + "\" belongs to no object");
+    }
+}

@@ -1,0 +1,211 @@
+#include "engine/core/object_manager.h"
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
+#include "engine/editor/editor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+void erase_one(std::vector<Object*>& list, Object* object)
+{
+    const auto found = std::find(list.begin(), list.end(), object);
+    if (found != list.end())
+        list.erase(found);
+}
+} // namespace
+
+ObjectManager::ObjectManager(Scene* scene) : m_scene(scene) {}
+ObjectManager::~ObjectManager() = default;
+
+void ObjectManager::to_json(Json::Value& value) const
+{
+    write_object_manager_json(*this, value);
+}
+void ObjectManager::from_json(const Json::Value& value)
+{
+    read_object_manager_json(*this, value);
+}
+
+std::uint64_t ObjectManager::next_id()
+{
+    return static_cast<std::uint64_t>(m_next_id++);
+}
+
+Object* ObjectManager::create_object()
+{
+    Object* object = new Object;
+    object->m_id = next_id();
+    m_objects[object->m_id].reset(object);
+    object->set_scene(m_scene);
+    return object;
+}
+
+void ObjectManager::register_tree(Object* root)
+{
+    root->m_id = next_id();
+    m_objects[root->m_id].reset(root);
+    for (Object* child : root->m_children)
+        register_tree(child);
+}
+
+bool ObjectManager::emplace(Object* object)
+{
+    if (object == nullptr)
+    {
+        report_error("Trying to emplace null object");
+        return false;
+    }
+    if (object->m_id == no_object_id)
+        report_error("Trying to emplace object with invalid ID");
+    return m_objects.try_emplace(object->m_id, object).second;
+}
+
+Object* ObjectManager::find_by_name(const std::string& name) const
+{
+    for (const auto& [id, object] : m_objects)
+    {
+        if (object->m_name == name)
+            return object.get();
+    }
+    return nullptr;
+}
+
+Object* ObjectManager::find(std::uint64_t id) const
+{
+    const auto found = m_objects.find(id);
+    return found == m_objects.end() ? nullptr : found->second.get();
+}
+
+void ObjectManager::attach_all()
+{
+    // Entering may create objects; those have entered the scene already.
+    std::vector<Object*> objects;
+    for (const auto& [id, object] : m_objects)
+        objects.push_back(object.get());
+    for (Object* object : objects)
+        object->set_scene(m_scene);
+}
+
+void ObjectManager::update()
+{
+    m_scene->m_dispatcher->dispatch(LogicUpdateAlways{});
+    if (in_play_mode())
+        m_scene->m_dispatcher->dispatch(LogicUpdate{});
+}
+
+void ObjectManager::queue_event_flush(Object* object)
+{
+    if (object->m_queued_for_flush)
+        return;
+    object->m_queued_for_flush = true;
+    m_event_flush_list.push_back(object);
+}
+
+void ObjectManager::queue_destroy(Object* object)
+{
+    if (object->m_queued_for_destroy)
+        return;
+    object->m_queued_for_destroy = true;
+    m_pending_destroy.push_back(object);
+}
+
+void ObjectManager::forget_queued(Object* object)
+{
+    if (object->m_queued_for_flush)
+    {
+        erase_one(m_event_flush_list, object);
+        object->m_queued_for_flush = false;
+    }
+    if (object->m_queued_for_destroy)
+    {
+        erase_one(m_pending_destroy, object);
+        object->m_queued_for_destroy = false;
+    }
+}
+
+void ObjectManager::flush_events()
+{
+    const std::vector<Object*> queued = std::move(m_event_flush_list);
+    m_event_flush_list.clear();
+    for (Object* object : queued)
+    {
+        object->m_queued_for_flush = false;
+        object->m_dispatcher.flush();
+    }
+}
+
+void ObjectManager::destroy_pending()
+{
+    // An end hook may destroy more objects: each pass takes the queue out, and passes repeat
+    // until it stays empty.
+    while (!m_pending_destroy.empty())
+    {
+        const std::vector<Object*> queued = std::move(m_pending_destroy);
+        m_pending_destroy.clear();
+        for (Object* object : queued)
+            object->m_queued_for_destroy = false;
+        for (Object* object : queued)
+        {
+            if (object->m_parent != nullptr)
+                object->m_parent->detach_child(object);
+        }
+        // Parents were queued before their children, so a subtree goes parent first.
+        for (Object* object : queued)
+        {
+            object->clear_components();
+            if (object->m_queued_for_flush)
+            {
+                object->m_dispatcher.flush();
+                erase_one(m_event_flush_list, object);
+                object->m_queued_for_flush = false;
+            }
+            remove(object->m_id);
+        }
+    }
+}
+
+void ObjectManager::remove(std::uint64_t id)
+{
+    if (id == no_object_id)
+        report_error("Null ID");
+    const auto found = m_objects.find(id);
+    if (found == m_objects.end())
+    {
+        report_warning("Scene received a non existing id to remove");
+        return;
+    }
+    Object* object = found->second.get();
+    // The editor's selection is cleared here once the editor keeps one.
+    // Removed outside destroy_pending, the components are still connected: end them, so no
+    // handler or forwarder outlives the object.
+    if (!object->m_components.empty())
+        object->clear_components();
+    forget_queued(object);
+    m_objects.erase(id);
+}
+
+void ObjectManager::clear()
+{
+    // An end hook may create objects: repeat until none is left.
+    while (!m_objects.empty())
+    {
+        std::vector<Object*> objects;
+        for (const auto& [id, object] : m_objects)
+            objects.push_back(object.get());
+        for (Object* object : objects)
+        {
+            if (object->m_scene == m_scene)
+                object->destroy();
+            else
+                queue_destroy(object); // read but not yet entered into this scene
+        }
+        destroy_pending();
+    }
+    m_next_id = 0;
+}

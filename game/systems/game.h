@@ -1,0 +1,28 @@
+// The Game record: the one process-wide record of a play-through, everything that outlives a level.
+// Every level document carries its saved members under "GameSettings" ({"Value": ..., "ID": "Game"}),
+// so loading a level replaces the maximum ammo and the coin values with that level's. The
+// play-through's other members (music, life, ammo held, unlocks, upgrades) and its per-frame logic
+// come with gameplay.
+#pragma once
+
+#include "engine/reflection/serializable.h"
+
+#include <string>
+
+class Game : public Serializable
+{
+public:
+    // Writes "MaxAmmo", "RedValue", "BlueValue" and "YellowValue" as unsigned integers.
+    void to_json(Json::Value& value) const override;
+    // Reads each of the four keys that holds an unsigned number; any other value keeps the member.
+    void from_json(const Json::Value& value) override;
+    std::string type_name() const override { return "Game"; }
+
+    unsigned int m_max_ammo = 0;     // the most arrows that can be held
+    unsigned int m_red_value = 10;   // tokens a red coin is worth
+    unsigned int m_blue_value = 5;   // tokens a blue coin is worth
+    unsigned int m_yellow_value = 1; // tokens a yellow coin is worth
+};
+
+// The record, made on first use and destroyed at exit.
+Game& game_record();

@@ -1,0 +1,197 @@
+// The dispatcher alone: deferred additions and removals, the flush order, duplicates and the
+// two warnings, and the event's conversion back from its Event part.
+#include "engine/core/event_dispatcher.h"
+
+#include "support/report_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string duplicate_warning = "warning: trying to subscribe the same method to the same event twice";
+const std::string missing_warning = "warning: Trying to Disconnect an unexisting function";
+
+// A receiver that appends its number to a shared call log.
+struct Listener
+{
+    std::vector<int>* m_calls = nullptr;
+    int m_number = 0;
+    void on_update(const LogicUpdate&) { m_calls->push_back(m_number); }
+    void on_other(const LogicUpdate&) { m_calls->push_back(100 + m_number); }
+};
+
+Handler* handler_of(Listener& listener)
+{
+    return new MethodHandler<Listener, LogicUpdate>(&listener, &Listener::on_update);
+}
+MethodHandler<Listener, LogicUpdate> probe_of(Listener& listener)
+{
+    return MethodHandler<Listener, LogicUpdate>(&listener, &Listener::on_update);
+}
+
+class DispatcherTest : public ::testing::Test
+{
+protected:
+    // Numbers 0 .. count-1, subscribed in order and flushed.
+    void subscribe_live(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[i]));
+        m_dispatcher.flush();
+    }
+    std::vector<int> raise()
+    {
+        m_calls.clear();
+        m_dispatcher.dispatch(LogicUpdate{});
+        return m_calls;
+    }
+
+    std::vector<int> m_calls;
+    Listener m_listeners[4] = {{&m_calls, 0}, {&m_calls, 1}, {&m_calls, 2}, {&m_calls, 3}};
+    EventDispatcher m_dispatcher;
+    ReportCapture m_reports;
+};
+
+TEST_F(DispatcherTest, AHandlerGoesLiveOnlyAtTheFlushInSubscriptionOrder)
+{
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1]));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[0]));
+    EXPECT_TRUE(raise().empty());
+    EXPECT_EQ(m_dispatcher.pending_count(), 2u);
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(DispatcherTest, RemovedPositionsLeaveTheOthersInOrder)
+{
+    subscribe_live(4);
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[3]));
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[1]));
+    // Dead handlers are skipped at once, erased at the flush.
+    EXPECT_EQ(raise(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate")->size(), 4u);
+    m_dispatcher.flush();
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate")->size(), 2u);
+    EXPECT_EQ(raise(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(DispatcherTest, UnsubscribeThenSubscribeBeforeOneFlushLeavesOneLiveHandlerAtTheEnd)
+{
+    subscribe_live(3);
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[0]));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[0])); // the dead one is not compared
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate")->size(), 3u);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(DispatcherTest, EqualSubscriptionsAreRefusedWhetherLiveOrQueued)
+{
+    subscribe_live(1);
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[0])); // equal to a live one
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1]));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1])); // equal to a queued one
+    // Another method of the same receiver is not the same handler.
+    m_dispatcher.subscribe<LogicUpdate>(
+        new MethodHandler<Listener, LogicUpdate>(&m_listeners[1], &Listener::on_other));
+    EXPECT_EQ(m_reports.texts(), (std::vector<std::string>{duplicate_warning, duplicate_warning}));
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{0, 1, 101}));
+}
+
+TEST_F(DispatcherTest, UnsubscribingWhatIsNotLiveWarns)
+{
+    subscribe_live(1);
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[0]));
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[0])); // already dead
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[2])); // never subscribed
+    EXPECT_EQ(m_reports.texts(), (std::vector<std::string>{missing_warning, missing_warning}));
+}
+
+TEST_F(DispatcherTest, UnsubscribingAQueuedHandlerWithdrawsItSilently)
+{
+    subscribe_live(1);
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1]));
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[1]));
+    EXPECT_EQ(m_dispatcher.pending_count(), 0u);
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{0}));
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+// Subscribes listener 3 and takes back listener 1 while the walk is at listener 0.
+struct Meddler
+{
+    EventDispatcher* m_dispatcher;
+    Listener* m_listeners;
+    std::vector<int>* m_calls;
+    void on_update(const LogicUpdate&)
+    {
+        m_calls->push_back(-1);
+        m_dispatcher->subscribe<LogicUpdate>(handler_of(m_listeners[3]));
+        m_dispatcher->unsubscribe<LogicUpdate>(probe_of(m_listeners[1]));
+    }
+};
+
+TEST_F(DispatcherTest, ChangesMadeDuringADispatchWaitForTheFlush)
+{
+    Meddler meddler{&m_dispatcher, m_listeners, &m_calls};
+    m_dispatcher.subscribe<LogicUpdate>(
+        new MethodHandler<Meddler, LogicUpdate>(&meddler, &Meddler::on_update));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1]));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[2]));
+    m_dispatcher.flush();
+    // The one taken back is skipped by the rest of the walk; the new one is not called.
+    EXPECT_EQ(raise(), (std::vector<int>{-1, 2}));
+    EXPECT_EQ(raise(), (std::vector<int>{-1, 2}));
+    m_dispatcher.flush();
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate")->size(), 3u);
+}
+
+TEST_F(DispatcherTest, ListsAreKeyedByTheEventTypeName)
+{
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate"), nullptr);
+    m_dispatcher.dispatch(LogicUpdate{}); // makes an empty list and calls nothing
+    ASSERT_NE(m_dispatcher.find_handlers("LogicUpdate"), nullptr);
+    EXPECT_TRUE(m_dispatcher.find_handlers("LogicUpdate")->empty());
+    for (const char* name : {"LogicUpdateAlways", "LogicUpdateEditor", "WindowResized", "ToggleSet",
+                             "OnCollisionStarted", "OnCollisionPersisted", "OnCollisionEnded"})
+        EXPECT_EQ(m_dispatcher.find_handlers(name), nullptr) << name;
+    EXPECT_EQ(get_type_name<OnCollisionStarted>(), "OnCollisionStarted");
+}
+
+TEST_F(DispatcherTest, ClearReleasesLiveHandlersAndKeepsQueuedOnes)
+{
+    subscribe_live(2);
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[2]));
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[0]));
+    m_dispatcher.clear();
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate"), nullptr);
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{2}));
+}
+
+// Receives collision events, which pass through dispatch as their Event part.
+struct CollisionListener
+{
+    const OnCollisionStarted* m_received = nullptr;
+    void on_started(const OnCollisionStarted& event) { m_received = &event; }
+};
+
+TEST(EventDispatcher, ACollisionEventArrivesAsTheObjectThatWasRaised)
+{
+    EventDispatcher dispatcher;
+    CollisionListener listener;
+    dispatcher.subscribe<OnCollisionStarted>(
+        new MethodHandler<CollisionListener, OnCollisionStarted>(&listener, &CollisionListener::on_started));
+    dispatcher.flush();
+    const OnCollisionStarted event;
+    dispatcher.dispatch(event);
+    EXPECT_EQ(listener.m_received, &event);
+}
+} // namespace

@@ -1,0 +1,277 @@
+// Scenes and their object managers: ids, the frame's logic events, the flush list, deferred
+// destruction (with children, and with objects destroyed while it runs), removal and clearing.
+#include "core_fixtures.h"
+
+#include "support/report_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+Strings take_log()
+{
+    Strings log = std::move(hook_log());
+    hook_log().clear();
+    return log;
+}
+
+std::vector<std::uint64_t> ids(const ObjectManager& manager)
+{
+    std::vector<std::uint64_t> result;
+    for (const auto& [id, object] : manager.objects())
+        result.push_back(id);
+    return result;
+}
+
+class ObjectManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { editor().m_mode = editor_mode_play; }
+
+    // An object with one FxEye, named, so its leave hook shows when it is destroyed.
+    Object* make_object(const std::string& name)
+    {
+        Object* object = m_manager.create_object();
+        object->m_name = name;
+        object->add_component<FxEye>();
+        return object;
+    }
+
+    ScenePtr m_scene = make_scene();
+    ObjectManager& m_manager = *m_scene->m_object_manager;
+    ReportCapture m_reports;
+};
+
+TEST_F(ObjectManagerTest, IdsCountFromZeroAndRestartOnlyWhenCleared)
+{
+    EXPECT_EQ(m_manager.create_object()->m_id, 0u);
+    Object* second = m_manager.create_object();
+    EXPECT_EQ(second->m_id, 1u);
+    EXPECT_EQ(second->m_scene, m_scene.get());
+    m_manager.remove(0);
+    EXPECT_EQ(m_manager.create_object()->m_id, 2u);
+
+    Object* root = new Object;
+    Object* child = new Object;
+    root->attach_child(child);
+    m_manager.register_tree(root);
+    EXPECT_EQ(root->m_id, 3u);
+    EXPECT_EQ(child->m_id, 4u);
+
+    m_scene->clear();
+    EXPECT_TRUE(m_manager.objects().empty());
+    EXPECT_EQ(m_manager.create_object()->m_id, 0u);
+}
+
+TEST_F(ObjectManagerTest, LogicUpdateIsRaisedOnlyInPlayModeAndAfterLogicUpdateAlways)
+{
+    FxTicker* ticker = m_manager.create_object()->add_component<FxTicker>();
+    step_frame(*m_scene); // the forwarders go live at the scene's flush
+    take_log();
+    struct Case
+    {
+        int mode;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {editor_mode_play, {"FxTicker.always", "FxTicker.update"}},
+        {editor_mode_editing, {"FxTicker.always"}},
+        {1, {"FxTicker.always"}},
+        {2, {"FxTicker.always"}},
+    };
+    for (const Case& c : cases)
+    {
+        editor().m_mode = c.mode;
+        m_manager.update();
+        EXPECT_EQ(take_log(), c.expected) << "mode " << c.mode;
+    }
+    EXPECT_EQ(ticker->m_always, 4);
+}
+
+TEST_F(ObjectManagerTest, ObjectsReceiveSceneEventsInTheOrderTheyFirstSubscribed)
+{
+    Object* late = m_manager.create_object();
+    Object* early = m_manager.create_object();
+    early->add_component<FxBody>();
+    late->add_component<FxBody>();
+    step_frame(*m_scene);
+    std::vector<Object*> order;
+    for (const Handler* handler : *m_scene->m_dispatcher->find_handlers("LogicUpdate"))
+        order.push_back(static_cast<const MethodHandler<Object, LogicUpdate>*>(handler)->m_object);
+    EXPECT_EQ(order, (std::vector<Object*>{early, late}));
+}
+
+TEST_F(ObjectManagerTest, DestroyingAParentQueuesItsSubtreeOnceAndDestroysItParentFirst)
+{
+    Object* parent = make_object("parent");
+    Object* child = make_object("child");
+    Object* grandchild = make_object("grandchild");
+    Object* sibling = make_object("sibling");
+    parent->attach_child(child);
+    child->attach_child(grandchild);
+    parent->attach_child(sibling);
+    take_log();
+
+    parent->destroy();
+    parent->destroy();
+    child->destroy();
+    EXPECT_EQ(m_manager.pending_destroy(), (std::vector<Object*>{parent, child, grandchild, sibling}));
+    EXPECT_EQ(child->m_parent, nullptr);
+    EXPECT_TRUE(parent->m_children.empty());
+    // Queued objects keep working until the end of the frame.
+    EXPECT_EQ(m_manager.objects().size(), 4u);
+    EXPECT_TRUE(take_log().empty());
+
+    m_manager.destroy_pending();
+    EXPECT_EQ(take_log(), (Strings{"FxEye.leave", "FxEye.leave", "FxEye.leave", "FxEye.leave"}));
+    EXPECT_TRUE(m_manager.objects().empty());
+    EXPECT_TRUE(m_manager.pending_destroy().empty());
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(ObjectManagerTest, AnObjectAttachedAfterItWasQueuedIsDetachedBeforeItsComponentsEnd)
+{
+    Object* keeper = make_object("keeper");
+    Object* doomed = make_object("doomed");
+    doomed->destroy();
+    keeper->attach_child(doomed);
+    m_manager.destroy_pending();
+    EXPECT_TRUE(keeper->m_children.empty());
+    EXPECT_EQ(ids(m_manager), (std::vector<std::uint64_t>{keeper->m_id}));
+}
+
+TEST_F(ObjectManagerTest, ObjectsDestroyedWhileDestructionRunsAreDestroyedToo)
+{
+    Object* first = make_object("first");
+    Object* target = make_object("target");
+    Object* survivor = make_object("survivor");
+    FxDestroyer* destroyer = first->add_component<FxDestroyer>();
+    destroyer->m_target = target;
+    destroyer->m_spawn_and_destroy = true;
+    // It also destroys its own object again while being destroyed.
+    FxDestroyer* self = target->add_component<FxDestroyer>();
+    self->m_target = target;
+
+    first->destroy();
+    m_manager.destroy_pending();
+    EXPECT_EQ(ids(m_manager), (std::vector<std::uint64_t>{survivor->m_id}));
+    EXPECT_TRUE(m_manager.pending_destroy().empty());
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(ObjectManagerTest, AnObjectWithPendingSubscriptionChangesIsFlushedBeforeItIsDeleted)
+{
+    Object* object = m_manager.create_object();
+    object->add_component<FxBody>();
+    ASSERT_EQ(m_manager.event_flush_list(), (std::vector<Object*>{object}));
+    object->destroy();
+    // The frame's scene flush comes before destruction, so the forwarder is live and found.
+    m_scene->m_dispatcher->flush();
+    m_manager.destroy_pending();
+    EXPECT_TRUE(m_manager.event_flush_list().empty());
+    m_manager.flush_events(); // would touch the deleted object if it were still listed
+    m_scene->m_dispatcher->flush();
+    EXPECT_TRUE(m_scene->m_dispatcher->find_handlers("LogicUpdate")->empty());
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(ObjectManagerTest, RemoveReportsBadIdsAndEndsComponentsStillConnected)
+{
+    m_manager.remove(no_object_id);
+    m_manager.remove(7);
+    EXPECT_EQ(m_reports.texts(),
+              (Strings{"error: Null ID", "warning: Scene received a non existing id to remove",
+                       "warning: Scene received a non existing id to remove"}));
+    m_reports.clear();
+
+    // Removed straight away (not through destroy): its connections go, and the queues forget it.
+    Object* object = m_manager.create_object();
+    object->add_component<FxTicker>();
+    step_frame(*m_scene);
+    object->add_component<FxBody>(); // queues it for a flush again
+    object->destroy();
+    take_log();
+    m_manager.remove(object->m_id);
+    EXPECT_EQ(take_log(), (Strings{"FxTicker.leave", "FxBody.leave"}));
+    EXPECT_TRUE(m_manager.event_flush_list().empty());
+    EXPECT_TRUE(m_manager.pending_destroy().empty());
+    step_frame(*m_scene);
+    step_frame(*m_scene);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(ObjectManagerTest, EmplaceEntersObjectsThatHaveAnId)
+{
+    EXPECT_FALSE(m_manager.emplace(nullptr));
+    Object* kept = new Object;
+    kept->m_id = 5;
+    EXPECT_TRUE(m_manager.emplace(kept));
+    Object clash;
+    clash.m_id = 5;
+    EXPECT_FALSE(m_manager.emplace(&clash)); // the map keeps the one it has
+    Object* unnamed = new Object;
+    EXPECT_TRUE(m_manager.emplace(unnamed));
+    EXPECT_EQ(m_reports.texts(), (Strings{"error: Trying to emplace null object",
+                                          "error: Trying to emplace object with invalid ID"}));
+    EXPECT_EQ(m_manager.find(5), kept);
+    EXPECT_EQ(m_manager.find(no_object_id), unnamed);
+}
+
+TEST_F(ObjectManagerTest, FindByNameReturnsTheFirstInIdOrder)
+{
+    make_object("crate");
+    Object* first_lamp = make_object("lamp");
+    make_object("lamp");
+    EXPECT_EQ(m_manager.find_by_name("lamp"), first_lamp);
+    EXPECT_EQ(m_manager.find_by_name("none"), nullptr);
+}
+
+TEST_F(ObjectManagerTest, StartAndEndVisitObjectsInIdOrderAndEntriesInListOrder)
+{
+    Object* first = m_manager.create_object();
+    Object* second = m_manager.create_object();
+    second->add_component<FxEye>();
+    first->add_component<FxShape>();
+    take_log();
+    m_scene->start();
+    EXPECT_EQ(take_log(), (Strings{"FxBody.start", "FxShape.start", "FxEye.start"}));
+    m_scene->end();
+    EXPECT_EQ(take_log(), (Strings{"FxBody.end", "FxShape.end", "FxEye.end"}));
+}
+
+TEST_F(ObjectManagerTest, ClearEndsEveryObjectAndReleasesTheSceneHandlers)
+{
+    Object* parent = make_object("parent");
+    parent->attach_child(make_object("child"));
+    Object* unattached = new Object; // read from a document, not yet entered into the scene
+    unattached->add_component<FxEye>();
+    m_manager.register_tree(unattached);
+    m_manager.create_object()->add_component<FxTicker>();
+    step_frame(*m_scene);
+    take_log();
+    m_scene->clear();
+    EXPECT_EQ(take_log(), (Strings{"FxEye.leave", "FxEye.leave", "FxTicker.leave"}));
+    EXPECT_TRUE(m_manager.objects().empty());
+    EXPECT_EQ(m_scene->m_dispatcher->find_handlers("LogicUpdate"), nullptr);
+    EXPECT_EQ(m_manager.m_next_id, 0u);
+}
+
+TEST_F(ObjectManagerTest, AttachAllEntersEveryObjectInIdOrder)
+{
+    Object* a = new Object;
+    Object* b = new Object;
+    a->add_component<FxEye>();
+    b->add_component<FxBody>();
+    m_manager.register_tree(a);
+    m_manager.register_tree(b);
+    take_log();
+    m_manager.attach_all();
+    EXPECT_EQ(take_log(), (Strings{"FxEye.subscribe", "FxEye.enter", "FxBody.subscribe", "FxBody.enter"}));
+    EXPECT_EQ(b->m_scene, m_scene.get());
+}
+} // namespace
