@@ -116,6 +116,11 @@ public:
     template <class Dependent>
     void link(Object* owner);
 
+    // The pointers, one per required class in the order of Required: what a component's JSON
+    // writes and reads as its "Dependencies".
+    const std::tuple<Required*...>& dependency_pointers() const { return m_dependencies; }
+    std::tuple<Required*...>& dependency_pointers() { return m_dependencies; }
+
     // Clears every pointer to removed.
     void forget(const Component* removed)
     {

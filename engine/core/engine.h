@@ -2,6 +2,18 @@
 // with the exact order of one frame.
 #pragma once
 
+#include "engine/core/session.h"
+#include "engine/graphics/graphics_settings.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/resource.h"
+#include "engine/resources/resource_manager.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
 class Scene;
 
 // What the outer loop does next.
@@ -11,17 +23,48 @@ inline constexpr RunState run_state_running = 1;
 inline constexpr RunState run_state_change_level = 2;
 inline constexpr RunState run_state_load_session = 4;
 
-// The engine's global state. Subsystems add their members here as they are built: the
-// level-to-scene cache, the resource manager, graphics, physics, the level-generation data,
-// the session properties and the session and level handles.
+// Orders level handles by the level's resource name, byte by byte (a null handle first).
+struct LevelNameOrder
+{
+    bool operator()(const ResourceHandler<Level>& a, const ResourceHandler<Level>& b) const;
+};
+using LevelSceneMap = std::map<ResourceHandler<Level>, Scene*, LevelNameOrder>;
+
+// The engine's global state: the level-to-scene cache, the resources, the saved settings and the
+// session and level handles. The level-generation data joins with level generation.
 struct EngineState
 {
+    // The program's state lists "resources" in the working folder; tests give a tree of their own.
+    explicit EngineState(std::string resource_root = "resources") : m_resources(std::move(resource_root)) {}
+
+    // The scene of the level, matched by resource name; null when none is cached.
+    Scene* find_scene(const ResourceHandler<Level>& level) const;
+    // Removes every cache entry without deleting the scenes (the callers delete them first).
+    void clear_scene_map();
+    // The resource name of m_current_level, empty when there is none.
+    std::string get_current_level_name() const;
+    ResourceHandler<SessionDataResource> get_current_session() const { return m_current_session; }
+
+    // One Scene per level opened in this session, owned here; returning to a level reuses it.
+    LevelSceneMap m_level_scenes;
+    // Cached scenes whose level file could not be read: they are empty stand-ins, and saving them
+    // would write an empty scene over the user's file, so saves skip them.
+    std::set<const Scene*> m_unread_scenes;
     bool m_show_splash = false;
+    ResourceManager m_resources;
+    Graphics m_graphics;
+    Physics m_physics;
+    SessionProperties m_session_properties;
+    ResourceHandler<SessionDataResource> m_current_session;
+    ResourceHandler<SessionDataResource> m_pending_session;
     RunState m_run_state = run_state_running;
-    // The scene the frame loop runs. Until levels are cached here it is always a scratch scene
-    // that belongs to no level, owned directly: made at start-up, deleted at the end of the
-    // outer loop's pass and at shutdown.
+    // The level of the current scene; null while the current scene is a scratch scene.
+    ResourceHandler<Level> m_current_level;
+    // The scene the frame loop runs: owned by m_level_scenes when m_current_level is set, else
+    // owned directly (a scratch scene that belongs to no level).
     Scene* m_current_scene = nullptr;
+    // The level to switch to at the next run-state check.
+    ResourceHandler<Level> m_next_level;
     // Set when start-up could not open the window: no frame runs and the program exits with 1.
     bool m_start_failed = false;
 };
@@ -37,6 +80,18 @@ void engine_shutdown();
 
 // One frame, in its fixed order.
 void run_frame();
+
+// The outer loop's level steps. change_level switches to m_next_level (re-entering the current
+// level when none is set), building and caching its scene when needed; a switch with neither a
+// next nor a current level warns "trying to load an unexisting level" and changes nothing.
+void change_level();
+// Scene::start on the current scene; the collision table is loaded here with physics. With no
+// current scene (an empty session) a scratch scene with the default objects is made first, with
+// a warning.
+void start_level();
+// The outer loop's last step for a pass: unless a session is to be loaded, a scratch scene is
+// emptied and deleted, and a next level that is not loaded is loaded.
+void end_level_pass();
 
 // The steps of one frame. They are function pointers so the loop's order can be checked with
 // recording stand-ins; the engine installs the real steps.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class Collider;
 class Component;
 class EventDispatcher;
 class Light;
@@ -48,11 +49,17 @@ public:
     // Called by models and lights when they enter the scene.
     void add_model(Model* model);
     void add_light(Light* light);
+    // Called by a collider when it enters the scene: appended to m_dynamic_colliders when its
+    // Rigidbody is dynamic, else to m_static_colliders; no duplicate check. Removal is the
+    // caller's (the last entry moves into the removed one's place).
+    void add_collider(Collider* collider);
 
     std::unique_ptr<ObjectManager, ZelkDeleter> m_object_manager;
     std::unique_ptr<EventDispatcher, ZelkDeleter> m_dispatcher;
     std::vector<Model*> m_models; // a model leaving the scene moves the last element into its place
     std::vector<Light*> m_lights; // removed the same way
+    std::vector<Collider*> m_dynamic_colliders; // colliders whose Rigidbody is dynamic
+    std::vector<Collider*> m_static_colliders;  // all other colliders
     Player* m_player = nullptr;   // not owned; set and cleared by the player itself
     std::vector<Object*> m_enemies;
     std::vector<Object*> m_animated_on_collision;

@@ -48,7 +48,7 @@ extern float delta_time;
 // Opens the window (full screen on the primary monitor, windowed when that fails), makes its
 // OpenGL 4.4 core context current, resolves the OpenGL entry points and creates the ImGui
 // context with its platform glue. Reports and returns without a window when GLFW or the window
-// cannot be created. The size is the designed 1920 x 1080; tests ask for small windows.
+// cannot be created. The size is 1920 x 1080 by default; tests ask for small windows.
 void create_window(int width = 1920, int height = 1080);
 // Releases the ImGui glue and context, and GLFW. Does nothing when there is no window.
 void destroy_window();

@@ -1,4 +1,5 @@
 #pragma once
 #include "graphics_utils.h"
+#include "model.h"
 
-ALL_RENDERABLES()
+ALL_RENDERABLES(Model)

@@ -1,10 +1,11 @@
 // The editor record: the one global state of the in-game editor. Its mode is consulted by the
 // whole engine (3 = play, which the frame loop sets at the start of every frame); its flag
-// word holds the editor's state bits. The undo history, fonts, spaces and selection join with
-// the editor's windows.
+// word holds the editor's state bits; its history holds the undoable changes. Fonts, spaces
+// and selection join with the editor's windows.
 #pragma once
 
 #include "engine/core/flags.h"
+#include "engine/editor/undo_history.h"
 
 // Editor state bits that the engine tests.
 enum EditorFlags : int
@@ -24,6 +25,7 @@ class Editor : public Flags<EditorFlags, int>
 {
 public:
     int m_mode = editor_mode_editing;
+    UndoHistory m_history;
 };
 
 // The editor record, made on first use and alive until exit.

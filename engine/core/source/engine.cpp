@@ -1,14 +1,45 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/level.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/editor/startup.h"
 #include "engine/graphics/present.h"
 #include "engine/utils/random.h"
 
 #include <ctime>
 #include <imgui.h>
+
+bool LevelNameOrder::operator()(const ResourceHandler<Level>& a, const ResourceHandler<Level>& b) const
+{
+    const Level* left = a.get();
+    const Level* right = b.get();
+    if (left == nullptr || right == nullptr)
+        return left == nullptr && right != nullptr;
+    return left->m_name < right->m_name;
+}
+
+Scene* EngineState::find_scene(const ResourceHandler<Level>& level) const
+{
+    if (!level)
+        return nullptr;
+    const auto found = m_level_scenes.find(level);
+    return found == m_level_scenes.end() ? nullptr : found->second;
+}
+
+void EngineState::clear_scene_map()
+{
+    m_level_scenes.clear();
+}
+
+std::string EngineState::get_current_level_name() const
+{
+    return m_current_level ? m_current_level->m_name : std::string();
+}
 
 EngineState& engine_state()
 {
@@ -60,11 +91,9 @@ void destroy_queued_objects()
 void release_scratch_scene()
 {
     EngineState& engine = engine_state();
-    if (engine.m_current_scene == nullptr)
+    if (engine.m_current_scene == nullptr || engine.m_current_level)
         return;
-    engine.m_current_scene->clear();
-    // Its particle system is cleared here once particles exist.
-    engine_delete(engine.m_current_scene);
+    release_scene(engine.m_current_scene);
     engine.m_current_scene = nullptr;
 }
 } // namespace
@@ -93,8 +122,9 @@ void engine_init()
 {
     EngineState& engine = engine_state();
     // 1. The first scene, a scratch scene that belongs to no level.
-    engine.m_current_scene = new Scene;
-    // 2. The level handles are cleared here once levels exist.
+    engine.m_current_scene = make_scene_ready();
+    engine.m_current_level.clear();
+    engine.m_next_level.clear();
     seed_random(static_cast<uint32_t>(std::time(nullptr)));
     create_window();
     if (!window_open())
@@ -110,14 +140,15 @@ void engine_init()
     input.m_io = &ImGui::GetIO();
     input.m_window = window_state().m_window;
     delta_time = 1.0f / 60.0f;
-    // 8. scan_resources over the resource manager comes with the resource manager.
+    set_current_resource_manager(&engine.m_resources);
+    engine.m_resources.scan_resources();
     // 9. audio_init comes with audio.
     // 10. Graphics::init comes with the renderer.
     // 11. CollisionTable::init comes with physics.
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
     // 13. The scratch scene's particle system and push pool are sized once those exist.
     // 14. hud_gl_init comes with the HUD.
-    // 15. editor_init (reads "zelk.config") comes with the editor and sessions.
+    editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;
     // 17. The behaviour-tree editor is saved and reset here once it exists.
     // 18. Game::start_run comes with gameplay.
@@ -139,28 +170,93 @@ void run_frame()
     steps.end();
 }
 
+void change_level()
+{
+    EngineState& engine = engine_state();
+    // Check first: an abandoned switch keeps the current scene.
+    if (!engine.m_next_level)
+    {
+        if (!engine.m_current_level)
+        {
+            report_warning("trying to load an unexisting level");
+            return;
+        }
+        engine.m_next_level = engine.m_current_level;
+    }
+    release_scratch_scene();
+    Level& next = *engine.m_next_level;
+    if (!next.is_loaded())
+        next.load();
+    Scene* scene = engine.find_scene(engine.m_next_level);
+    if (scene == nullptr)
+    {
+        scene = make_scene_ready();
+        engine.m_current_scene = scene;
+        if (load_level_into(engine.m_resources, next, *scene))
+        {
+            scene->m_object_manager->attach_all();
+        }
+        else
+        {
+            engine.m_unread_scenes.insert(scene);
+            report_warning("Level " + next.m_name +
+                           " could not be read; its scene is empty and will not be saved");
+        }
+        engine.m_level_scenes.emplace(engine.m_next_level, scene);
+    }
+    engine.m_current_scene = scene;
+    engine.m_current_level = engine.m_next_level;
+    engine.m_next_level.clear();
+}
+
+void start_level()
+{
+    EngineState& engine = engine_state();
+    if (engine.m_current_scene == nullptr)
+    {
+        report_warning("No scene to start, opening default level");
+        engine.m_current_level.clear();
+        engine.m_current_scene = make_scene_ready();
+        create_default_level(engine.m_resources, *engine.m_current_scene);
+    }
+    engine.m_current_scene->start();
+    // The physics' collision table is built from its table resource here once physics exists.
+}
+
+void end_level_pass()
+{
+    EngineState& engine = engine_state();
+    if (engine.m_run_state == run_state_load_session)
+        return;
+    if (!engine.m_current_level)
+    {
+        // A level change with no level to go to is abandoned by change_level: its scratch scene
+        // must survive it.
+        if (engine.m_run_state != run_state_change_level || engine.m_next_level)
+            release_scratch_scene();
+    }
+    else if (engine.m_next_level && !engine.m_next_level->is_loaded())
+        engine.m_next_level->load();
+}
+
 void engine_run()
 {
     EngineState& engine = engine_state();
     // The state is only quit before the first pass when start-up failed; then no pass runs.
     while (engine.m_run_state != run_state_quit)
     {
-        // 1. State 4 loads the pending session and 2 changes level once sessions exist.
+        if (engine.m_run_state == run_state_load_session)
+            load_session(engine);
+        if (engine.m_run_state == run_state_change_level)
+            change_level();
         // 3. The level-generation data is read again here once level generation exists.
-        // 4. start_level: the current scene's start hooks (the collision table is loaded here
-        //    once physics exists).
-        if (engine.m_current_scene != nullptr)
-            engine.m_current_scene->start();
+        start_level();
         engine.m_run_state = run_state_running;
         while (engine.m_run_state == run_state_running)
             run_frame();
-        // 6. The scene's end hooks.
         if (engine.m_current_scene != nullptr)
             engine.m_current_scene->end();
-        // 7. Unless a session is to be loaded, a scratch scene is emptied and deleted (loading
-        //    the next level here comes with levels).
-        if (engine.m_run_state != run_state_load_session)
-            release_scratch_scene();
+        end_level_pass();
     }
 }
 
@@ -169,15 +265,14 @@ void engine_shutdown()
     EngineState& engine = engine_state();
     if (engine.m_start_failed)
     {
-        release_scratch_scene(); // made before the window; nothing of OpenGL or ImGui was started
+        delete_all_scenes(engine); // made before the window; nothing of OpenGL or ImGui was started
         return;
     }
     // 1. The editor's undo and redo lists are cleared once the editor exists.
     // 2. reset_blueprint_editor comes with behaviour trees.
     // 3. The HUD's vertex arrays and buffer are deleted once the HUD exists.
-    // 4-6. Every cached level scene is cleared and deleted here once levels are cached; a
-    //      scratch scene still current (the loop ended on a session request) goes now.
-    release_scratch_scene();
+    // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
+    delete_all_scenes(engine);
     // 7. Graphics::shutdown comes with the renderer.
     // 8. The audio system is released once audio exists.
     // 9. font_library_done comes with the renderer's fonts.

@@ -1,5 +1,7 @@
 #include "engine/core/scene.h"
 
+#include "engine/components/collider.h"
+#include "engine/components/rigidbody.h"
 #include "engine/core/component.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/object_manager.h"
@@ -55,9 +57,11 @@ void Scene::clear()
 {
     m_object_manager->clear();
     m_dispatcher->clear();
+    m_dynamic_colliders.clear();
+    m_static_colliders.clear();
     m_models.clear();
     m_lights.clear();
-    // The collider lists are emptied and the push pool reset here once physics and gameplay exist.
+    // The push pool is reset here once gameplay exists.
 }
 
 void Scene::add_model(Model* model)
@@ -67,4 +71,11 @@ void Scene::add_model(Model* model)
 void Scene::add_light(Light* light)
 {
     m_lights.push_back(light);
+}
+void Scene::add_collider(Collider* collider)
+{
+    const Rigidbody* body = collider->dependency<Rigidbody>();
+    if (body == nullptr && collider->m_owner != nullptr)
+        body = collider->m_owner->get_component<Rigidbody>();
+    (body != nullptr && body->m_dynamic ? m_dynamic_colliders : m_static_colliders).push_back(collider);
 }

@@ -1,0 +1,72 @@
+#include "engine/editor/inspector.h"
+
+#include "engine/core/object.h"
+#include "engine/editor/editor_actions.h"
+
+#include <imgui.h>
+
+#include <vector>
+
+std::string cut_shown_name(std::string_view names, std::size_t& position)
+{
+    if (position > names.size())
+        position = names.size();
+    std::size_t end = names.find(',', position);
+    if (end == std::string_view::npos)
+        end = names.size();
+    std::string name;
+    for (const char c : names.substr(position, end - position))
+        if (c != ' ')
+            name.push_back(c);
+    position = end + 1;
+    return name;
+}
+
+bool begin_component_section(const std::string& type_name, bool& header_open)
+{
+    if (!header_open)
+        return false;
+    if (!ImGui::CollapsingHeader(type_name.c_str(), &header_open))
+        return false;
+    ImGui::PushItemWidth(220.0f);
+    return true;
+}
+
+void end_component_section()
+{
+    ImGui::PopItemWidth();
+}
+
+static bool still_listed(const Object& object, const Component* component)
+{
+    for (const ComponentEntry& entry : object.m_components)
+        if (entry.m_component.get() == component)
+            return true;
+    return false;
+}
+
+bool show_components(Object& object)
+{
+    // The pass walks a copy, since a removal changes the list; every copied component is
+    // checked against the live list before it is touched, since a removal may have freed it.
+    std::vector<std::pair<std::string, Component*>> entries;
+    for (const ComponentEntry& entry : object.m_components)
+        entries.emplace_back(entry.m_type_name, entry.m_component.get());
+    bool changed = false;
+    for (const auto& [type_name, component] : entries)
+    {
+        // Behaviour-tree entries get their inspector with behaviour trees.
+        if (component == nullptr || !still_listed(object, component))
+            continue;
+        if (component->show_in_editor())
+            changed = true;
+        if (component->m_header_open)
+            continue;
+        auto* removal = new ActionRemoveComp();
+        removal->m_id = object.m_id;
+        removal->m_type_name = type_name;
+        record_action(removal);
+        object.remove_component_by_name(type_name);
+    }
+    return changed;
+}

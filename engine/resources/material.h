@@ -1,0 +1,42 @@
+// Material: how one part of a mesh is shaded. A value, not a resource: it names its
+// three textures through counted handles and is copied into every model that uses it. Only its
+// data, JSON and copies are here; the model import and drawing come with the renderer.
+#pragma once
+
+#include "engine/reflection/serializable.h"
+#include "engine/reflection/type_name.h"
+#include "engine/resources/resource.h"
+#include "engine/resources/texture.h"
+
+#include <glm/vec4.hpp>
+
+#include <string>
+
+class Material : public Serializable
+{
+public:
+    // The textures "default.png", "white.png" and "normal.png" from the current resource manager
+    // (each loaded on first use and counted once; null without a manager or such a texture),
+    // colour (1, 1, 1, 1), specular intensity 0.1, shininess 256.
+    Material();
+    // Copies count one more reference on each texture; a move copies too.
+    Material(const Material& other) = default;
+    Material& operator=(const Material& other) = default;
+    ~Material() override = default;
+
+    // {"DiffuseTexture", "SpecularTexture", "NormalTexture": {"Resource Name": name | null},
+    //  "DiffuseColor": [r, g, b, a], "SpecularIntensity": real, "Shininess": real}.
+    void to_json(Json::Value& value) const override;
+    // Absent keys keep their values. A texture that reads as null afterwards falls back to
+    // "error.png" (diffuse) or "default.png" (specular, normal).
+    void from_json(const Json::Value& value) override;
+    std::string type_name() const override { return "Material"; }
+
+    ResourceHandler<Texture> m_diffuse;
+    ResourceHandler<Texture> m_specular;
+    ResourceHandler<Texture> m_normal;
+    glm::vec4 m_diffuse_color{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_specular_intensity = 0.1f;
+    float m_shininess = 256.0f;
+};
+SPELL_CLASS(Material)

@@ -1,0 +1,21 @@
+// Falling_Tile: a floor tile that sinks a moment after the player steps on it, waits at the
+// bottom and rises back.
+#pragma once
+
+#include "engine/core/component_marker.h"
+
+class Falling_Tile : public Component
+{
+public:
+    /* [link] */ void on_logic_update(const LogicUpdate& event);
+    /* [link] */ void on_collision_started(const OnCollisionStarted& event);
+
+    /* [property] */ float m_speed_fall = 0.5f;     // units per second while sinking
+    /* [property] */ float m_speed_recover = 0.05f; // units per second while rising back
+    /* [property] */ float m_min_height = -1.0f;    // world height at which sinking stops
+    /* [property] */ float m_time_up = 1.0f;        // seconds between the touch and the fall
+    /* [property] */ float m_time_down = 1.0f;      // seconds spent at the bottom
+
+    COMPONENT
+};
+SPELL_CLASS(Falling_Tile)

@@ -1,0 +1,21 @@
+// SessionChanger: an exit that fades the screen out and switches to m_next_session when the
+// player enters it.
+#pragma once
+
+#include "engine/core/component_marker.h"
+#include "engine/resources/json_resources.h"
+
+class SessionChanger : public Component
+{
+public:
+    /* [link] */ void on_logic_update(const LogicUpdate& event);
+    /* [link] */ void on_collision_started(const OnCollisionStarted& event);
+
+    /* [property] */ ResourceHandler<SessionDataResource> m_next_session; // loaded at the end of the fade
+    /* [property] */ float m_fade_in = 2.0f;                              // seconds of the fade
+    /* [property] */ float m_fade_out = 2.0f;                             // divisor of the fade amount
+    /* [property] */ bool m_closed = false;                               // touching does nothing
+
+    COMPONENT
+};
+SPELL_CLASS(SessionChanger)

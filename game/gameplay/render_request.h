@@ -1,0 +1,42 @@
+// RenderRequest: one 2D draw over the 3D scene (a sprite and/or one line of text), in
+// normalized device coordinates. Gameplay and interface code build requests and queue copies
+// of them; the HUD pass that draws them comes with the interface. Requests held by components
+// (dialogue pages, the vendor's boxes) are saved as nested objects.
+#pragma once
+
+#include "engine/reflection/serializable.h"
+#include "engine/reflection/type_name.h"
+#include "engine/resources/font.h"
+#include "engine/resources/resource.h"
+#include "engine/resources/texture.h"
+#include "engine/utils/color.h"
+
+#include <glm/ext/quaternion_float.hpp>
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <string>
+
+class RenderRequest : public Serializable
+{
+public:
+    // Writes and reads every member but m_layer.
+    void to_json(Json::Value& value) const override;
+    void from_json(const Json::Value& value) override;
+    std::string type_name() const override;
+
+    glm::vec2 m_pos{0.0f, 0.0f}; // centre of the sprite and anchor of the text
+    glm::vec2 m_sc{0.0f, 0.0f};  // half extents of the sprite
+    // Used as stored, without normalisation: all zero draws unrotated.
+    glm::quat m_rot{1.0f, 0.0f, 0.0f, 0.0f};
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    ResourceHandler<Texture> m_texture;
+    glm::vec2 m_font_size{1.0f, 1.0f}; // text size factors along x and y
+    std::string m_text;                // drawn on a single line
+    ResourceHandler<Font> m_font;
+    Color m_font_c{1.0f, 1.0f, 1.0f, 1.0f}; // an alpha of exactly 0 switches the text off
+    bool m_is_dialogue = false;
+    std::int32_t m_layer = 0; // draw order, ascending; neither saved nor shown
+};
+
+SPELL_CLASS(RenderRequest)

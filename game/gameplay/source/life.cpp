@@ -1,0 +1,33 @@
+#include "game/gameplay/life.h"
+
+#include "engine/serialization/properties.h"
+
+void Life::to_json(Json::Value& value) const
+{
+    WRITE_PROPERTIES(false, value, m_invincible_time, m_death_time, m_invencible, m_invincible_2_time);
+}
+
+void Life::from_json(const Json::Value& value)
+{
+    READ_PROPERTIES(false, value, m_invincible_time, m_death_time, m_invencible, m_invincible_2_time);
+}
+
+std::string Life::type_name() const
+{
+    return get_type_name<Life>();
+}
+
+void Potion::to_json(Json::Value& value) const
+{
+    WRITE_PROPERTIES(false, value, m_sound_drink);
+}
+
+void Potion::from_json(const Json::Value& value)
+{
+    READ_PROPERTIES(false, value, m_sound_drink);
+}
+
+std::string Potion::type_name() const
+{
+    return get_type_name<Potion>();
+}

@@ -1,0 +1,20 @@
+#include "game/gameplay/render_request.h"
+
+#include "engine/serialization/properties.h"
+
+void RenderRequest::to_json(Json::Value& value) const
+{
+    WRITE_PROPERTIES(false, value, m_pos, m_sc, m_rot, m_color, m_texture, m_font_size, m_text, m_font,
+                     m_font_c, m_is_dialogue);
+}
+
+void RenderRequest::from_json(const Json::Value& value)
+{
+    READ_PROPERTIES(false, value, m_pos, m_sc, m_rot, m_color, m_texture, m_font_size, m_text, m_font,
+                    m_font_c, m_is_dialogue);
+}
+
+std::string RenderRequest::type_name() const
+{
+    return get_type_name<RenderRequest>();
+}

@@ -1,0 +1,16 @@
+// libFuzzer entry for the level document loader; not part of the normal build. Build by hand:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -flifetime-dse=1 -I. -Itests \
+//     tests/fuzz/level_fuzz.cpp $(ls engine/*/source/*.cpp game/*/source/*.cpp) \
+//     -ljsoncpp -lglfw -lGLEW -lGL -limgui -lfreetype -lassimp -o build/level_fuzz
+//   build/level_fuzz tests/engine/core/fuzz_corpus/level
+// Inputs that crash go into tests/engine/core/fuzz_corpus/level/, which the tests replay.
+#include "fuzz/document_inputs.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    document_inputs::level_input(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
