@@ -8,6 +8,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
+#include "engine/editor/undo_history.h"
 #include "engine/graphics/present.h"
 #include "engine/utils/random.h"
 
@@ -268,7 +269,8 @@ void engine_shutdown()
         delete_all_scenes(engine); // made before the window; nothing of OpenGL or ImGui was started
         return;
     }
-    // 1. The editor's undo and redo lists are cleared once the editor exists.
+    clear_actions(editor().m_history.m_undo);
+    clear_actions(editor().m_history.m_redo);
     // 2. reset_blueprint_editor comes with behaviour trees.
     // 3. The HUD's vertex arrays and buffer are deleted once the HUD exists.
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.

@@ -1,6 +1,8 @@
 #include "game/components/credits.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/report.h"
+#include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
@@ -22,7 +24,8 @@ void RaveltoLogo::on_logic_update(const LogicUpdate&)
         manager != nullptr ? manager->get<Level>(start_level) : ResourceHandler<Level>();
     if (level)
     {
-        // The switch to the level is requested here with queue_level_change once level changes exist.
+        // Acts after the frame; the request repeats every later frame of this scene until it does.
+        queue_level_change(engine_state(), level);
         return;
     }
     if (!m_reported)

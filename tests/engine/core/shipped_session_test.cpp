@@ -141,7 +141,9 @@ TEST(ShippedSessionTest, DISABLED_WriteTheShippedSession)
     set_current_resource_manager(previous);
 }
 
-TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingReported)
+// Until textures and meshes can be loaded, each of the session's images and meshes reports that
+// its loading is not available yet; nothing else may be reported.
+TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingElseReported)
 {
     EngineState engine((repository / "resources").string());
     engine.m_resources.scan_resources();
@@ -152,7 +154,11 @@ TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingReported)
     editor_init(engine, *scratch, (repository / "zelk.config").string());
     ASSERT_EQ(engine.m_run_state, run_state_load_session);
     load_session(engine);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{});
+    std::vector<std::string> other_reports;
+    for (const std::string& text : capture.texts())
+        if (text.find("loading is not available yet") == std::string::npos)
+            other_reports.push_back(text);
+    EXPECT_EQ(other_reports, std::vector<std::string>{});
     EXPECT_EQ(engine.get_current_level_name(), "default.level");
     ASSERT_NE(engine.m_current_scene, nullptr);
     EXPECT_EQ(engine.m_current_scene->m_object_manager->objects().size(), 10u);

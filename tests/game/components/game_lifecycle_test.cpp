@@ -2,6 +2,7 @@
 // animation lists, the activation groups), the start-up logo's timer, the dependency links of
 // the camera logic and the player, and the hub manager's object references in documents.
 
+#include "engine/core/engine.h"
 #include "game/components/animation_on_collision.h"
 #include "game/components/camera_logic.h"
 #include "game/components/credits.h"
@@ -183,6 +184,12 @@ TEST_F(GameLifecycleTest, TheLogoAsksForTheStartLevelOnceItsTimeHasPassed)
         step_frame(*m_scene);
     EXPECT_GE(second->m_elapsed, 4.0f);
     EXPECT_EQ(reports.count(), 0u);
+    // ...and the switch to it is requested, to act after the frame.
+    EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
+    ASSERT_TRUE(engine_state().m_next_level);
+    EXPECT_EQ(engine_state().m_next_level->m_name, "level_start.level");
+    engine_state().m_next_level.clear();
+    engine_state().m_run_state = run_state_running;
 
     delta_time = saved_delta;
     editor().m_mode = saved_mode;

@@ -16,8 +16,29 @@ level = open('resources/levels/default.level', 'rb').read()
 session = open('resources/sessions/default.session_data', 'rb').read()
 table = json.loads(level)['Level'][1]
 by_key = {e['Key']: e for e in table}
-cameras = [e for e in table if e['Value']['Value']['Name'] == 'cameras'][0]
-keys = [cameras['Key']] + cameras['Value']['Value']['Children']
+cameras = [e for e in table if e['Value']['ID'] == 'Object' and e['Value']['Value'].get('Name') == 'cameras'][0]
+
+
+def referenced_keys(value):
+    """Every table key that a JSON value mentions (identities are unsigned numbers)."""
+    if isinstance(value, dict):
+        return [k for v in value.values() for k in referenced_keys(v)]
+    if isinstance(value, list):
+        return [k for v in value for k in referenced_keys(v)]
+    if isinstance(value, int) and not isinstance(value, bool) and value in by_key:
+        return [value]
+    return []
+
+
+# The "cameras" tree with everything it references (children, components, their owners).
+keys = [cameras['Key']]
+pending = list(keys)
+while pending:
+    key = pending.pop()
+    for found in referenced_keys(by_key[key]['Value']):
+        if found not in keys:
+            keys.append(found)
+            pending.append(found)
 arch_table = [json.loads(json.dumps(by_key[k])) for k in keys]
 arch_table[0]['Value']['Value']['Parent'] = 0
 archetype = json.dumps([cameras['Key'], arch_table], indent='\t').encode()
