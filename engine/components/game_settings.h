@@ -7,9 +7,8 @@
 class GameSettings : public Component
 {
 public:
-    // Draws the game settings editor ("Player vars"); the drawing comes with the inspector, until then it
-    // draws nothing and reports no change.
-    bool show_m_game() { return false; }
+    // Draws the player variables of the Game record ("Player vars"); true when one changed.
+    bool show_m_game();
 
     // Names the inspector row; never saved.
     /* [display] [custom] */ bool m_game = false;

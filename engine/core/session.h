@@ -103,3 +103,8 @@ std::optional<std::string> read_zelk_config(const std::string& path = zelk_confi
 // level ( Ctrl + S )", "Save Current Level As", "Commands" and one tab per cached level with its
 // "X##n" close button. It only requests level and session changes; saves and commands act at once.
 void session_bar(EngineState& engine, const std::string& config_path = zelk_config_file);
+
+// The "Player vars" tab of the game settings: maximum and current ammunition (the magnitude of the
+// entry is stored), the two unlocks and the four upgrades of the Game record. True when a row
+// changed.
+bool show_player_vars();

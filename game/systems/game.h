@@ -1,8 +1,8 @@
 // The Game record: the one process-wide record of a play-through, everything that outlives a level.
 // Every level document carries its saved members under "GameSettings" ({"Value": ..., "ID": "Game"}),
-// so loading a level replaces the maximum ammo and the coin values with that level's. The
-// play-through's other members (music, life, ammo held, unlocks, upgrades) and its per-frame logic
-// come with gameplay.
+// so loading a level replaces the maximum ammo and the coin values with that level's. The editor's
+// player-variables panel edits the ammunition, unlocks and upgrades; the play-through's other
+// members (music, life, potions, tokens) and its per-frame logic come with gameplay.
 #pragma once
 
 #include "engine/reflection/serializable.h"
@@ -22,6 +22,15 @@ public:
     unsigned int m_red_value = 10;   // tokens a red coin is worth
     unsigned int m_blue_value = 5;   // tokens a blue coin is worth
     unsigned int m_yellow_value = 1; // tokens a yellow coin is worth
+
+    // Not saved; edited on the editor's "Player vars" tab.
+    unsigned int m_ammo = 0;      // arrows held
+    bool m_vine_enabled = false;  // the vine ability may be used
+    bool m_thorn_enabled = false; // the bow ("thorn") ability may be used
+    bool m_dash_upgrade = false;  // dash upgrade bought
+    bool m_vine_upgrade = false;  // vine upgrade bought
+    bool m_sword_upgrade = false; // sword upgrade bought
+    bool m_thorn_upgrade = false; // thorn upgrade bought
 };
 
 // The record, made on first use and destroyed at exit.

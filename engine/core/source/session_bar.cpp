@@ -10,11 +10,14 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/startup.h"
+#include "engine/editor/tab_bar.h"
 #include "engine/editor/widgets.h"
+#include "game/systems/game.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,4 +276,47 @@ bool SessionProperties::show_in_editor()
     // Otherwise the music event's editor (bank, event and parameters) is drawn here once the
     // event record has its editor with audio.
     return false;
+}
+
+namespace
+{
+// An integer field over an unsigned member: the magnitude of what is typed is stored.
+bool ammo_field(const char* label, const char* id, unsigned int& value)
+{
+    draw_label_column(label);
+    int shown = static_cast<int>(value);
+    if (!ImGui::InputInt(id, &shown, 1, 100, ImGuiInputTextFlags_None))
+        return false;
+    value = static_cast<unsigned int>(std::llabs(static_cast<long long>(shown)));
+    return true;
+}
+
+bool flag_field(const char* label, const char* id, bool& value)
+{
+    draw_label_column(label);
+    return ImGui::Checkbox(id, &value);
+}
+
+bool player_vars_tab()
+{
+    Game& game = game_record();
+    bool changed = false;
+    changed |= ammo_field("Max Ammo", "##max ammo", game.m_max_ammo);
+    changed |= ammo_field("Current Ammo", "##current ammo", game.m_ammo);
+    changed |= flag_field("Thorn Enabled", "##thorn enabled", game.m_thorn_enabled);
+    changed |= flag_field("Vine Enabled", "##vine enabled", game.m_vine_enabled);
+    changed |= flag_field("Dash Upgrade", "##dash upgrade", game.m_dash_upgrade);
+    changed |= flag_field("Sword Upgrade", "##sword upgrade", game.m_sword_upgrade);
+    changed |= flag_field("Vine Upgrade", "##vine upgrade", game.m_vine_upgrade);
+    changed |= flag_field("Thorn Upgrade", "##thorn upgrade", game.m_thorn_upgrade);
+    return changed;
+}
+} // namespace
+
+bool show_player_vars()
+{
+    static EditorTabBar bar;
+    static const std::vector<EditorTab> tabs = {
+        EditorTab("Player vars", player_vars_tab, glm::vec4(115, 113, 95, 255) / 255.0f)};
+    return bar.draw(tabs, "Game settings child");
 }
