@@ -33,6 +33,7 @@
 #include "engine/registration/component_records.h"
 #include "engine/registration/register_component.h"
 #include "engine/serialization/json_access.h"
+#include "engine/serialization/name_list.h"
 #include "engine/serialization/pointer_table.h"
 #include "engine/serialization/properties.h"
 
@@ -54,18 +55,6 @@ struct ConnectionsOf;
 
 namespace registration_detail
 {
-// The number of names in a list literal: its commas plus one, none for an empty list (or one of
-// blanks only).
-constexpr std::size_t count_names(std::string_view list)
-{
-    if (list.find_first_not_of(' ') == std::string_view::npos)
-        return 0;
-    std::size_t count = 1;
-    for (const char c : list)
-        count += c == ',' ? 1 : 0;
-    return count;
-}
-
 // The event type of a handler.
 template <class T, class E>
 E event_of(void (T::*)(const E&));
@@ -186,7 +175,7 @@ struct ConnectionsRecorder
     [[maybe_unused]] static const SerializedNamesRecorder<X> ZELK_UNIQUE_NAME(zelk_serialized_names_);       \
     void X::to_json(Json::Value& value) const                                                                \
     {                                                                                                        \
-        static_assert(registration_detail::count_names(ComponentReflection<SerializedNamesOf<X>>::text) ==   \
+        static_assert(count_list_names(ComponentReflection<SerializedNamesOf<X>>::text) ==   \
                           std::tuple_size_v<decltype(std::tie(__VA_ARGS__))>,                                \
                       "the serialized-member list of " #X " names as many members as it is given");          \
         write_component_json(*this, value,                                                                   \

@@ -9,6 +9,7 @@
 // The inspector's drop-down over these tables comes with the inspector.
 #pragma once
 
+#include "engine/serialization/name_list.h"
 #include "engine/utils/types.h"
 
 #include <array>
@@ -80,24 +81,13 @@ std::string enum_to_name(E value);
 
 namespace enum_tables_detail
 {
-// The number of names in a list: its commas plus one, none for a list of blanks only.
-constexpr std::size_t count_names(std::string_view list)
-{
-    if (list.find_first_not_of(' ') == std::string_view::npos)
-        return 0;
-    std::size_t count = 1;
-    for (const char c : list)
-        count += c == ',' ? 1 : 0;
-    return count;
-}
-
 void report_enum_not_found();
 } // namespace enum_tables_detail
 
 template <class E>
 const std::array<std::string, enum_count<E>>& get_enum_names()
 {
-    static_assert(enum_tables_detail::count_names(EnumNameList<E>::text) == enum_count<E>,
+    static_assert(count_list_names(EnumNameList<E>::text) == enum_count<E>,
                   "an enum's name list and value table have one entry per enumerator");
     static const std::array<std::string, enum_count<E>>* const names = []
     {
