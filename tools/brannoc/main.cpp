@@ -75,19 +75,10 @@ int main(int argc, char** argv)
     Generator generator("brannoc", argc, argv);
     ComponentScanner scanner(generator);
 
-    std::vector<std::string> headers;
-    walk_headers({"engine/components", "game/components"},
-                 [&](const std::string& folder, const std::string& name)
-                 {
-                     generator.set_color(color_normal);
-                     generator.print_line("parsing " + name);
-                     if (scanner.parse_header(folder + "/" + name))
-                         headers.push_back(name);
-                 });
-
-    generator.set_color(color_normal);
-    generator.print_line("parse complete");
-    generator.print_line("translating into code...");
+    const std::vector<std::string> headers =
+        parse_headers(generator, {"engine/components", "game/components"},
+                      [&](const std::string& path) { return scanner.parse_header(path); });
+    generator.print_parse_complete();
 
     std::error_code ec;
     std::filesystem::create_directories("engine/data/source", ec);

@@ -299,9 +299,7 @@ int main(int argc, char** argv)
         return generator.exit_code();
     }
 
-    generator.set_color(color_normal);
-    generator.print_line("parse complete");
-    generator.print_line("translating into code...");
+    generator.print_parse_complete();
 
     // The output folder is made by the generators that run first; a missing one is a
     // failed write.

@@ -32,6 +32,8 @@ public:
     void set_color(int attribute);
     void print(std::string_view text);
     void print_line(std::string_view text);
+    // The two lines between reading the input and writing the output, in the normal colour.
+    void print_parse_complete();
 
     // A notice on standard error that leaves the exit code alone.
     void notice(const std::string& message);
@@ -82,6 +84,11 @@ void clean_name(std::string& s, std::string_view cut_set);
 // is exactly ".h". A folder that cannot be listed is skipped.
 void walk_headers(const std::vector<std::string>& roots,
                   const std::function<void(const std::string& folder, const std::string& name)>& visit);
+
+// Walks the headers of roots as walk_headers does and hands each one's path to parse, after the
+// line "parsing " + its name; gives the names of the headers that parse accepted, in walk order.
+std::vector<std::string> parse_headers(Generator& generator, const std::vector<std::string>& roots,
+                                       const std::function<bool(const std::string& path)>& parse);
 
 // What a generator's class recogniser looks for.
 struct ClassRules

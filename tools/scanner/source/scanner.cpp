@@ -80,6 +80,13 @@ void Generator::print_line(std::string_view text)
     print("\n");
 }
 
+void Generator::print_parse_complete()
+{
+    set_color(color_normal);
+    print_line("parse complete");
+    print_line("translating into code...");
+}
+
 void Generator::notice(const std::string& message)
 {
     std::fflush(stdout);
@@ -249,6 +256,21 @@ void clean_name(std::string& s, std::string_view cut_set)
             return;
         }
     }
+}
+
+std::vector<std::string> parse_headers(Generator& generator, const std::vector<std::string>& roots,
+                                       const std::function<bool(const std::string& path)>& parse)
+{
+    std::vector<std::string> accepted;
+    walk_headers(roots,
+                 [&](const std::string& folder, const std::string& name)
+                 {
+                     generator.set_color(color_normal);
+                     generator.print_line("parsing " + name);
+                     if (parse(folder + "/" + name))
+                         accepted.push_back(name);
+                 });
+    return accepted;
 }
 
 void walk_headers(const std::vector<std::string>& roots,
