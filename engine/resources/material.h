@@ -1,6 +1,6 @@
 // Material: how one part of a mesh is shaded. A value, not a resource: it names its
-// three textures through counted handles and is copied into every model that uses it. Only its
-// data, JSON and copies are here; the model import and drawing come with the renderer.
+// three textures through counted handles and is copied into every model that uses it. Meshes
+// read one per part from their model file; drawing with it comes with the renderer.
 #pragma once
 
 #include "engine/reflection/serializable.h"
@@ -11,6 +11,8 @@
 #include <glm/vec4.hpp>
 
 #include <string>
+
+struct aiMaterial;
 
 class Material : public Serializable
 {
@@ -40,3 +42,14 @@ public:
     float m_shininess = 256.0f;
 };
 SPELL_CLASS(Material)
+
+// The material of one part of an imported model, starting from the defaults:
+// - diffuse colour: "$clr.diffuse" as read into (0, 0, 0, 0), except that opaque black shows white;
+// - specular intensity: the red of "$clr.specular" read into the same buffer (without one, the
+//   red of the diffuse colour as read);
+// - shininess: "$mat.shininess" when present and not 0;
+// - textures: the first diffuse, specular and normals texture, looked up by the path exactly as
+//   the file writes it in the current resource manager; "error.png" when it knows no texture of
+//   that name; the default texture of the kind when the file names none.
+// The reading reports nothing of its own; a missing fallback leaves a null handle.
+Material read_model_material(const aiMaterial& source);

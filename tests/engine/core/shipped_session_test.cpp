@@ -141,8 +141,8 @@ TEST(ShippedSessionTest, DISABLED_WriteTheShippedSession)
     set_current_resource_manager(previous);
 }
 
-// Until textures and meshes can be loaded, each of the session's images and meshes reports that
-// its loading is not available yet; nothing else may be reported.
+// Without a window the session's images and meshes cannot be uploaded, so each reports that no
+// OpenGL context is current; nothing else may be reported.
 TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingElseReported)
 {
     EngineState engine((repository / "resources").string());
@@ -156,7 +156,7 @@ TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingElseReported)
     load_session(engine);
     std::vector<std::string> other_reports;
     for (const std::string& text : capture.texts())
-        if (text.find("loading is not available yet") == std::string::npos)
+        if (text.find("could not be loaded: no OpenGL context is current") == std::string::npos)
             other_reports.push_back(text);
     EXPECT_EQ(other_reports, std::vector<std::string>{});
     EXPECT_EQ(engine.get_current_level_name(), "default.level");

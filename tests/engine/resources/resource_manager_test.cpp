@@ -276,8 +276,9 @@ TEST_F(ScanTest, UnknownNamesGiveNullHandlesSilently)
     EXPECT_EQ(capture.count(), 0u);
 }
 
-// Textures, meshes, fonts, sounds and banks need the renderer or the audio layer to load: until
-// those give them a load, every attempt fails with a warning and is tried again on the next get.
+// Textures and meshes need a current OpenGL context to load (there is no window here), and fonts,
+// sounds and banks have no load yet: every attempt fails with a warning and is tried again on the
+// next get.
 TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
 {
     scan({"a.png", "m.obj", "f.ttf", "s.wav", "b.bank", "Master Bank.bank_master"});
@@ -295,9 +296,9 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
     EXPECT_EQ(
         capture.texts(),
         (std::vector<std::string>{
-            "warning: Resource a.png could not be loaded: texture loading is not available yet",
-            "warning: Resource a.png could not be loaded: texture loading is not available yet",
-            "warning: Resource m.obj could not be loaded: mesh loading is not available yet",
+            "warning: Resource a.png could not be loaded: no OpenGL context is current",
+            "warning: Resource a.png could not be loaded: no OpenGL context is current",
+            "warning: Resource m.obj could not be loaded: no OpenGL context is current",
             "warning: Resource f.ttf could not be loaded: font loading is not available yet",
             "warning: Resource s.wav could not be loaded: sound loading is not available yet",
             "warning: Resource b.bank could not be loaded: audio bank loading is not available yet",

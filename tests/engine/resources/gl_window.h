@@ -1,0 +1,40 @@
+// Test fixture: a small real window whose OpenGL context is current, and a resources/ tree in a
+// temporary folder with a resource manager over it (the current manager while the test runs).
+// Skips without a display.
+#pragma once
+
+#include "engine/core/window.h"
+#include "engine/resources/resource_manager.h"
+#include "support/gl_driver.h"
+#include "temp_tree.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+class GlResourceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        create_window(16, 16);
+        ASSERT_TRUE(window_open());
+        keep_gl_driver_loaded();
+        m_previous = set_current_resource_manager(&m_manager);
+    }
+    void TearDown() override
+    {
+        if (!window_open())
+            return;
+        set_current_resource_manager(m_previous);
+        destroy_window();
+    }
+
+    // Lists the tree, after the test has written its files.
+    void scan() { m_manager.scan_resources(); }
+
+    TempTree m_tree;
+    ResourceManager m_manager{m_tree.path("resources")};
+    ResourceManager* m_previous = nullptr;
+};
