@@ -13,8 +13,8 @@ public:
     // The same as on_logic_update, in the editor.
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The event editor with "Play" and "Stop"; the drawing comes with the inspector, until then
-    // it draws nothing and reports no change.
+    // The event editor with "Play" and "Stop"; it comes with the audio events, until then it
+    // draws nothing and reports no change.
     bool show_m_event_descript() { return false; }
 
     /* [property] [custom] */ StudioEvent m_event_descript;

@@ -10,8 +10,8 @@ public:
     // Rebuilds the projection for the new window size (with the renderer; nothing raises it yet).
     /* [link] */ void on_window_resized(const WindowResized& event) {}
 
-    // The own editors of the rows; the drawing comes with the inspector, until then each draws
-    // nothing and reports no change.
+    // The own editors of the rows, which rebuild the projection on a change; they come with the
+    // renderer's projections, until then each draws nothing and reports no change.
     bool show_m_fov() { return false; }
     bool show_m_perspective() { return false; }
     // The buttons "Set editor camera" and "Set play camera".

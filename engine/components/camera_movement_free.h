@@ -15,10 +15,10 @@ public:
     /* [link] */ void on_logic_update(const LogicUpdate& event) {}
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The own editors ("lerp angle", "lerp mov"); the drawing comes with the inspector, until
-    // then each draws nothing and reports no change.
-    bool show_m_lerp_angle() { return false; }
-    bool show_m_lerp_movement() { return false; }
+    // The own editors: sliders from 0 to 1 labelled "lerp angle" and "lerp mov"; true when the
+    // value changed.
+    bool show_m_lerp_angle();
+    bool show_m_lerp_movement();
 
     // Move speed while Left Shift is held.
     /* [property] */ float m_fast_speed = 0.0f;

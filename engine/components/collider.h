@@ -37,8 +37,9 @@ public:
     // Appends a copy of shape, owned by this collider; the bounds state becomes 2.
     void push_collider(Collider_Mesh shape);
 
-    // The own editors; the drawing comes with the inspector, until then each draws nothing and
-    // reports no change.
+    // The own editors (the "Colliders" tab of the child shapes, the "Collision Group" combo); they
+    // come with the physics step's shape editors, until then each draws nothing and reports no
+    // change.
     bool show_m_colliders() { return false; }
     bool show_m_collision_group() { return false; }
 

@@ -13,8 +13,8 @@ public:
     // Activates the next set (nothing raises ToggleSet yet).
     /* [link] */ void on_toggle_set(const ToggleSet& event) {}
 
-    // The slider "idx" over the sets; the drawing comes with the inspector, until then it draws
-    // nothing and reports no change.
+    // The slider "idx" over the sets, which activates the chosen set; it comes with gameplay's
+    // entity sets, until then it draws nothing and reports no change.
     bool show_m_current_set_idx() { return false; }
 
     /* [property] [custom] */ unsigned int m_current_set_idx = 0;

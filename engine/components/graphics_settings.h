@@ -7,8 +7,8 @@
 class GraphicsSettings : public Component
 {
 public:
-    // Draws the graphics settings panel; the drawing comes with the inspector, until then it draws nothing
-    // and reports no change.
+    // Draws the graphics settings panel; it comes with the renderer's settings, until then it
+    // draws nothing and reports no change.
     bool show_m_graphics() { return false; }
 
     // Names the inspector row; never saved.

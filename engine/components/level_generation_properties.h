@@ -7,8 +7,8 @@
 class LevelGenerationProperties : public Component
 {
 public:
-    // The biome data editor ("ReLoad", "Save", the tabs "Biomes", "Tiles", "Ground"); the drawing
-    // comes with the inspector, until then it draws nothing and reports no change.
+    // The biome data editor ("ReLoad", "Save", the tabs "Biomes", "Tiles", "Ground"); it comes
+    // with level generation, until then it draws nothing and reports no change.
     bool show_m_show() { return false; }
 
     // Names the inspector row; never saved.

@@ -16,8 +16,8 @@ public:
     // One generation step while generating (with level generation).
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The generator panel ("Generate", "Weld", "Paint"); the drawing comes with the inspector,
-    // until then it draws nothing and reports no change.
+    // The generator panel ("Generate", "Weld", "Paint", "Biome In Use", ...); it comes with level
+    // generation, until then it draws nothing and reports no change.
     bool show_m_show() { return false; }
 
     // Names the inspector row; never saved.

@@ -25,8 +25,8 @@ public:
     // Advances the selected animation, in every editor mode (with the renderer).
     /* [link] */ void on_logic_update_always(const LogicUpdateAlways& event) {}
 
-    // The mesh picker with the "Meshes" and "Animations" trees; the drawing comes with the
-    // inspector, until then it draws nothing and reports no change.
+    // The mesh picker with the "Meshes" and "Animations" trees; it comes with the
+    // renderer's meshes and animations, until then it draws nothing and reports no change.
     bool show_m_mesh() { return false; }
 
     /* [property] [custom] */ ResourceHandler<Mesh> m_mesh;

@@ -14,9 +14,8 @@ public:
     /* [link] */ void on_logic_update(const LogicUpdate& event) {}
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The buttons "Reset" and "Burst" and the emitter data's editor; the drawing comes with the
-    // inspector, until then it draws nothing and reports no change.
-    bool show_m_emitter() { return false; }
+    // The emitter data's editor; reports no change.
+    bool show_m_emitter();
 
     // The emitter stays where it was made during play.
     /* [property] */ bool m_static = true;

@@ -8,7 +8,7 @@ class PhysicsSettings : public Component
 {
 public:
     // "Update rigid body", "Resolve collisions", "Draw Bounding on Play", "It Count", "Gravity";
-    // then the collision table editor. The drawing comes with the inspector, until then each
+    // then the collision table editor. They come with the physics step, until then each
     // draws nothing and reports no change.
     bool show_m_physics_settings() { return false; }
     bool show_m_dummy_collision_table() { return false; }

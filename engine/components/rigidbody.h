@@ -17,14 +17,16 @@ public:
     // (also when the flag does not change).
     void set_dynamic(bool d);
 
-    // The own editors; the drawing comes with the inspector, until then each draws nothing and
-    // reports no change. m_density's and m_inv_mass's never draw anything.
-    bool show_m_gravity() { return false; }
-    bool show_m_dynamic() { return false; }
+    // The own editors; none reports a change, so their edits record no undo step. "Gravity" and
+    // "Dynamic" (through set_dynamic) are checkboxes; "mass" takes an entry above zero, which
+    // also sets m_inv_mass; "Freeze Collision" has one box per axis, ticked while the axis factor
+    // is below 0.5, and writes 0 (ticked) or 1. m_density's and m_inv_mass's draw nothing.
+    bool show_m_gravity();
+    bool show_m_dynamic();
     bool show_m_density() { return false; }
-    bool show_m_mass() { return false; }
+    bool show_m_mass();
     bool show_m_inv_mass() { return false; }
-    bool show_m_freeze_collision() { return false; }
+    bool show_m_freeze_collision();
 
     /* [property] [custom] */ bool m_gravity = true;
     /* [property] [custom] */ bool m_dynamic = true;

@@ -7,9 +7,8 @@
 class SessionSettings : public Component
 {
 public:
-    // Draws the session properties' editor; the drawing comes with the inspector, until then it draws nothing
-    // and reports no change.
-    bool show_m_session_settings() { return false; }
+    // Draws the editor of the engine's session properties; reports no change.
+    bool show_m_session_settings();
 
     // Names the inspector row; never saved.
     /* [display] [custom] */ bool m_session_settings = false;

@@ -9,8 +9,8 @@
 class SkyBoxComp : public Component
 {
 public:
-    // The button "Reset" that rebuilds the box from the faces; the drawing comes with the
-    // inspector, until then it draws nothing and reports no change.
+    // The button "Reset" that rebuilds the box from the faces; it comes with the
+    // renderer's sky box, until then it draws nothing and reports no change.
     bool show_m_reset() { return false; }
 
     // Names the row of the reset button; never saved.

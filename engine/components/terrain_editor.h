@@ -9,8 +9,8 @@ class TerrainEditor : public Component
 public:
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The buttons "Create", "Destroy" and "Set walls by collision"; the drawing comes with the
-    // inspector, until then it draws nothing and reports no change.
+    // The buttons "Create", "Destroy" and "Set walls by collision"; they come with the
+    // pathfinding grid, until then it draws nothing and reports no change.
     bool show_m_settings() { return false; }
 
     /* [property] [custom] */ bool m_settings = false;

@@ -25,8 +25,8 @@ public:
     /* [link] */ void on_logic_update(const LogicUpdate& event) {}
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event) {}
 
-    // The key-frame timeline editor; the drawing comes with the inspector, until then it draws
-    // nothing and reports no change.
+    // The key-frame timeline editor; it comes with transform animation playback, until then it
+    // draws nothing and reports no change.
     bool show_m_show_keyframes_guizmo() { return false; }
 
     /* [hold] */ int m_lerp_method_index = 0;

@@ -42,12 +42,28 @@ inline constexpr bool is_resource_handler_v = false;
 template <class R>
 inline constexpr bool is_resource_handler_v<ResourceHandler<R>> = true;
 
-// A value class with an editor of its own (a `bool show_in_editor()` member).
+// The editors of value classes. Most take the row's label and title a tree node with it
+// (Life, Movement, Knockback::KnockData, ...); some draw a title of their own and take none
+// (DropGenerator's "Drops" node); ParticleEmitterData draws its fields in place (show).
+template <class T>
+concept HasLabelledEditor = requires(T& value, const char* label)
+{
+    {
+        value.show_in_editor(label)
+        } -> std::convertible_to<bool>;
+};
 template <class T>
 concept HasOwnEditor = requires(T& value)
 {
     {
         value.show_in_editor()
+        } -> std::convertible_to<bool>;
+};
+template <class T>
+concept HasFieldEditor = requires(T& value)
+{
+    {
+        value.show()
         } -> std::convertible_to<bool>;
 };
 
@@ -228,10 +244,14 @@ bool show_member(T& value, const char* label)
         return show_resource_picker(value, label);
     else if constexpr (std::is_same_v<T, Object*>)
         return show_object_picker(&value, label);
+    else if constexpr (HasLabelledEditor<T>)
+        return value.show_in_editor(label);
     else if constexpr (HasOwnEditor<T>)
         return value.show_in_editor();
+    else if constexpr (HasFieldEditor<T>)
+        return value.show();
     else if constexpr (std::is_base_of_v<Serializable, T>)
-        return false; // a value class's row draws nothing until its own editor is written
+        return false; // a value class without an editor of its own has no row
     else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, glm::quat>)
         return show_value(value, label);
     else

@@ -16,6 +16,7 @@
 #include <string_view>
 
 class Object;
+struct Color;
 
 // When false, no widget draws its label column.
 inline bool labels_visible = true;
@@ -75,6 +76,8 @@ bool show_value(glm::quat& value, const char* label);
 // when the popup closes, and true is returned then when it differs in 8-bit RGBA from the
 // colour the popup opened with.
 bool show_value(glm::vec4& value, const char* label, bool show_label = true);
+// The same colour widget over the four channels of a Color.
+bool show_value(Color& value, const char* label, bool show_label = true);
 // A menu over the current scene's objects, in id order, without those named "Wall", "Ground"
 // and "grass"; true in the call that stored the chosen object's pointer.
 bool show_object_picker(Object** value, const char* label);

@@ -57,9 +57,10 @@ struct ParticleEmitterData : public Serializable
     // The same keys; an absent key, or one of the wrong kind, keeps its field.
     void from_json(const Json::Value& value) override;
     std::string type_name() const override { return "ParticleEmitterData"; }
-    // The inspector's editor of the fields; the drawing comes with the inspector, until then it
-    // draws nothing and reports no change.
-    bool show() { return false; }
+    // The inspector's editor of the fields, drawn in place (no title): the rotations are edited
+    // in degrees and stored back in radians on every call. Edits apply at once; it reports no
+    // change, so they record no undo step.
+    bool show();
 
     std::uint32_t m_max_particle_amount = 1000; // capacity: sizes the GPU buffers
     EmitterParams m_emitter;

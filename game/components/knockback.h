@@ -20,6 +20,10 @@ public:
         void to_json(Json::Value& value) const override;
         void from_json(const Json::Value& value) override;
         std::string type_name() const override;
+        // The inspector: a tree node titled label with "Force", "Force on Y", "Collision Group",
+        // "Use Forward Direction", "Use Constant Direction" and, while that is ticked, "Constant
+        // Directoin". Edits apply at once; it reports no change.
+        bool show_in_editor(const char* label);
 
         float m_force = 0.0f; // horizontal speed given to the thrown object, units per second
         float m_dir_y = 0.0f; // vertical speed given to a thrown non-player object, units per second

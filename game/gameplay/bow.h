@@ -17,6 +17,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with the arrow pickers, the timings, the shot sound
+    // and the "Shoot Particles" node; reports no change.
+    bool show_in_editor(const char* label);
 
     ResourceHandler<Archetype> m_arrow; // spawned by every shot
     ResourceHandler<Archetype> m_arrow_upgrade;

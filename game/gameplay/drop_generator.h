@@ -16,6 +16,10 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node "Drops" (it takes no label) with "Drop Once" and either "Item
+    // Drop" alone or the "Coins", "Hearts", "Potions", "Ammo" and "Enemies" nodes; reports no
+    // change.
+    bool show_in_editor();
 
     bool m_drop_once = false;                               // drop only m_single_drop
     ResourceHandler<Archetype> m_single_drop;               // the one object dropped with m_drop_once

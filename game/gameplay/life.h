@@ -15,6 +15,10 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with "Inv. Time", "Death Time", "Invencible" and
+    // "Inv. Time In Transition". Edits apply at once; it reports no change, so they record no
+    // undo step.
+    bool show_in_editor(const char* label);
 
     float m_invincible_time = 1.0f;   // seconds of blinking invincibility after a hit that does not kill
     float m_death_time = 1.0f;        // seconds of the dying state before the death callback
@@ -28,6 +32,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with the sound picker "Sound Drink"; reports no
+    // change.
+    bool show_in_editor(const char* label);
 
     ResourceHandler<Sound> m_sound_drink; // played when a potion is drunk
 };

@@ -19,6 +19,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with the walk's and the dash's fields, the two
+    // sound pickers, the hit-box picker and the two particle nodes; reports no change.
+    bool show_in_editor(const char* label);
 
     float m_max_speed = 8.0f;   // walking speed, units per second
     float m_acc = 40.0f;        // acceleration of the walk, units per second squared

@@ -24,6 +24,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector of a request held by a component: its fields and the button "Default
+    // Dialogue Values"; true when any of them changed the request.
+    bool show_in_editor();
 
     glm::vec2 m_pos{0.0f, 0.0f}; // centre of the sprite and anchor of the text
     glm::vec2 m_sc{0.0f, 0.0f};  // half extents of the sprite

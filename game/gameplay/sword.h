@@ -24,6 +24,8 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector of one attack of the list: a tree node titled label; reports no change.
+    bool show_in_editor(const char* label);
 
     float m_time = 0.0f;                  // duration, seconds
     glm::vec3 m_offset{0.0f, 0.0f, 0.0f}; // spawn point from the player's position, world axes
@@ -46,6 +48,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with the attack list ("Attacks"), the chain and
+    // cooldown times, "(UO) Area speed" and the "Swing Particles" node; reports no change.
+    bool show_in_editor(const char* label);
 
     std::vector<Attack> m_attacks;  // the chain, first attack first
     float m_chain_time = 0.0f;      // window after a non-final attack to chain the next, seconds

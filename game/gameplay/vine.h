@@ -14,6 +14,9 @@ public:
     void to_json(Json::Value& value) const override;
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
+    // The inspector: a tree node titled label with the vine's fields from "Shoot Speed" to
+    // "Animation Loop Time" and the "Vine Particles" node; reports no change.
+    bool show_in_editor(const char* label);
 
     float m_shoot_speed = 100.0f;             // speed of the flying tip, units per second
     float m_max_distance = 20.0f;             // the shot gives up this far from the player

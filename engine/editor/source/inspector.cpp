@@ -28,6 +28,9 @@ bool begin_component_section(const std::string& type_name, bool& header_open)
         return false;
     if (!ImGui::CollapsingHeader(type_name.c_str(), &header_open))
         return false;
+    // The rows' identities are the component's own, so that two components on one object that
+    // show rows of the same label (two "Drops" nodes, two "sound" pickers) keep apart.
+    ImGui::PushID(&header_open);
     ImGui::PushItemWidth(220.0f);
     return true;
 }
@@ -35,6 +38,7 @@ bool begin_component_section(const std::string& type_name, bool& header_open)
 void end_component_section()
 {
     ImGui::PopItemWidth();
+    ImGui::PopID();
 }
 
 static bool still_listed(const Object& object, const Component* component)

@@ -303,6 +303,14 @@ bool show_value(glm::vec4& value, const char* label, bool show_label)
     return pack(value) != pack(picker.m_backup);
 }
 
+bool show_value(Color& value, const char* label, bool show_label)
+{
+    glm::vec4 channels(value.r, value.g, value.b, value.a);
+    const bool changed = show_value(channels, label, show_label);
+    value = Color{channels.r, channels.g, channels.b, channels.a}; // the popup may write it unreported
+    return changed;
+}
+
 //-----------------------------------------------------------------------------
 // Object picker
 //-----------------------------------------------------------------------------

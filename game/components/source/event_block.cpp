@@ -1,5 +1,7 @@
 #include "game/components/event_block.h"
 
+#include "engine/editor/widgets.h"
+
 void EventBlock::on_logic_update(const LogicUpdate&)
 {
     // With event actions: begins the object's event (or counts it begun) and ends it on
@@ -8,8 +10,9 @@ void EventBlock::on_logic_update(const LogicUpdate&)
 
 bool EventBlock::show_m_blocking_time()
 {
-    // With the inspector: the field "Time between begin and end" while m_use_time is set.
-    return false;
+    if (!m_use_time)
+        return false;
+    return show_value(m_blocking_time, "Time between begin and end");
 }
 
 void ActivateEventBlock::on_collision_persisted(const OnCollisionPersisted&)

@@ -1,5 +1,11 @@
 #include "game/components/generate_dialogue.h"
 
+#include "engine/editor/member_editors.h"
+
+#include <imgui.h>
+
+#include <string>
+
 void GenerateDialogue::on_collision_started(const OnCollisionStarted&)
 {
     // With the HUD pass: the player's touch queues m_render_requests as dialogue pages when
@@ -8,6 +14,16 @@ void GenerateDialogue::on_collision_started(const OnCollisionStarted&)
 
 bool GenerateDialogue::show_m_render_requests()
 {
-    // With the inspector: the "render requests" list editor, one request editor per page.
-    return false;
+    // The list's size field without its label column, then one node per page.
+    int size = static_cast<int>(m_render_requests.size());
+    bool changed = draw_vector_size(size, "render requests", false);
+    m_render_requests.resize(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < m_render_requests.size(); ++i)
+    {
+        if (!ImGui::TreeNode(std::to_string(i).c_str()))
+            continue;
+        changed |= m_render_requests[i].show_in_editor();
+        ImGui::TreePop();
+    }
+    return changed;
 }

@@ -1,6 +1,9 @@
 #include "game/components/knockback.h"
 
+#include "engine/editor/member_editors.h"
 #include "engine/serialization/properties.h"
+
+#include <imgui.h>
 
 void Knockback::KnockData::to_json(Json::Value& value) const
 {
@@ -17,6 +20,21 @@ void Knockback::KnockData::from_json(const Json::Value& value)
 std::string Knockback::KnockData::type_name() const
 {
     return get_type_name<KnockData>();
+}
+
+bool Knockback::KnockData::show_in_editor(const char* label)
+{
+    if (!ImGui::TreeNode(label))
+        return false;
+    show_value(m_force, "Force");
+    show_value(m_dir_y, "Force on Y");
+    show_enum_combo(m_collision_type, "Collision Group");
+    show_value(m_forward_dir, "Use Forward Direction");
+    show_value(m_absolute_knock, "Use Constant Direction");
+    if (m_absolute_knock)
+        show_value(m_direction, "Constant Directoin");
+    ImGui::TreePop();
+    return false;
 }
 
 void Knockback::on_logic_update(const LogicUpdate&)

@@ -13,6 +13,7 @@ void MenuEditor::on_logic_update_editor(const LogicUpdateEditor&)
 
 bool MenuEditor::show_m_menu()
 {
-    // With the inspector: the menu's name and its buttons' settings.
+    // With the interface's menu buttons: "Menu name" and "Set", the "Menu options" node, "Create
+    // Button" and one node per button; editing a menu never reports a change.
     return false;
 }

@@ -1,5 +1,7 @@
 #include "game/components/vendor.h"
 
+#include <imgui.h>
+
 void Vendor::on_collision_started(const OnCollisionStarted&)
 {
     offer();
@@ -23,7 +25,16 @@ void Vendor::on_logic_update(const LogicUpdate&)
 
 bool Vendor::show_m_selling_box()
 {
-    // With the inspector: the editors of m_selling_box and m_no_more_potions under "Selling
-    // Dialogue" and "No Selling Dialogue".
-    return false;
+    bool changed = false;
+    if (ImGui::TreeNode("Selling Dialogue"))
+    {
+        changed |= m_selling_box.show_in_editor();
+        ImGui::TreePop();
+    }
+    if (ImGui::TreeNode("No Selling Dialogue"))
+    {
+        changed |= m_no_more_potions.show_in_editor();
+        ImGui::TreePop();
+    }
+    return changed;
 }

@@ -1,6 +1,9 @@
 #include "game/gameplay/life.h"
 
+#include "engine/editor/member_editors.h"
 #include "engine/serialization/properties.h"
+
+#include <imgui.h>
 
 void Life::to_json(Json::Value& value) const
 {
@@ -30,4 +33,25 @@ void Potion::from_json(const Json::Value& value)
 std::string Potion::type_name() const
 {
     return get_type_name<Potion>();
+}
+
+bool Life::show_in_editor(const char* label)
+{
+    if (!ImGui::TreeNode(label))
+        return false;
+    show_value(m_invincible_time, "Inv. Time");
+    show_value(m_death_time, "Death Time");
+    show_value(m_invencible, "Invencible");
+    show_value(m_invincible_2_time, "Inv. Time In Transition");
+    ImGui::TreePop();
+    return false;
+}
+
+bool Potion::show_in_editor(const char* label)
+{
+    if (!ImGui::TreeNode(label))
+        return false;
+    show_resource_picker(m_sound_drink, "Sound Drink");
+    ImGui::TreePop();
+    return false;
 }
