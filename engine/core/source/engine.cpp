@@ -10,6 +10,7 @@
 #include "engine/editor/startup.h"
 #include "engine/editor/undo_history.h"
 #include "engine/graphics/present.h"
+#include "engine/resources/font.h"
 #include "engine/utils/random.h"
 
 #include <ctime>
@@ -136,7 +137,7 @@ void engine_init()
         engine.m_start_failed = true;
         return;
     }
-    // 5. font_library_init comes with the renderer's fonts.
+    init_font_library();
     TimeAndInput& input = time_and_input();
     input.m_io = &ImGui::GetIO();
     input.m_window = window_state().m_window;
@@ -277,6 +278,6 @@ void engine_shutdown()
     delete_all_scenes(engine);
     // 7. Graphics::shutdown comes with the renderer.
     // 8. The audio system is released once audio exists.
-    // 9. font_library_done comes with the renderer's fonts.
+    shutdown_font_library();
     destroy_window();
 }

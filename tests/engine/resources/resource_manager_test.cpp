@@ -276,7 +276,7 @@ TEST_F(ScanTest, UnknownNamesGiveNullHandlesSilently)
     EXPECT_EQ(capture.count(), 0u);
 }
 
-// Textures and meshes need a current OpenGL context to load (there is no window here), and fonts,
+// Textures, meshes and fonts need a current OpenGL context to load (there is no window here), and
 // sounds and banks have no load yet: every attempt fails with a warning and is tried again on the
 // next get.
 TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
@@ -299,7 +299,7 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
             "warning: Resource a.png could not be loaded: no OpenGL context is current",
             "warning: Resource a.png could not be loaded: no OpenGL context is current",
             "warning: Resource m.obj could not be loaded: no OpenGL context is current",
-            "warning: Resource f.ttf could not be loaded: font loading is not available yet",
+            "warning: Resource f.ttf could not be loaded: no OpenGL context is current",
             "warning: Resource s.wav could not be loaded: sound loading is not available yet",
             "warning: Resource b.bank could not be loaded: audio bank loading is not available yet",
             "warning: Resource Master Bank.bank_master could not be loaded: master audio bank loading is "
