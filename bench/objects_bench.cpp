@@ -29,12 +29,13 @@ public:
     std::uint64_t m_ticks = 0;
 };
 
-// One class per index, so an object can hold several of them.
+// One class per index, so an object can hold several of them. It connects the way the
+// generated connections of every component class do (connect_all).
 template <int N>
 class UpdateReceiver final : public UpdateReceiverBase
 {
 public:
-    void subscribe_events() override { connect(&UpdateReceiverBase::on_update); }
+    void subscribe_events() override { connect<&UpdateReceiverBase::on_update>(); }
 };
 } // namespace
 

@@ -84,6 +84,20 @@ void BM_ZeroFilledNewAndDelete(benchmark::State& state)
 }
 BENCHMARK(BM_ZeroFilledNewAndDelete);
 
+// engine_delete of an object that no pool holds (an event handler, a behaviour tree): the
+// owner lookup, then the ordinary delete.
+void BM_NewAndEngineDelete(benchmark::State& state)
+{
+    prepare_pools();
+    for (auto _ : state)
+    {
+        BenchComponent* object = new BenchVariant<0>;
+        benchmark::DoNotOptimize(object);
+        engine_delete(object);
+    }
+}
+BENCHMARK(BM_NewAndEngineDelete);
+
 // engine_delete of 100 live components spread over every pool and page, with range(0)
 // live components in all; only the releases are timed, the reallocations are not.
 void BM_EngineDeleteWithLive(benchmark::State& state)

@@ -69,6 +69,10 @@ public:
     // disconnecter to take it back.
     template <class T, class E>
     void connect(void (T::*method)(const E&));
+    // The same for a method known at compile time (the generated connections), which dispatch
+    // calls straight from the handler's record.
+    template <auto Method>
+    void connect();
 
     Object* m_owner = nullptr; // the object whose list holds this component
     // The inspector header's close button; the object inspector removes the component when false.
@@ -170,6 +174,16 @@ void Component::connect(void (T::*method)(const E&))
     m_owner->subscribe<T, E>(self, method);
     // Kept also when the subscription was refused as a duplicate: counts and disconnecters stay paired.
     m_disconnecters.push_back(new SpecificEventDisconnecter<T, E>(method, self));
+}
+
+template <auto Method>
+void Component::connect()
+{
+    using T = typename HandlerMethodTraits<decltype(Method)>::Receiver;
+    using E = typename HandlerMethodTraits<decltype(Method)>::EventType;
+    T* self = static_cast<T*>(this);
+    m_owner->template subscribe<Method>(self);
+    m_disconnecters.push_back(new SpecificEventDisconnecter<T, E>(Method, self));
 }
 
 template <class... Required>

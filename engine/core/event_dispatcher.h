@@ -9,14 +9,22 @@
 // before the flush still name the dead handlers. A dead handler is never called. A flush never
 // runs while the same dispatcher is walking a list.
 //
-// Why dispatch remembers lists: the frame events reach every subscribed object once a frame, so a
-// dispatch by type finds its list by the address of the type's name (type names live until exit)
-// among a few remembered entries, which keep the list's handlers as of the last flush; the map by
-// name stays the record of the lists.
+// Why dispatch walks call records: the frame events reach every subscribed object once a frame,
+// so the walk must touch little memory. Beside its owned handlers, every list keeps a contiguous
+// array of call records {function, target}, one per handler and in the same order. A handler
+// bound at compile time to its member function (the component connections, the objects'
+// forwarders) calls the receiver straight from its record; any other record calls the handler.
+// Marking a handler dead also clears its record's function, so the walk reads nothing else.
 //
-// Why handlers have their own storage: dispatch reads every handler it walks, so handlers are
-// carved out of large blocks in the order they are made; the handlers of one object lie side
-// by side. They are still made with new and released through engine_delete.
+// Why dispatch remembers lists: a dispatch by type finds its records by the address of the
+// type's spelling (a compile-time constant) in two remembered entries, which keep the records as
+// of the last change of the lists; the map by name stays the record of the lists. The records of
+// the first remembered list are copied into the dispatcher while they fit, so that a forwarded
+// event reads an object's flags, the entry and the records from a few adjacent cache lines.
+//
+// Why handlers have their own storage: handlers are carved out of large blocks in the order
+// they are made, so the handlers of one object lie side by side. They are still made with new
+// and released through engine_delete.
 //
 // Why releases can wait: a handler may remove its own component or object while its member
 // function still runs. The removal itself happens at once; only the release of the storage
@@ -34,6 +42,37 @@
 #include <typeinfo>
 #include <vector>
 
+// What dispatch calls for one handler: m_function(m_target, event). Once the handler is dead
+// the function is skip_dead_handler.
+struct HandlerCall
+{
+    using Function = void (*)(void* target, const Event& event);
+
+    Function m_function;
+    void* m_target;
+};
+
+// The function of a dead handler's record: calls nothing.
+void skip_dead_handler(void* target, const Event& event);
+
+// The call function of a handler bound at compile time to Method, a member function of T
+// taking E: it calls Method on the receiver given as the target.
+template <class T, class E, void (T::*Method)(const E&)>
+void call_bound_method(void* receiver, const Event& event)
+{
+    (static_cast<T*>(receiver)->*Method)(static_cast<const E&>(event));
+}
+
+// The class and the event type of a handler method.
+template <class M>
+struct HandlerMethodTraits;
+template <class T, class E>
+struct HandlerMethodTraits<void (T::*)(const E&)>
+{
+    using Receiver = T;
+    using EventType = E;
+};
+
 // A receiver's member function bound to one event type.
 class Handler
 {
@@ -48,6 +87,8 @@ public:
     virtual void handle(const Event* event) = 0;
     // Whether other is of the same instantiation with the same receiver and member function.
     virtual bool is_same(const Handler& other) const = 0;
+    // The record that dispatch calls while this handler is live.
+    virtual HandlerCall call_record() = 0;
 
     bool m_alive = true; // cleared by unsubscribe; dispatch skips dead handlers
 };
@@ -58,7 +99,12 @@ class MethodHandler final : public Handler
 public:
     using Method = void (T::*)(const E&);
 
-    MethodHandler(T* object, Method method) : m_object(object), m_method(method) {}
+    // bound: call_bound_method over the same method, when the method is known at compile time;
+    // the handler is then called without going through it.
+    MethodHandler(T* object, Method method, HandlerCall::Function bound = nullptr)
+        : m_object(object), m_method(method), m_bound(bound)
+    {
+    }
 
     void handle(const Event* event) override { (m_object->*m_method)(*static_cast<const E*>(event)); }
     bool is_same(const Handler& other) const override
@@ -68,10 +114,43 @@ public:
         const auto& same = static_cast<const MethodHandler&>(other);
         return same.m_object == m_object && same.m_method == m_method;
     }
+    HandlerCall call_record() override
+    {
+        if (m_bound != nullptr)
+            return {m_bound, static_cast<void*>(m_object)};
+        return {&call_handler, static_cast<void*>(this)};
+    }
 
     T* m_object;
     Method m_method;
+    HandlerCall::Function m_bound; // not compared: the method is
+
+private:
+    static void call_handler(void* handler, const Event& event)
+    {
+        static_cast<MethodHandler*>(handler)->handle(&event);
+    }
 };
+
+// ---- Releases held while a dispatch runs -----------------------------------------------
+
+// The depth of nested dispatches, and whether releases wait for it to return to 0.
+struct DispatchState
+{
+    int m_depth = 0;
+    bool m_holding = false;
+};
+extern constinit DispatchState the_dispatch_state;
+
+// Whether a dispatch is running (handlers are being called).
+inline bool dispatch_in_progress()
+{
+    return the_dispatch_state.m_depth > 0;
+}
+// Queues a release for when the outermost dispatch returns.
+void release_when_dispatch_returns(void* object, void (*release)(void*));
+// Runs the held releases (the outermost dispatch has returned).
+void run_held_releases();
 
 // Handler lists by event type name, with the queue of additions and the recorded removals.
 class EventDispatcher
@@ -103,18 +182,15 @@ public:
     }
     // Calls every live handler of E's list, in list order.
     template <class E>
-    void dispatch(const E& event)
+    [[gnu::always_inline]] void dispatch(const E& event)
     {
-        const std::string& name = get_type_name<E>();
-        for (const RecentList& recent : m_recent)
-        {
-            if (recent.m_name == &name)
-            {
-                dispatch_span(recent.m_begin, recent.m_size, event);
-                return;
-            }
-        }
-        dispatch_remembered(name, event);
+        const void* const key = &type_spelling<E>;
+        if (m_first_recent.m_key == key)
+            dispatch_calls(m_first_recent.m_begin, m_first_recent.m_size, event);
+        else if (m_second_recent.m_key == key)
+            dispatch_calls(m_second_recent.m_begin, m_second_recent.m_size, event);
+        else
+            dispatch_remembered(get_type_name<E>(), key, event);
     }
 
     // Appends the queued handlers, then erases the dead ones.
@@ -141,24 +217,53 @@ private:
         Handler* m_handler; // owned
         std::string m_event_name;
     };
-    // A list remembered by the address of its name, for names that live until exit (the type
-    // names), with its handlers as they were at the last change of the lists.
+    // The handlers of one event type and their call records, position for position.
+    struct EventList
+    {
+        HandlerList m_handlers;
+        std::vector<HandlerCall> m_calls;
+    };
+    // A list remembered by its event type's key, with its records as they were at the last
+    // change of the lists.
     struct RecentList
     {
-        const std::string* m_name = nullptr;
-        HandlerList* m_list = nullptr;
-        Handler* const* m_begin = nullptr;
+        const void* m_key = nullptr;
+        const HandlerCall* m_begin = nullptr;
         std::size_t m_size = 0;
     };
 
+    // Calls every record; the end is taken once, since the records cannot change during the
+    // walk but for dead ones, whose function becomes skip_dead_handler.
+    [[gnu::always_inline]] static void dispatch_calls(const HandlerCall* calls, std::size_t count,
+                                                      const Event& event)
+    {
+        DispatchState& state = the_dispatch_state;
+        ++state.m_depth;
+        const HandlerCall* const end = calls + count;
+        for (const HandlerCall* call = calls; call != end; ++call)
+            call->m_function(call->m_target, event);
+        if (--state.m_depth == 0 && state.m_holding)
+            run_held_releases();
+    }
     // Looks the list up (made when absent), remembers it when there is room, and dispatches.
-    void dispatch_remembered(const std::string& interned_name, const Event& event);
-    void dispatch_span(Handler* const* handlers, std::size_t count, const Event& event);
-    // Takes the remembered lists' handlers again after the lists changed.
+    void dispatch_remembered(const std::string& event_name, const void* key, const Event& event);
+    // Takes the remembered lists' records again after the lists changed.
     void refresh_recent();
 
-    RecentList m_recent[2]; // the frame events; list nodes never move; forgotten by clear
-    std::map<std::string, HandlerList, std::less<>> m_handlers;
+    // Marks the record at position i of list dead, in the list and in any copy of it.
+    void kill_record(EventList& list, std::size_t i);
+
+    // The records of the first remembered list are copied here while they fit, so that an
+    // object's dispatch reads them right after the object's flags and the remembered entry
+    // rather than from the list's own storage. These lead the dispatcher, in this order.
+    static constexpr std::size_t near_capacity = 8;
+    RecentList m_first_recent;
+    HandlerCall m_near_calls[near_capacity];
+    RecentList m_second_recent;
+    // The lists of the two remembered entries (map nodes never move); forgotten by clear.
+    EventList* m_first_list = nullptr;
+    EventList* m_second_list = nullptr;
+    std::map<std::string, EventList, std::less<>> m_lists;
     std::vector<PendingAdd> m_pending_add;
     std::map<std::string, std::set<std::uint64_t>, std::less<>> m_pending_remove;
     bool m_has_removals = false;
@@ -172,13 +277,6 @@ public:
     virtual void disconnect() = 0;
     virtual ~EventDisconnecter();
 };
-
-// ---- Releases held while a dispatch runs -----------------------------------------------
-
-// Whether a dispatch is running (handlers are being called).
-bool dispatch_in_progress();
-// Queues a release for when the outermost dispatch returns.
-void release_when_dispatch_returns(void* object, void (*release)(void*));
 
 // Releases p through engine_delete now, or when the outermost dispatch returns.
 template <class T>

@@ -53,11 +53,22 @@ struct ComponentEntry
     Blueprint* m_blueprint = nullptr;
 };
 
-class Object : public Serializable, public Flags<ObjectFlags, int>, public Flags<StateFlags, int>
+// Aligned to a cache line, so that what a forwarded event reads (the state flags, then the
+// dispatcher's first remembered entry and its copied records, which follow each other) fills
+// the object's first lines.
+class alignas(64) Object : public Serializable, public Flags<ObjectFlags, int>, public Flags<StateFlags, int>
 {
 public:
     using ObjectFlagWord = Flags<ObjectFlags, int>;
     using StateFlagWord = Flags<StateFlags, int>;
+
+    // Objects are carved out of large blocks in the order they are made (BlockStorage), so
+    // the objects of a scene lie side by side at a fixed stride for the walks over them.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t size, std::align_val_t alignment, ZeroFilled);
+    static void operator delete(void* storage, std::size_t size, std::align_val_t alignment);
+    // Called only when the constructor throws.
+    static void operator delete(void* storage, std::align_val_t alignment, ZeroFilled);
 
     // Named "object", no id, no scene, at the origin with unit scale and no rotation.
     Object();
@@ -134,6 +145,10 @@ public:
     // when it enters one.
     template <class T, class E>
     void subscribe(T* receiver, void (T::*method)(const E&));
+    // The same for a method known at compile time (the component connections): dispatch then
+    // calls it straight from the handler's record. Either way the handlers are equal.
+    template <auto Method>
+    void subscribe(typename HandlerMethodTraits<decltype(Method)>::Receiver* receiver);
     // Takes a subscription back (the change applies at the next flush).
     template <class T, class E>
     void unsubscribe(T* receiver, void (T::*method)(const E&));
@@ -188,8 +203,8 @@ public:
 
     // ---- Data ---------------------------------------------------------------------------
 
+    EventDispatcher m_dispatcher; // this object's handlers; first, next to the state flags
     Scene* m_scene = nullptr;     // not owned
-    EventDispatcher m_dispatcher; // this object's handlers
     // Subscriptions per event type, keyed by the hash of the event type's identity. Never
     // below 0: an unsubscription without a subscription leaves it at 0.
     std::map<std::uint64_t, std::int64_t> m_subscriber_counts;
@@ -213,6 +228,10 @@ private:
 
     // The dispatcher of the object's scene, which holds the forwarders.
     EventDispatcher& scene_dispatcher() const;
+    // Hands the handler to this object's dispatcher, counts the subscription and hooks the
+    // forwarder on the first one.
+    template <class T, class E>
+    void subscribe_handler(MethodHandler<T, E>* handler);
     // Erases entry i and releases what it held.
     void erase_entry(std::size_t index);
     // Tells the siblings that depend on c to forget their pointers to it.
@@ -230,14 +249,29 @@ private:
 template <class T, class E>
 void Object::subscribe(T* receiver, void (T::*method)(const E&))
 {
-    if (m_scene == nullptr)
-        return;
-    m_dispatcher.subscribe<E>(new MethodHandler<T, E>(receiver, method));
+    if (m_scene != nullptr)
+        subscribe_handler(new MethodHandler<T, E>(receiver, method));
+}
+
+template <auto Method>
+void Object::subscribe(typename HandlerMethodTraits<decltype(Method)>::Receiver* receiver)
+{
+    using T = typename HandlerMethodTraits<decltype(Method)>::Receiver;
+    using E = typename HandlerMethodTraits<decltype(Method)>::EventType;
+    if (m_scene != nullptr)
+        subscribe_handler(new MethodHandler<T, E>(receiver, Method, &call_bound_method<T, E, Method>));
+}
+
+template <class T, class E>
+void Object::subscribe_handler(MethodHandler<T, E>* handler)
+{
+    m_dispatcher.subscribe<E>(handler);
     // Counted also when the dispatcher refused a duplicate, so that counts and disconnecters
     // stay paired.
     std::int64_t& count = m_subscriber_counts[typeid(E).hash_code()];
     if (count++ == 0)
-        scene_dispatcher().subscribe<E>(new MethodHandler<Object, E>(this, &Object::forward_event<E>));
+        scene_dispatcher().subscribe<E>(new MethodHandler<Object, E>(
+            this, &Object::forward_event<E>, &call_bound_method<Object, E, &Object::forward_event<E>>));
     queue_event_flush();
 }
 
@@ -258,7 +292,7 @@ void Object::unsubscribe(T* receiver, void (T::*method)(const E&))
 }
 
 template <class E>
-void Object::forward_event(const E& event)
+[[gnu::always_inline]] inline void Object::forward_event(const E& event)
 {
     if (!is_active())
         return;

@@ -163,6 +163,14 @@ struct ConnectionsRecorder
     }
 };
 
+// The body of X::subscribe_events: one Component::connect per handler of X's connection list, in
+// order. The handlers are compile-time constants, so dispatch calls each straight from its record.
+template <class X, std::size_t... I>
+void connect_all(X& component, std::index_sequence<I...>)
+{
+    (component.template connect<std::get<I>(ComponentReflection<ConnectionsOf<X>>::handlers)>(), ...);
+}
+
 // ---- The generated lines ----------------------------------------------------------------------
 
 // The serialized-member list and the JSON operations over it.
@@ -175,7 +183,7 @@ struct ConnectionsRecorder
     [[maybe_unused]] static const SerializedNamesRecorder<X> ZELK_UNIQUE_NAME(zelk_serialized_names_);       \
     void X::to_json(Json::Value& value) const                                                                \
     {                                                                                                        \
-        static_assert(count_list_names(ComponentReflection<SerializedNamesOf<X>>::text) ==   \
+        static_assert(count_list_names(ComponentReflection<SerializedNamesOf<X>>::text) ==                   \
                           std::tuple_size_v<decltype(std::tie(__VA_ARGS__))>,                                \
                       "the serialized-member list of " #X " names as many members as it is given");          \
         write_component_json(*this, value,                                                                   \
@@ -209,6 +217,7 @@ struct ConnectionsRecorder
     [[maybe_unused]] static const ConnectionsRecorder<X> ZELK_UNIQUE_NAME(zelk_connections_);                \
     void X::subscribe_events()                                                                               \
     {                                                                                                        \
-        std::apply([this](auto... handler) { (this->connect(handler), ...); },                               \
-                   ComponentReflection<ConnectionsOf<X>>::handlers);                                         \
+        connect_all(*this,                                                                                   \
+                    std::make_index_sequence<                                                                \
+                        std::tuple_size_v<decltype(ComponentReflection<ConnectionsOf<X>>::handlers)>>{});    \
     }

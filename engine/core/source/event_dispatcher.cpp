@@ -1,138 +1,78 @@
 #include "engine/core/event_dispatcher.h"
 
+#include "engine/core/block_storage.h"
 #include "engine/core/report.h"
 
+#include <algorithm>
 #include <utility>
 
 Handler::~Handler() = default;
+
+void skip_dead_handler(void*, const Event&) {}
 EventDisconnecter::~EventDisconnecter() = default;
 
 namespace
 {
-// Storage of every handler of the handler size: blocks of slots handed out in address order,
-// freed slots reused last-freed first. Blocks are never returned; in the sanitizer build a
-// free slot is poisoned.
-class HandlerStorage
-{
-public:
-    static constexpr std::size_t slot_size = sizeof(MethodHandler<Handler, Event>);
-    static constexpr std::size_t slots_per_block = 1024;
-
-    void* allocate()
-    {
-        if (m_free != nullptr)
-        {
-            FreeSlot* slot = m_free;
-            unpoison_pool_storage(slot, slot_size);
-            m_free = slot->m_next;
-            return slot;
-        }
-        if (m_next_fresh == m_block_end)
-        {
-            auto* block = static_cast<unsigned char*>(::operator new(slot_size* slots_per_block));
-            poison_pool_storage(block, slot_size * slots_per_block);
-            m_blocks.push_back(block);
-            m_next_fresh = block;
-            m_block_end = block + slot_size * slots_per_block;
-        }
-        void* slot = m_next_fresh;
-        m_next_fresh += slot_size;
-        unpoison_pool_storage(slot, slot_size);
-        return slot;
-    }
-
-    void release(void* storage)
-    {
-        auto* slot = static_cast<FreeSlot*>(storage);
-        slot->m_next = m_free;
-        m_free = slot;
-        poison_pool_storage(slot, slot_size);
-    }
-
-private:
-    struct FreeSlot
-    {
-        FreeSlot* m_next;
-    };
-    std::vector<unsigned char*> m_blocks;
-    FreeSlot* m_free = nullptr;
-    unsigned char* m_next_fresh = nullptr;
-    unsigned char* m_block_end = nullptr;
-};
+// The size of every handler instantiation: a receiver pointer, a member pointer and the bound
+// call after the flag.
+constexpr std::size_t handler_slot_size = sizeof(MethodHandler<Handler, Event>);
 
 // Never destroyed: handlers may be released during static destruction.
-HandlerStorage& handler_storage()
+BlockStorage& handler_storage()
 {
-    static HandlerStorage* const storage = new HandlerStorage;
+    static BlockStorage* const storage =
+        new BlockStorage(handler_slot_size, alignof(MethodHandler<Handler, Event>), 1024);
     return *storage;
 }
 
+// The releases held until the outermost dispatch returns, in the order they were asked for.
 struct HeldRelease
 {
     void* m_object;
     void (*m_release)(void*);
 };
 
-// The depth of nested dispatches and the releases held until it returns to 0.
-struct DispatchState
+std::vector<HeldRelease>& held_releases()
 {
-    int m_depth = 0;
-    std::vector<HeldRelease> m_held;
-};
-
-constinit DispatchState the_dispatch_state;
-
-DispatchState& dispatch_state()
-{
-    return the_dispatch_state;
+    static std::vector<HeldRelease>* const held = new std::vector<HeldRelease>;
+    return *held;
 }
-
-// Counts one dispatch; the outermost one releases what was held when it returns.
-class DispatchDepth
-{
-public:
-    DispatchDepth() { ++dispatch_state().m_depth; }
-    ~DispatchDepth()
-    {
-        DispatchState& state = dispatch_state();
-        if (--state.m_depth != 0)
-            return;
-        // In the order they were removed; a release may hold nothing new, but take the list
-        // out each round all the same.
-        while (!state.m_held.empty())
-        {
-            std::vector<HeldRelease> held = std::move(state.m_held);
-            state.m_held.clear();
-            for (const HeldRelease& release : held)
-                release.m_release(release.m_object);
-        }
-    }
-    DispatchDepth(const DispatchDepth&) = delete;
-    DispatchDepth& operator=(const DispatchDepth&) = delete;
-};
 } // namespace
 
 void* Handler::operator new(std::size_t size)
 {
-    return size == HandlerStorage::slot_size ? handler_storage().allocate() : ::operator new(size);
+    return size == handler_slot_size ? handler_storage().allocate() : ::operator new(size);
 }
 
 void Handler::operator delete(void* storage, std::size_t size)
 {
-    if (size == HandlerStorage::slot_size)
+    if (size == handler_slot_size)
         handler_storage().release(storage);
     else
         ::operator delete(storage);
 }
 
-bool dispatch_in_progress()
-{
-    return dispatch_state().m_depth > 0;
-}
+constinit DispatchState the_dispatch_state;
 
 void release_when_dispatch_returns(void* object, void (*release)(void*))
 {
-    dispatch_state().m_held.push_back({object, release});
+    held_releases().push_back({object, release});
+    the_dispatch_state.m_holding = true;
+}
+
+void run_held_releases()
+{
+    // A release may end more objects and so hold more: take the list out each round. Every
+    // release runs outside any dispatch, so what it releases goes at once.
+    std::vector<HeldRelease>& pending = held_releases();
+    while (!pending.empty())
+    {
+        std::vector<HeldRelease> held = std::move(pending);
+        pending.clear();
+        for (const HeldRelease& release : held)
+            release.m_release(release.m_object);
+    }
+    the_dispatch_state.m_holding = false;
 }
 
 EventDispatcher::~EventDispatcher()
@@ -144,7 +84,7 @@ EventDispatcher::~EventDispatcher()
 
 void EventDispatcher::subscribe_named(const std::string& event_name, Handler* handler)
 {
-    const HandlerList& list = m_handlers[event_name];
+    const HandlerList& list = m_lists[event_name].m_handlers;
     bool duplicate = false;
     for (const Handler* live : list)
     {
@@ -170,13 +110,15 @@ void EventDispatcher::subscribe_named(const std::string& event_name, Handler* ha
 
 void EventDispatcher::unsubscribe_named(const std::string& event_name, const Handler& handler)
 {
-    HandlerList& list = m_handlers[event_name];
-    for (std::size_t i = 0; i < list.size(); ++i)
+    EventList& list = m_lists[event_name];
+    for (std::size_t i = 0; i < list.m_handlers.size(); ++i)
     {
-        Handler* live = list[i];
+        Handler* live = list.m_handlers[i];
         if (live->m_alive && handler.is_same(*live))
         {
+            // The record goes dead with the handler: a walk in progress skips it from now on.
             live->m_alive = false;
+            kill_record(list, i);
             m_has_removals = true;
             m_pending_remove[event_name].insert(i);
             return;
@@ -198,55 +140,72 @@ void EventDispatcher::unsubscribe_named(const std::string& event_name, const Han
 
 void EventDispatcher::dispatch_named(const std::string& event_name, const Event& event)
 {
-    const HandlerList& list = m_handlers[event_name];
-    dispatch_span(list.data(), list.size(), event);
+    const std::vector<HandlerCall>& calls = m_lists[event_name].m_calls;
+    dispatch_calls(calls.data(), calls.size(), event);
 }
 
-void EventDispatcher::dispatch_remembered(const std::string& interned_name, const Event& event)
+void EventDispatcher::dispatch_remembered(const std::string& event_name, const void* key, const Event& event)
 {
-    HandlerList& list = m_handlers[interned_name];
-    for (RecentList& recent : m_recent)
+    EventList& list = m_lists[event_name];
+    // Only lists with handlers take a place: an object sees the collision events whether or
+    // not it listens to them, and they must not crowd out the frame events.
+    if (!list.m_calls.empty())
     {
-        if (recent.m_name == nullptr)
+        if (m_first_list == nullptr)
         {
-            recent = {&interned_name, &list, list.data(), list.size()};
-            break;
+            m_first_recent.m_key = key;
+            m_first_list = &list;
+            refresh_recent();
+        }
+        else if (m_second_list == nullptr)
+        {
+            m_second_recent.m_key = key;
+            m_second_list = &list;
+            refresh_recent();
         }
     }
-    dispatch_span(list.data(), list.size(), event);
-}
-
-void EventDispatcher::dispatch_span(Handler* const* handlers, std::size_t count, const Event& event)
-{
-    DispatchDepth depth;
-    // The list cannot change during the walk: additions wait in the queue and removals only
-    // mark handlers dead. Its end is taken once.
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        Handler* handler = handlers[i];
-        if (handler->m_alive)
-            handler->handle(&event);
-    }
+    dispatch_calls(list.m_calls.data(), list.m_calls.size(), event);
 }
 
 void EventDispatcher::refresh_recent()
 {
-    for (RecentList& recent : m_recent)
+    if (m_first_list != nullptr)
     {
-        if (recent.m_list != nullptr)
+        const std::vector<HandlerCall>& calls = m_first_list->m_calls;
+        m_first_recent.m_begin = calls.data();
+        m_first_recent.m_size = calls.size();
+        if (calls.size() <= near_capacity)
         {
-            recent.m_begin = recent.m_list->data();
-            recent.m_size = recent.m_list->size();
+            std::copy(calls.begin(), calls.end(), m_near_calls);
+            m_first_recent.m_begin = m_near_calls;
         }
     }
+    if (m_second_list != nullptr)
+    {
+        m_second_recent.m_begin = m_second_list->m_calls.data();
+        m_second_recent.m_size = m_second_list->m_calls.size();
+    }
+}
+
+void EventDispatcher::kill_record(EventList& list, std::size_t i)
+{
+    list.m_calls[i].m_function = &skip_dead_handler;
+    if (m_first_list == &list && m_first_recent.m_begin == m_near_calls)
+        m_near_calls[i].m_function = &skip_dead_handler;
 }
 
 void EventDispatcher::apply_pending_adds()
 {
+    if (m_pending_add.empty())
+        return;
     std::vector<PendingAdd> pending = std::move(m_pending_add);
     m_pending_add.clear();
     for (PendingAdd& add : pending)
-        m_handlers[add.m_event_name].push_back(add.m_handler);
+    {
+        EventList& list = m_lists[add.m_event_name];
+        list.m_handlers.push_back(add.m_handler);
+        list.m_calls.push_back(add.m_handler->call_record());
+    }
     refresh_recent();
 }
 
@@ -259,23 +218,25 @@ void EventDispatcher::flush()
     {
         if (positions.empty())
             continue;
-        HandlerList& list = m_handlers[event_name];
+        EventList& list = m_lists[event_name];
         // One pass from the first recorded position: the recorded handlers are released and
-        // the others move down, keeping their order.
+        // the others move down with their records, keeping their order.
         auto next_removal = positions.begin();
         std::size_t kept = static_cast<std::size_t>(*next_removal);
-        for (std::size_t i = kept; i < list.size(); ++i)
+        for (std::size_t i = kept; i < list.m_handlers.size(); ++i)
         {
             if (next_removal != positions.end() && *next_removal == i)
             {
-                engine_delete(list[i]);
+                engine_delete(list.m_handlers[i]);
                 ++next_removal;
                 continue;
             }
-            list[kept++] = list[i];
+            list.m_handlers[kept] = list.m_handlers[i];
+            list.m_calls[kept] = list.m_calls[i];
+            ++kept;
         }
-        if (kept < list.size())
-            list.resize(kept);
+        list.m_handlers.resize(kept);
+        list.m_calls.resize(kept);
         positions.clear();
     }
     m_has_removals = false;
@@ -284,20 +245,22 @@ void EventDispatcher::flush()
 
 void EventDispatcher::clear()
 {
-    for (auto& [event_name, list] : m_handlers)
+    for (auto& [event_name, list] : m_lists)
     {
-        for (Handler* handler : list)
+        for (Handler* handler : list.m_handlers)
             engine_delete(handler);
     }
-    m_handlers.clear();
-    for (RecentList& recent : m_recent)
-        recent = {};
+    m_lists.clear();
+    m_first_recent = {};
+    m_second_recent = {};
+    m_first_list = nullptr;
+    m_second_list = nullptr;
     m_pending_remove.clear();
     m_has_removals = false;
 }
 
 const EventDispatcher::HandlerList* EventDispatcher::find_handlers(std::string_view event_name) const
 {
-    const auto found = m_handlers.find(event_name);
-    return found == m_handlers.end() ? nullptr : &found->second;
+    const auto found = m_lists.find(event_name);
+    return found == m_lists.end() ? nullptr : &found->second.m_handlers;
 }

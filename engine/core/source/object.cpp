@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include "engine/core/block_storage.h"
 #include "engine/core/component.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
@@ -22,6 +23,44 @@ namespace
 // The run-time name of an entry's owning-pointer type, as the engine has always shown it.
 constexpr const char* owning_pointer_type_name = "class std::unique_ptr<class Component,struct ZelkDeleter>";
 } // namespace
+
+namespace
+{
+// Never destroyed: objects may be released during static destruction.
+BlockStorage& object_storage()
+{
+    static BlockStorage* const storage = new BlockStorage(sizeof(Object), alignof(Object), 256);
+    return *storage;
+}
+} // namespace
+
+void* Object::operator new(std::size_t size, std::align_val_t alignment)
+{
+    // A class derived from Object is larger and takes the ordinary allocator.
+    if (size == sizeof(Object))
+        return object_storage().allocate();
+    return ::operator new(size, alignment);
+}
+
+void* Object::operator new(std::size_t size, std::align_val_t alignment, ZeroFilled)
+{
+    void* storage = Object::operator new(size, alignment);
+    zero_storage(storage, size);
+    return storage;
+}
+
+void Object::operator delete(void* storage, std::size_t size, std::align_val_t alignment)
+{
+    if (size == sizeof(Object))
+        object_storage().release(storage);
+    else
+        ::operator delete(storage, alignment);
+}
+
+void Object::operator delete(void* storage, std::align_val_t alignment, ZeroFilled)
+{
+    Object::operator delete(storage, sizeof(Object), alignment);
+}
 
 Object::Object() = default;
 Object::~Object() = default;

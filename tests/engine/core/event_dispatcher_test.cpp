@@ -21,6 +21,7 @@ struct Listener
     int m_number = 0;
     void on_update(const LogicUpdate&) { m_calls->push_back(m_number); }
     void on_other(const LogicUpdate&) { m_calls->push_back(100 + m_number); }
+    void on_always(const LogicUpdateAlways&) { m_calls->push_back(200 + m_number); }
 };
 
 Handler* handler_of(Listener& listener)
@@ -193,5 +194,108 @@ TEST(EventDispatcher, ACollisionEventArrivesAsTheObjectThatWasRaised)
     const OnCollisionStarted event;
     dispatcher.dispatch(event);
     EXPECT_EQ(listener.m_received, &event);
+}
+} // namespace
+
+namespace
+{
+// Handlers bound at compile time (the component connections, the forwarders) call their receiver
+// from the list's call records; they are equal to the same method subscribed at run time.
+Handler* bound_handler_of(Listener& listener)
+{
+    return new MethodHandler<Listener, LogicUpdate>(
+        &listener, &Listener::on_update, &call_bound_method<Listener, LogicUpdate, &Listener::on_update>);
+}
+
+TEST_F(DispatcherTest, ABoundHandlerIsEqualToTheSameMethodSubscribedAtRunTime)
+{
+    m_dispatcher.subscribe<LogicUpdate>(bound_handler_of(m_listeners[0]));
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[0])); // refused as equal
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(m_listeners[1]));
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{0, 1}));
+    m_dispatcher.unsubscribe<LogicUpdate>(probe_of(m_listeners[0]));
+    EXPECT_EQ(raise(), (std::vector<int>{1}));
+    EXPECT_EQ(m_reports.texts(), (std::vector<std::string>{duplicate_warning}));
+}
+
+// Takes back the handlers of the listeners at the given positions while the walk is at its
+// own place, the first of the list.
+struct Remover
+{
+    EventDispatcher* m_dispatcher;
+    std::vector<Listener>* m_listeners;
+    std::vector<std::size_t> m_positions;
+    void on_update(const LogicUpdate&)
+    {
+        for (std::size_t position : m_positions)
+            m_dispatcher->unsubscribe<LogicUpdate>(probe_of((*m_listeners)[position]));
+    }
+};
+
+// A list's records are walked from a copy kept beside the dispatcher's first remembered entry
+// while they fit, and from the list otherwise; the list may also be the second remembered one,
+// or one that is not remembered. In each case a handler taken back during the walk is skipped
+// by the rest of it, and the flush erases it.
+TEST(EventDispatcher, AHandlerTakenBackDuringTheWalkIsSkippedWhereverTheRecordsAreKept)
+{
+    struct Case
+    {
+        std::size_t m_size;  // handlers after the remover
+        int m_events_before; // other event types with handlers, raised before LogicUpdate
+    };
+    for (const Case c : {Case{3, 0}, Case{7, 0}, Case{8, 0}, Case{12, 0}, Case{3, 1}, Case{3, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.m_size << " handlers, " << c.m_events_before << " before");
+        EventDispatcher dispatcher;
+        std::vector<int> calls;
+        std::vector<Listener> listeners;
+        for (std::size_t i = 0; i < c.m_size; ++i)
+            listeners.push_back({&calls, static_cast<int>(i)});
+        CollisionListener collisions;
+        if (c.m_events_before >= 1)
+            dispatcher.subscribe<OnCollisionStarted>(new MethodHandler<CollisionListener, OnCollisionStarted>(
+                &collisions, &CollisionListener::on_started));
+        if (c.m_events_before >= 2)
+            dispatcher.subscribe<LogicUpdateAlways>(
+                new MethodHandler<Listener, LogicUpdateAlways>(&listeners[0], &Listener::on_always));
+        Remover remover{&dispatcher, &listeners, {1, c.m_size - 1}};
+        dispatcher.subscribe<LogicUpdate>(new MethodHandler<Remover, LogicUpdate>(
+            &remover, &Remover::on_update, &call_bound_method<Remover, LogicUpdate, &Remover::on_update>));
+        for (Listener& listener : listeners)
+            dispatcher.subscribe<LogicUpdate>(bound_handler_of(listener));
+        dispatcher.flush();
+        if (c.m_events_before >= 1)
+            dispatcher.dispatch(OnCollisionStarted{});
+        if (c.m_events_before >= 2)
+            dispatcher.dispatch(LogicUpdateAlways{});
+        calls.clear();
+
+        std::vector<int> expected;
+        for (std::size_t i = 0; i < c.m_size; ++i)
+        {
+            if (i != 1 && i != c.m_size - 1)
+                expected.push_back(static_cast<int>(i));
+        }
+        remover.m_positions = {1, c.m_size - 1};
+        dispatcher.dispatch(LogicUpdate{});
+        EXPECT_EQ(calls, expected);
+        remover.m_positions.clear();
+        for (int round = 0; round < 2; ++round) // before the flush, then after it
+        {
+            calls.clear();
+            dispatcher.dispatch(LogicUpdate{});
+            EXPECT_EQ(calls, expected);
+            dispatcher.flush();
+        }
+        EXPECT_EQ(dispatcher.find_handlers("LogicUpdate")->size(), expected.size() + 1);
+        // A handler added later goes live at the end of the list.
+        dispatcher.subscribe<LogicUpdate>(bound_handler_of(listeners[1]));
+        dispatcher.flush();
+        calls.clear();
+        dispatcher.dispatch(LogicUpdate{});
+        expected.push_back(1);
+        EXPECT_EQ(calls, expected);
+    }
 }
 } // namespace
