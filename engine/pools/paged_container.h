@@ -5,13 +5,20 @@
 // - Pages of 64 slots: one heap allocation serves 64 objects, a page never moves and is
 //   never released while the program runs, so an object's address stays valid until it
 //   is freed. Each page keeps a stack of its free slots: allocating and freeing inside a
-//   page is constant time, and the slot freed last is handed out first.
+//   page is constant time, and the slot freed last is handed out first. The stack's top
+//   entry is also kept in a field of its own, so an allocation finds its slot with one
+//   load (a release stores it, the next allocation reads it straight back).
 // - A slot is the storage of one T followed by a one-byte in-use flag. The stride between
 //   slots is sizeof(T) + 1 rounded up to alignof(T), so every object is correctly aligned
 //   (over-aligned classes get aligned pages).
 // - Zeroed storage: a slot's bytes are set to zero right before T's constructor runs, so
 //   every member the constructor leaves unset starts as 0, also in a reused slot. g++ may
-//   drop such a memset as a dead store; the engine is built with -flifetime-dse=1.
+//   drop such a memset as a dead store; the engine is built with -flifetime-dse=1. The
+//   size is known at compile time, so a component-sized slot is cleared with a short run
+//   of inline vector stores (zero_object_storage).
+// - Allocation and release are inline and branch only on the misuse checks, whose reports
+//   are made out of line. The object in a slot of PagedContainer<T, N> is always exactly a
+//   T, so a slot is released with a direct call of T's destructor, never a virtual one.
 // - Misuse (a foreign pointer, a double free, a double allocation, a full page) is reported
 //   through report_error and refused: nothing is destroyed twice, constructed over a live
 //   object or pushed twice on a free-slot stack. The pool never throws on its own.
@@ -19,12 +26,10 @@
 //   object after it was freed fails under AddressSanitizer.
 // - A page's memory fills whole 4 KiB chunks of its own, so no chunk is shared by two pages
 //   or by a page and any other object: an index from chunk to page finds the owner of an
-//   address in constant time (pool_registry.h). Inside its first chunk each page starts at
-//   a rotating cache-line offset, so the busy fields of different pages use different
-//   cache sets.
+//   address in constant time (pool_registry.h). Each page carries the record that index
+//   maps its chunks to. Inside its first chunk each page starts at a rotating cache-line
+//   offset, so the busy fields of different pages use different cache sets.
 #pragma once
-
-#include "engine/core/report.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -57,14 +62,20 @@ protected:
 
 // What an address index keeps of one page: its pool, its slot area [m_begin, m_end), and
 // how to free a pointer in it once the page is known (the steps of IPagedContainer::free
-// from the page on, with the same reports).
+// from the page on, with the same reports). Every page carries its own record, so the
+// release reaches the page's fields from the record without another load.
 struct PageRecord
 {
     IPagedContainer* m_pool;
-    void* m_page;
     std::uintptr_t m_begin;
     std::uintptr_t m_end;
-    void (*m_free)(IPagedContainer& pool, void* page, void* p);
+    void (*m_free)(const PageRecord& page, void* p);
+
+    bool holds(const void* p) const
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        return address >= m_begin && address < m_end;
+    }
 };
 
 // Told of every page a pool opens, so that an index can map an address to its pool.
@@ -77,10 +88,43 @@ protected:
     ~PageObserver() = default;
 };
 
-// Sets size bytes at p to zero. Out of line on purpose: g++ expands a memset of a known
-// size as `rep stos`, several times slower than the C library's vector loop for blocks of
-// component size.
+// Sets size bytes at p to zero with the C library's memset. Out of line on purpose: g++
+// expands a memset of a known size as `rep stos`, several times slower than the C
+// library's vector loop for blocks of component size.
 void zero_storage(void* p, std::size_t size);
+
+// The largest object that zero_object_storage clears with inline stores; larger ones go to
+// zero_storage, whose loop costs little next to the size.
+inline constexpr std::size_t inline_zeroing_limit = 512;
+
+// Sets the Size bytes at p to zero: up to inline_zeroing_limit as unrolled 16-byte stores
+// (a plain memset of that size would become `rep stos`), above it through zero_storage.
+template <std::size_t Size>
+inline void zero_object_storage(void* p)
+{
+    if constexpr (Size > inline_zeroing_limit)
+    {
+        zero_storage(p, Size);
+    }
+    else
+    {
+        using Block = unsigned char __attribute__((vector_size(16), aligned(1), may_alias));
+        auto* bytes = static_cast<unsigned char*>(p);
+        constexpr std::size_t blocks = Size / sizeof(Block);
+#pragma GCC unroll 32
+        for (std::size_t i = 0; i < blocks; ++i)
+            *reinterpret_cast<Block*>(bytes + i * sizeof(Block)) = Block{};
+        if constexpr (Size % sizeof(Block) != 0)
+            std::memset(bytes + blocks * sizeof(Block), 0, Size % sizeof(Block));
+    }
+}
+
+// The pool's misuse reports through report_error, out of line so that the allocation and
+// release paths stay short.
+[[gnu::cold]] void report_freeing_not_owned_memory();
+[[gnu::cold]] void report_double_free();
+[[gnu::cold]] void report_double_allocate();
+[[gnu::cold]] void report_no_more_memory();
 
 // Marks the storage of free slots as unusable for AddressSanitizer (no effect otherwise).
 inline void poison_pool_storage(const void* p, std::size_t size)
@@ -191,10 +235,23 @@ public:
     std::uintptr_t begin_address() const { return reinterpret_cast<std::uintptr_t>(m_slots); }
     std::uint32_t free_count() const { return m_free_count; }
 
+    // The page's record for an address index (all zero until its pool fills it in), and
+    // the page a record belongs to.
+    PageRecord& record() { return m_record; }
+    static ContainerPage& of_record(const PageRecord& record)
+    {
+        return *reinterpret_cast<ContainerPage*>(reinterpret_cast<std::uintptr_t>(&record) -
+                                                 offsetof(ContainerPage, m_record));
+    }
+
 private:
     Slot m_slots[N];
     Slot* m_free_slots[N]; // entries 0 .. m_free_count - 1; the top is the last
     std::uint32_t m_free_count;
+    // The top entry of the stack (null when it is empty), kept apart so that an allocation
+    // has its slot after one load instead of loading the count and then the entry.
+    Slot* m_top_slot;
+    PageRecord m_record{};
 };
 
 // The pool of class T (T has a default constructor and a virtual destructor).
@@ -229,17 +286,14 @@ public:
     const std::vector<Page*>& free_pages() const { return m_free_pages; }
 
 private:
+    // Opens a page and lists it as the one that serves the next allocations.
+    [[gnu::noinline]] void open_free_page() { m_free_pages.push_back(&make_page()); }
     Page* find_page(const void* p) const;
     // Frees p in its page; a page that was full goes back to the end of the free-page list.
     bool free_in_page(Page& page, void* p);
-    static void free_in_page_of(IPagedContainer& pool, void* page, void* p)
+    static void free_in_page_of(const PageRecord& page, void* p)
     {
-        static_cast<PagedContainer&>(pool).free_in_page(*static_cast<Page*>(page), p);
-    }
-    PageRecord record_of(Page& page)
-    {
-        return {this, &page, page.begin_address(), reinterpret_cast<std::uintptr_t>(page.slot_area_end()),
-                &PagedContainer::free_in_page_of};
+        static_cast<PagedContainer&>(*page.m_pool).free_in_page(Page::of_record(page), p);
     }
 
     std::list<Page, PageAllocator<Page>> m_pages;
@@ -263,39 +317,43 @@ ContainerPage<T, N>::ContainerPage()
         m_free_slots[N - m_free_count] = &m_slots[k];
         poison_pool_storage(m_slots[k].m_object, sizeof(T));
     }
+    m_top_slot = m_free_slots[N - 1];
 }
 
 template <class T, std::size_t N>
-T* ContainerPage<T, N>::allocate()
+inline T* ContainerPage<T, N>::allocate()
 {
-    if (m_free_count == 0)
+    if (m_free_count == 0) [[unlikely]]
     {
-        report_error("No more memory available");
+        report_no_more_memory();
         return nullptr;
     }
     --m_free_count;
-    Slot& slot = *m_free_slots[m_free_count];
+    Slot& slot = *m_top_slot;
+    m_top_slot = m_free_count > 0 ? m_free_slots[m_free_count - 1] : nullptr;
     try
     {
         return construct_slot(slot);
     }
     catch (...)
     {
-        ++m_free_count; // the slot stays free when T's constructor throws
+        // The slot stays free when T's constructor throws.
+        ++m_free_count;
+        m_top_slot = &slot;
         throw;
     }
 }
 
 template <class T, std::size_t N>
-T* ContainerPage<T, N>::construct_slot(Slot& slot)
+inline T* ContainerPage<T, N>::construct_slot(Slot& slot)
 {
-    if (slot.m_in_use != 0)
+    if (slot.m_in_use != 0) [[unlikely]]
     {
-        report_error("Double allocate");
+        report_double_allocate();
         return nullptr;
     }
     unpoison_pool_storage(slot.m_object, sizeof(T));
-    zero_storage(slot.m_object, sizeof(T));
+    zero_object_storage<sizeof(T)>(slot.m_object);
     T* object;
     try
     {
@@ -311,32 +369,37 @@ T* ContainerPage<T, N>::construct_slot(Slot& slot)
 }
 
 template <class T, std::size_t N>
-bool ContainerPage<T, N>::free(void* p)
+inline bool ContainerPage<T, N>::free(void* p)
 {
     const auto offset = reinterpret_cast<std::uintptr_t>(p) - begin_address();
-    if (!holds(p) || offset % stride != 0)
+    if (!holds(p) || offset % stride != 0) [[unlikely]]
     {
-        report_error("Freeing not owned memory");
+        report_freeing_not_owned_memory();
         return false;
     }
-    Slot& slot = m_slots[offset / stride];
-    if (!release_slot(slot))
+    // p is the start of a slot, and so the slot itself.
+    Slot& slot = *reinterpret_cast<Slot*>(p);
+    if (!release_slot(slot)) [[unlikely]]
         return false;
     m_free_slots[m_free_count] = &slot;
     ++m_free_count;
+    m_top_slot = &slot;
     return true;
 }
 
 template <class T, std::size_t N>
-bool ContainerPage<T, N>::release_slot(Slot& slot)
+inline bool ContainerPage<T, N>::release_slot(Slot& slot)
 {
-    if (slot.m_in_use == 0)
+    if (slot.m_in_use == 0) [[unlikely]]
     {
-        report_error("Double free");
+        report_double_free();
         return false;
     }
-    std::launder(reinterpret_cast<T*>(slot.m_object))->~T();
+    // Marked free first: a destructor that releases the same object again gets "Double free"
+    // instead of a second destruction. The slot holds exactly a T, so T's own destructor is
+    // the one a virtual call would reach.
     slot.m_in_use = 0;
+    std::launder(reinterpret_cast<T*>(slot.m_object))->T::~T();
     poison_pool_storage(slot.m_object, sizeof(T));
     return true;
 }
@@ -344,19 +407,19 @@ bool ContainerPage<T, N>::release_slot(Slot& slot)
 // ---- PagedContainer ------------------------------------------------------------------
 
 template <class T, std::size_t N>
-T* PagedContainer<T, N>::allocate()
+inline T* PagedContainer<T, N>::allocate()
 {
     for (;;)
     {
-        if (m_free_pages.empty())
-            m_free_pages.push_back(&make_page());
+        if (m_free_pages.empty()) [[unlikely]]
+            open_free_page();
         Page* page = m_free_pages.back();
         T* object = page->allocate();
         if (page->free_count() == 0)
             m_free_pages.pop_back();
         // Null only when the page refused a live slot; that slot is off the stack now, so
         // the next round takes another one.
-        if (object != nullptr)
+        if (object != nullptr) [[likely]]
             return object;
     }
 }
@@ -365,12 +428,14 @@ template <class T, std::size_t N>
 typename PagedContainer<T, N>::Page& PagedContainer<T, N>::make_page()
 {
     Page& page = m_pages.emplace_back();
+    page.record() = {this, page.begin_address(), reinterpret_cast<std::uintptr_t>(page.slot_area_end()),
+                     &PagedContainer::free_in_page_of};
     m_pages_by_address.insert(std::upper_bound(m_pages_by_address.begin(), m_pages_by_address.end(), &page,
                                                [](const Page* a, const Page* b)
                                                { return a->begin_address() < b->begin_address(); }),
                               &page);
     if (m_page_observer != nullptr)
-        m_page_observer->page_opened(record_of(page));
+        m_page_observer->page_opened(page.record());
     return page;
 }
 
@@ -381,7 +446,7 @@ void PagedContainer<T, N>::set_page_observer(PageObserver* observer)
     if (observer == nullptr)
         return;
     for (Page& page : m_pages)
-        observer->page_opened(record_of(page));
+        observer->page_opened(page.record());
 }
 
 template <class T, std::size_t N>
@@ -390,7 +455,7 @@ void PagedContainer<T, N>::free(void* p)
     Page* page = find_page(p);
     if (page == nullptr)
     {
-        report_error("Freeing not owned memory");
+        report_freeing_not_owned_memory();
         return;
     }
     free_in_page(*page, p);
@@ -406,12 +471,13 @@ bool PagedContainer<T, N>::try_free(void* p)
 }
 
 template <class T, std::size_t N>
-bool PagedContainer<T, N>::free_in_page(Page& page, void* p)
+inline bool PagedContainer<T, N>::free_in_page(Page& page, void* p)
 {
-    const bool was_full = page.free_count() == 0;
-    if (!page.free(p))
+    if (!page.free(p)) [[unlikely]]
         return false;
-    if (was_full)
+    // A count of 1 now means the page was full and off the list. Counted after the release,
+    // because the destructor may itself have released an object of this page.
+    if (page.free_count() == 1)
         m_free_pages.push_back(&page);
     return true;
 }

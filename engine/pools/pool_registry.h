@@ -5,14 +5,21 @@
 //
 // Pools and the registry are heap objects that are never destroyed (reachable from
 // function-local statics), so objects may be released into them at any point of static
-// destruction. The registry keeps an index from every 4 KiB chunk of every registered page
-// to its page, so finding the owner of a pointer is one hash probe, whatever the number of
-// pools, pages and live objects.
+// destruction.
+//
+// Finding the owner of a pointer: every page of a registered pool fills whole 4 KiB chunks
+// of its own (paged_container.h), so the chunk number of an address (address / 4 KiB)
+// names at most one page. The page index maps chunk numbers to page records with a
+// two-level table over the address bits, without hashing or searching: the upper 18 bits
+// of the chunk number pick a leaf, the lower 18 bits the entry in it. A lookup is two
+// loads and a range test, whatever the number of pools, pages and live objects.
+// engine_delete does the lookup inline and calls the owning pool's release directly.
 #pragma once
 
 #include "engine/pools/paged_container.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -31,13 +38,58 @@ const std::vector<IPagedContainer*>& container_registry();
 // pool_of calls it once per class.
 PageObserver& register_container(IPagedContainer& pool);
 
+// Chunk number to page record, for every page of every registered pool. Constant-
+// initialised and without a destructor, so it is valid before the first static initialiser
+// runs and until the program ends; the leaves are heap blocks that are never freed.
+class PageIndex
+{
+public:
+    static constexpr unsigned chunk_bits = 12; // log2(page_chunk_size)
+    static constexpr unsigned leaf_bits = 18;
+    static constexpr unsigned root_bits = 18; // chunk_bits + leaf_bits + root_bits = 48
+    static constexpr std::size_t leaf_size = std::size_t{1} << leaf_bits;
+    static_assert(std::size_t{1} << chunk_bits == page_chunk_size);
+
+    // The record of the registered page whose slot area holds p, or null.
+    const PageRecord* find(const void* p) const
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t chunk = address >> chunk_bits;
+        if (chunk >> (leaf_bits + root_bits) != 0) [[unlikely]]
+            return nullptr; // above the 48-bit user address space
+        const PageRecord* const* leaf = m_leaves[chunk >> leaf_bits];
+        if (leaf == nullptr)
+            return nullptr;
+        const PageRecord* page = leaf[chunk & (leaf_size - 1)];
+        return page != nullptr && page->holds(p) ? page : nullptr;
+    }
+
+    // Enters every chunk of the page's slot area. page must stay at its address for good.
+    void add(const PageRecord& page);
+
+private:
+    const PageRecord** m_leaves[std::size_t{1} << root_bits];
+};
+extern constinit PageIndex the_page_index;
+
 // The registered pool whose pages hold p, or null. The same pool that asking owns() of
 // every registered pool in order would find first (no two pools share an address).
-IPagedContainer* find_owning_pool(const void* p);
+inline IPagedContainer* find_owning_pool(const void* p)
+{
+    const PageRecord* page = the_page_index.find(p);
+    return page != nullptr ? page->m_pool : nullptr;
+}
 
 // Frees p in the registered pool that holds it, as that pool's free would; false when no
 // registered pool holds p.
-bool free_in_owning_pool(void* p);
+inline bool free_in_owning_pool(void* p)
+{
+    const PageRecord* page = the_page_index.find(p);
+    if (page == nullptr)
+        return false;
+    page->m_free(*page, p);
+    return true;
+}
 
 // The pool of class T: made and registered on first use, never destroyed.
 template <class T>
@@ -121,6 +173,16 @@ void* most_derived_address(T* p)
         return const_cast<void*>(static_cast<const volatile void*>(p));
 }
 
+// The rest of engine_delete, for a pointer that is not the address of a pooled object
+// itself: a base-class pointer whose object starts elsewhere, or an ordinary heap object.
+template <class T>
+[[gnu::noinline]] void engine_delete_other(T* p)
+{
+    void* object = most_derived_address(p);
+    if (object == p || !free_in_owning_pool(object))
+        delete p;
+}
+
 // Releases an engine-owned object: back to its pool when a registered pool holds it,
 // otherwise destroyed and freed with the ordinary allocator. Null does nothing.
 template <class T>
@@ -129,8 +191,13 @@ void engine_delete(T* p)
     static_assert(sizeof(T) > 0, "engine_delete needs the complete type");
     if (p == nullptr)
         return;
-    if (!free_in_owning_pool(most_derived_address(p)))
-        delete p;
+    // The usual case: p is the address of an object in a registered page. The pool takes p
+    // itself, so the release does not wait for the vtable loads that confirm it.
+    const PageRecord* page = the_page_index.find(p);
+    if (page != nullptr && most_derived_address(p) == p) [[likely]]
+        page->m_free(*page, p);
+    else
+        engine_delete_other(p);
 }
 
 // The deleter of the engine's owning pointers.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -262,6 +263,96 @@ TEST_F(PagedContainerTest, SlotStrideIsRoundedUpToTheAlignment)
     expect_layout<Probe>(32);
     expect_layout<Wide>(128);
     EXPECT_TRUE(m_reports.texts().empty());
+}
+
+// A class of Bytes bytes of members after the vtable pointer, none of them set by the
+// constructor.
+template <std::size_t Bytes>
+class Dirty
+{
+public:
+    virtual ~Dirty() = default;
+    unsigned char m_bytes[Bytes];
+};
+
+template <std::size_t Bytes>
+void expect_zero_filled_without_overrun()
+{
+    SCOPED_TRACE(testing::Message() << "sizeof " << sizeof(Dirty<Bytes>));
+    PagedContainer<Dirty<Bytes>, 64> pool;
+    Dirty<Bytes>* first = pool.allocate();
+    Dirty<Bytes>* second = pool.allocate();
+    const std::vector<unsigned char> zeros(Bytes, 0);
+    const std::vector<unsigned char> dirty(Bytes, 0xAB);
+    EXPECT_EQ(std::vector<unsigned char>(first->m_bytes, first->m_bytes + Bytes), zeros);
+    std::memset(first->m_bytes, 0xAB, Bytes);
+    std::memset(second->m_bytes, 0xAB, Bytes);
+
+    pool.free(first);
+    Dirty<Bytes>* reused = pool.allocate();
+    ASSERT_EQ(reused, first);
+    EXPECT_EQ(std::vector<unsigned char>(reused->m_bytes, reused->m_bytes + Bytes), zeros);
+    EXPECT_EQ(std::vector<unsigned char>(second->m_bytes, second->m_bytes + Bytes), dirty)
+        << "the next slot is not touched";
+    pool.free(reused);
+    pool.free(second);
+}
+
+TEST_F(PagedContainerTest, ZeroFillCoversTheWholeObjectAndNothingPastIt)
+{
+    expect_zero_filled_without_overrun<8>();   // one 16-byte block
+    expect_zero_filled_without_overrun<20>();  // 32 bytes: blocks only
+    expect_zero_filled_without_overrun<36>();  // 48 bytes
+    expect_zero_filled_without_overrun<44>();  // 56 bytes: blocks and an 8-byte tail
+    expect_zero_filled_without_overrun<504>(); // 512 bytes: the largest inline case
+    expect_zero_filled_without_overrun<600>(); // 608 bytes: through the C library
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+// A destructor that releases another object of the same pool (or, by mistake, its own).
+class Chained;
+PagedContainer<Chained, 64>* g_chained_pool = nullptr;
+class Chained
+{
+public:
+    virtual ~Chained()
+    {
+        ++g_counts.destroyed;
+        if (m_release_on_destroy != nullptr)
+            g_chained_pool->free(m_release_on_destroy);
+    }
+    Chained* m_release_on_destroy; // zero-filled: null unless set
+};
+
+TEST_F(PagedContainerTest, ReleasesMadeByADestructorKeepThePageListedOnce)
+{
+    PagedContainer<Chained, 64> pool;
+    g_chained_pool = &pool;
+    std::vector<Chained*> full;
+    for (int i = 0; i < 64; ++i)
+        full.push_back(pool.allocate());
+    ASSERT_TRUE(pool.free_pages().empty());
+
+    // The page is full when the outer release starts and gets a slot back from the inner one.
+    full[0]->m_release_on_destroy = full[1];
+    pool.free(full[0]);
+    EXPECT_EQ(g_counts.destroyed, 2);
+    ASSERT_EQ(pool.free_pages().size(), 1u) << "listed once";
+    EXPECT_EQ(pool.allocate(), full[0]) << "pushed last, handed out first";
+    EXPECT_EQ(pool.allocate(), full[1]);
+    EXPECT_TRUE(pool.free_pages().empty());
+    Chained* next = pool.allocate();
+    EXPECT_EQ(pool.pages().size(), 2u);
+
+    // A destructor that releases its own object: reported, not destroyed a second time.
+    next->m_release_on_destroy = next;
+    g_counts = {};
+    pool.free(next);
+    EXPECT_EQ(g_counts.destroyed, 1);
+    EXPECT_EQ(m_reports.texts(), std::vector<std::string>{"error: Double free"});
+    EXPECT_EQ(pool.allocate(), next);
+    EXPECT_NE(pool.allocate(), next) << "the slot went on the free stack once";
+    g_chained_pool = nullptr;
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,6 +50,24 @@ public:
     int m_mixin = 3;
 };
 class Mixed : public Counted, public Mixin
+{
+};
+// The second base lies more than a 4 KiB chunk away from the start of its object.
+class Padding
+{
+public:
+    virtual ~Padding() = default;
+    unsigned char m_padding[5000];
+};
+class FarMixed : public Padding, public Counted
+{
+};
+// Pages of more than 256 KiB, which the C library maps apart from its ordinary heap.
+class Huge : public Counted
+{
+    unsigned char m_bytes[5000];
+};
+class Discarded : public Counted
 {
 };
 } // namespace
@@ -153,6 +174,43 @@ TEST_F(PoolRegistryTest, ABaseClassPointerIsFoundByItsMostDerivedAddress)
     engine_delete(object);
 }
 
+TEST_F(PoolRegistryTest, ABaseClassPointerFarFromItsObjectIsReleasedOnce)
+{
+    FarMixed* object = pool_of<FarMixed>().allocate();
+    Counted* base = object;
+    const auto distance = reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(object);
+    ASSERT_GT(distance, static_cast<std::ptrdiff_t>(page_chunk_size));
+    engine_delete(base);
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_EQ(pool_of<FarMixed>().allocate(), object);
+
+    // The same class on the heap, released through the far base: the ordinary delete.
+    Counted* heap = new FarMixed;
+    EXPECT_EQ(find_owning_pool(most_derived_address(heap)), nullptr);
+    engine_delete(heap);
+    EXPECT_EQ(g_destroyed, 2);
+    engine_delete(object);
+    EXPECT_EQ(g_destroyed, 3);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(PoolRegistryTest, AddressesOutsideEveryPageAreNotOwned)
+{
+    pool_of<PooledA>().allocate();
+    const std::uintptr_t addresses[] = {
+        0,
+        1,
+        page_chunk_size,
+        (std::uintptr_t{1} << 47) - 1,       // the last user-space byte
+        std::uintptr_t{1} << 47,             // non-canonical
+        std::uintptr_t{1} << 48,             // above the index
+        std::uintptr_t{0xffff800000000000u}, // kernel space
+        ~std::uintptr_t{0},
+    };
+    for (std::uintptr_t address : addresses)
+        EXPECT_EQ(find_owning_pool(reinterpret_cast<const void*>(address)), nullptr) << address;
+}
+
 TEST_F(PoolRegistryTest, TheAddressIndexFindsThePoolTheLinearSearchFinds)
 {
     // Ordinary heap blocks of several sizes are made between the pages, so they lie next to them.
@@ -183,6 +241,15 @@ TEST_F(PoolRegistryTest, TheAddressIndexFindsThePoolTheLinearSearchFinds)
         probes.push_back(page.slot_area_end());
         probes.push_back(static_cast<const char*>(page.slot_area_end()) - 1);
     }
+    // Pages mapped away from the ordinary heap, in another part of the index.
+    for (int i = 0; i < 70; ++i)
+        objects.push_back(pool_of<Huge>().allocate());
+    for (const auto& page : pool_of<Huge>().pages())
+    {
+        probes.push_back(page.slot_area_begin());
+        probes.push_back(static_cast<const char*>(page.slot_area_end()) - 1);
+        probes.push_back(page.slot_area_end());
+    }
     auto heap = std::make_unique<PooledB>();
     int local = 0;
     probes.push_back(heap.get());
@@ -201,7 +268,38 @@ TEST_F(PoolRegistryTest, TheAddressIndexFindsThePoolTheLinearSearchFinds)
 
     for (Counted* object : objects)
         engine_delete(object);
-    EXPECT_EQ(g_destroyed, 450);
+    EXPECT_EQ(g_destroyed, 520);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(PoolRegistryTest, MemoryOfAnUnregisteredPoolIsNotOwnedWhenReleasedOrReused)
+{
+    // A pool that is not registered gives its pages back when it is destroyed; the memory
+    // may then hold new pages of registered pools, or anything else.
+    std::vector<std::pair<const char*, const char*>> released;
+    {
+        PagedContainer<Discarded, 64> unregistered;
+        for (int i = 0; i < 64 * 6; ++i)
+            unregistered.allocate();
+        for (const auto& page : unregistered.pages())
+        {
+            released.emplace_back(static_cast<const char*>(page.slot_area_begin()),
+                                  static_cast<const char*>(page.slot_area_end()));
+            EXPECT_EQ(find_owning_pool(page.slot_area_begin()), nullptr);
+        }
+    }
+    std::vector<Discarded*> reusing;
+    for (int i = 0; i < 64 * 6; ++i)
+        reusing.push_back(pool_of<Discarded>().allocate());
+    for (const auto& [begin, end] : released)
+        for (const char* p = begin; p < end; p += 97)
+            EXPECT_EQ(find_owning_pool(p), first_pool_that_owns(p)) << static_cast<const void*>(p);
+    for (Discarded* object : reusing)
+    {
+        EXPECT_EQ(find_owning_pool(object), static_cast<IPagedContainer*>(&pool_of<Discarded>()));
+        engine_delete(object);
+    }
+    EXPECT_EQ(g_destroyed, 64 * 6) << "objects left in a destroyed pool are not destroyed";
     EXPECT_TRUE(m_reports.texts().empty());
 }
 } // namespace
