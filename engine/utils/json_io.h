@@ -10,6 +10,10 @@ namespace Json
 class Value;
 }
 
+// Reads the whole file at path into text. A path that cannot be opened, a folder and a failed
+// read return false and leave text as it was; an empty file is read as empty text.
+bool read_whole_file(const std::string& path, std::string& text);
+
 // Parses the file at path into target. The text is parsed into a temporary first, so on
 // failure target is left exactly as it was. A file that cannot be opened or read warns
 // "Could not open file: " + path; text that is not JSON warns "Could not parse file: " + path

@@ -27,6 +27,7 @@ const Json::CharReaderBuilder& reader_builder()
     }();
     return builder;
 }
+} // namespace
 
 bool read_whole_file(const std::string& path, std::string& text)
 {
@@ -57,7 +58,6 @@ bool read_whole_file(const std::string& path, std::string& text)
         text = std::move(contents);
     return read_ok;
 }
-} // namespace
 
 bool parse_json(std::string_view text, Json::Value& target, const std::string& origin)
 {

@@ -1,0 +1,182 @@
+#include "engine/graphics/shader.h"
+
+#include "engine/core/report.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/utils/json_io.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+#include <vector>
+
+namespace
+{
+// The last line of the compile and link reports.
+constexpr const char* report_closing_line = "\n -- --------------------------------------------------- -- ";
+// The info log buffer of the compile and link reports, its terminating null included.
+constexpr GLsizei report_log_size = 1024;
+
+// The file's whole text; an unreadable file is reported and gives an empty source.
+std::string read_shader_source(const std::string& file_name)
+{
+    const std::string path = shader_file_path(file_name);
+    std::string source;
+    if (!read_whole_file(path, source))
+        report_error("ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n" + path);
+    return source;
+}
+
+GLuint compile_shader(GLenum stage, const std::string& source)
+{
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// An info log read whole: the length OpenGL gives (its terminating null included) in a
+// zero-filled buffer, returned without the null.
+template <typename GetLength, typename GetLog>
+std::string whole_info_log(GLuint object, GetLength get_length, GetLog get_log)
+{
+    GLint length = 0;
+    get_length(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return {};
+    std::vector<GLchar> log(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    get_log(object, length, &written, log.data());
+    return std::string(log.data(), static_cast<size_t>(written));
+}
+} // namespace
+
+std::string shader_file_path(const std::string& file_name)
+{
+    const ResourceManager* manager = current_resource_manager();
+    return (manager != nullptr ? manager->root() : std::string("resources")) + "/shaders/" + file_name;
+}
+
+void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
+                         const std::string& geometry)
+{
+    const bool has_geometry = !geometry.empty();
+    const std::string vertex_source = read_shader_source(vertex);
+    const std::string fragment_source = read_shader_source(fragment);
+    const std::string geometry_source = has_geometry ? read_shader_source(geometry) : std::string();
+
+    const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
+    check_shader_errors(vertex_shader, "VERTEX");
+    const GLuint fragment_shader = compile_shader(GL_FRAGMENT_SHADER, fragment_source);
+    check_shader_errors(fragment_shader, "FRAGMENT");
+    GLuint geometry_shader = 0;
+    if (has_geometry)
+    {
+        geometry_shader = compile_shader(GL_GEOMETRY_SHADER, geometry_source);
+        check_shader_errors(geometry_shader, "GEOMETRY");
+    }
+
+    const GLuint linked = glCreateProgram();
+    glAttachShader(linked, vertex_shader);
+    glAttachShader(linked, fragment_shader);
+    if (has_geometry)
+        glAttachShader(linked, geometry_shader);
+    glLinkProgram(linked);
+    check_shader_errors(linked, "PROGRAM");
+
+    // Attached shaders are only flagged here; they go with the program.
+    glDeleteShader(vertex_shader);
+    glDeleteShader(fragment_shader);
+    if (has_geometry)
+        glDeleteShader(geometry_shader);
+    program = linked;
+}
+
+void load_compute_program(uint32_t& program, const std::string& compute)
+{
+    const std::string source = read_shader_source(compute);
+    const GLuint shader = compile_shader(GL_COMPUTE_SHADER, source);
+    check_compute_compile(shader);
+
+    const GLuint linked = glCreateProgram();
+    program = linked;
+    glAttachShader(linked, shader);
+    glLinkProgram(linked);
+    GLint linked_ok = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &linked_ok);
+    if (linked_ok == GL_FALSE)
+        report_error(whole_info_log(linked, glGetProgramiv, glGetProgramInfoLog));
+    glDeleteShader(shader);
+}
+
+void check_shader_errors(uint32_t object, std::string_view label)
+{
+    GLint success = GL_FALSE;
+    GLchar log[report_log_size] = {};
+    if (label != "PROGRAM")
+    {
+        glGetShaderiv(object, GL_COMPILE_STATUS, &success);
+        if (success != GL_FALSE)
+            return;
+        glGetShaderInfoLog(object, report_log_size, nullptr, log);
+        report_error("ERROR::SHADER_COMPILATION_ERROR of type: " + std::string(label) + "\n" + log +
+                     report_closing_line);
+    }
+    else
+    {
+        glGetProgramiv(object, GL_LINK_STATUS, &success);
+        if (success != GL_FALSE)
+            return;
+        glGetProgramInfoLog(object, report_log_size, nullptr, log);
+        report_error("ERROR::PROGRAM_LINKING_ERROR of type: " + std::string(label) + "\n" + log +
+                     report_closing_line);
+    }
+}
+
+void check_compute_compile(uint32_t shader)
+{
+    GLint success = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &success);
+    if (success == GL_FALSE)
+        report_error(whole_info_log(shader, glGetShaderiv, glGetShaderInfoLog));
+}
+
+bool validate_program(uint32_t program)
+{
+    glValidateProgram(program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_VALIDATE_STATUS, &status);
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    if (length > 0)
+    {
+        std::vector<GLchar> log(static_cast<size_t>(length), '\0');
+        GLsizei written = 0;
+        glGetProgramInfoLog(program, length, &written, log.data());
+        if (written < length - 1)
+            report_error("Log was too long, check why");
+        std::cout << log.data() << std::endl;
+    }
+    return status == GL_TRUE;
+}
+
+void select_subroutines(uint32_t program, uint32_t stage, std::span<const char* const> names)
+{
+    // Called for every draw: the usual short lists stay on the stack.
+    GLuint local[16];
+    std::vector<GLuint> heap;
+    GLuint* indices = local;
+    if (names.size() > std::size(local))
+    {
+        heap.resize(names.size());
+        indices = heap.data();
+    }
+    for (size_t n = 0; n < names.size(); ++n)
+        indices[n] = glGetSubroutineIndex(program, stage, names[n]);
+    glUniformSubroutinesuiv(stage, static_cast<GLsizei>(names.size()), indices);
+}
+
+void select_subroutines(uint32_t program, uint32_t stage, std::initializer_list<const char*> names)
+{
+    select_subroutines(program, stage, std::span<const char* const>(names.begin(), names.size()));
+}
