@@ -66,22 +66,6 @@ Reference freetype_reference(const std::string& path, char c, int pixel_height)
     return reference;
 }
 
-GLint level_parameter(GLuint name, GLenum parameter)
-{
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint value = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameter, &value);
-    return value;
-}
-
-GLint texture_parameter(GLuint name, GLenum parameter)
-{
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint value = -1;
-    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-    return value;
-}
-
 std::vector<unsigned char> read_red(GLuint name, int width, int rows)
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * rows);

@@ -8,6 +8,7 @@
 #include "support/gl_driver.h"
 #include "temp_tree.h"
 
+#include <GL/glew.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -38,3 +39,21 @@ protected:
     ResourceManager m_manager{m_tree.path("resources")};
     ResourceManager* m_previous = nullptr;
 };
+
+// A parameter of level 0 of a 2D texture, and a parameter of the texture itself (-1 when the
+// query gives nothing). Both leave the texture bound.
+inline GLint level_parameter(GLuint name, GLenum parameter)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint value = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameter, &value);
+    return value;
+}
+
+inline GLint texture_parameter(GLuint name, GLenum parameter)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint value = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    return value;
+}

@@ -39,22 +39,6 @@ void write_image(const std::string& path, int width, int height, int channels)
         stbi_write_jpg(path.c_str(), width, height, channels, pixels.data(), 100);
 }
 
-GLint level_parameter(const Texture& texture, GLenum parameter)
-{
-    glBindTexture(GL_TEXTURE_2D, texture.m_texture_id);
-    GLint value = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameter, &value);
-    return value;
-}
-
-GLint texture_parameter(GLuint name, GLenum parameter)
-{
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint value = -1;
-    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-    return value;
-}
-
 // Level 0 as RGBA bytes, first row first.
 std::vector<uint8_t> read_back(GLuint name, int width, int height)
 {
@@ -102,10 +86,10 @@ TEST_F(TextureTest, FileTypeForcesTheChannelsAndRowsAreFlipped)
         ASSERT_TRUE(handle && handle->is_loaded());
         EXPECT_EQ(handle->m_width, 3);
         EXPECT_EQ(handle->m_height, 2);
-        EXPECT_EQ(level_parameter(*handle, GL_TEXTURE_WIDTH), 3);
-        EXPECT_EQ(level_parameter(*handle, GL_TEXTURE_HEIGHT), 2);
-        EXPECT_EQ(level_parameter(*handle, GL_TEXTURE_RED_SIZE), 8);
-        EXPECT_EQ(level_parameter(*handle, GL_TEXTURE_ALPHA_SIZE), c.alpha ? 8 : 0);
+        EXPECT_EQ(level_parameter(handle->m_texture_id, GL_TEXTURE_WIDTH), 3);
+        EXPECT_EQ(level_parameter(handle->m_texture_id, GL_TEXTURE_HEIGHT), 2);
+        EXPECT_EQ(level_parameter(handle->m_texture_id, GL_TEXTURE_RED_SIZE), 8);
+        EXPECT_EQ(level_parameter(handle->m_texture_id, GL_TEXTURE_ALPHA_SIZE), c.alpha ? 8 : 0);
         if (!c.exact)
             continue;
         const std::vector<uint8_t> pixels = read_back(handle->m_texture_id, 3, 2);
@@ -178,7 +162,7 @@ TEST_F(TextureTest, UndecodableFileWarnsAndStillCountsAsLoaded)
         ASSERT_TRUE(handle->is_loaded());
         EXPECT_TRUE(glIsTexture(handle->m_texture_id));
         EXPECT_EQ(handle->m_width, 0);
-        EXPECT_EQ(level_parameter(*handle, GL_TEXTURE_WIDTH), 0);
+        EXPECT_EQ(level_parameter(handle->m_texture_id, GL_TEXTURE_WIDTH), 0);
         EXPECT_EQ(texture_parameter(handle->m_texture_id, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     }
 }
