@@ -1,13 +1,26 @@
-// Sound resource: a sound of the audio layer, played by channel id.
+// Sound resource: an audio file of resources/ (wav, mp3, ogg or mpeg) opened as one sound of the
+// audio layer, played by channel id through the audio system.
 #pragma once
 
+#include "engine/audio/backend/audio_layer.h"
 #include "engine/resources/resource.h"
 
-// Sounds are created through the audio system; until the audio layer provides that a load
-// fails with a warning saying so.
 class Sound : public Resource
 {
 public:
     using Resource::Resource;
+
+    // Decodes the file at m_path through the audio system's core system. A file the layer cannot
+    // open is reported ("Fmod Error, Error Code : N") and the sound still counts as loaded, with
+    // no layer sound, so it is not tried again on every use.
     bool do_load() override;
+    // Releases the layer sound (its channels stop) and leaves m_sound null.
+    bool do_unload() override;
+    // Plays the sound once on a new channel of group index 0 (effects) or 1 (music) and gives the
+    // channel id. A sound that is not loaded reports "Trying to play unloaded sound" and is tried
+    // all the same; the id is given either way.
+    int play(int group);
+
+    // Null until a load succeeds and again after an unload.
+    audio::Sound m_sound;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
@@ -144,7 +145,7 @@ void engine_init()
     delta_time = 1.0f / 60.0f;
     set_current_resource_manager(&engine.m_resources);
     engine.m_resources.scan_resources();
-    // 9. audio_init comes with audio.
+    audio_init();
     // 10. Graphics::init comes with the renderer.
     // 11. CollisionTable::init comes with physics.
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
@@ -165,7 +166,7 @@ void run_frame()
     // 5. Game::update comes with gameplay.
     steps.flush_objects();
     // 7. Physics::step comes with physics.
-    // 8. audio_update comes with audio.
+    audio_update();
     steps.render();
     steps.flush_scene();
     steps.destroy_objects();
@@ -277,7 +278,7 @@ void engine_shutdown()
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);
     // 7. Graphics::shutdown comes with the renderer.
-    // 8. The audio system is released once audio exists.
+    audio_shutdown();
     shutdown_font_library();
     destroy_window();
 }

@@ -277,8 +277,8 @@ TEST_F(ScanTest, UnknownNamesGiveNullHandlesSilently)
 }
 
 // Textures, meshes and fonts need a current OpenGL context to load (there is no window here), and
-// sounds and banks have no load yet: every attempt fails with a warning and is tried again on the
-// next get.
+// banks have no load yet: every attempt fails with a warning and is tried again on the next get. A
+// sound without an audio system reports the layer's error and counts as loaded.
 TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
 {
     scan({"a.png", "m.obj", "f.ttf", "s.wav", "b.bank", "Master Bank.bank_master"});
@@ -300,7 +300,7 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
             "warning: Resource a.png could not be loaded: no OpenGL context is current",
             "warning: Resource m.obj could not be loaded: no OpenGL context is current",
             "warning: Resource f.ttf could not be loaded: no OpenGL context is current",
-            "warning: Resource s.wav could not be loaded: sound loading is not available yet",
+            "error: Fmod Error, Error Code : 1",
             "warning: Resource b.bank could not be loaded: audio bank loading is not available yet",
             "warning: Resource Master Bank.bank_master could not be loaded: master audio bank loading is "
             "not available yet",

@@ -1,0 +1,889 @@
+#include "engine/audio/backend/audio_layer.h"
+
+#include "engine/core/report.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+namespace audio
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Every object lives in one table of the process-wide registry under an id that is never reused,
+// so a handle to an object that is gone finds nothing instead of freed memory.
+struct SystemState
+{
+    bool initialized = false;
+    int max_channels = 0;
+    Output output = Output::not_opened;
+    bool manual_clock = false; // the silent device asked for: time moves only through advance_clock
+    Clock::time_point last_update{};
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    uint64_t master = 0;
+};
+
+struct GroupState
+{
+    uint64_t system = 0;
+    uint64_t parent = 0; // 0 for the master group
+    float volume = 1.0f;
+};
+
+struct SoundState
+{
+    uint64_t system = 0;
+    unsigned mode = mode_default;
+    double length = 0.0; // seconds
+    ALuint buffer = 0;
+};
+
+struct ChannelState
+{
+    uint64_t system = 0;
+    uint64_t sound = 0;
+    uint64_t group = 0;
+    unsigned mode = mode_default;
+    float volume = 1.0f;
+    bool paused = false;
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    double elapsed = 0.0; // seconds played on the silent device
+    ALuint source = 0;
+};
+
+struct StudioState
+{
+    uint64_t core = 0;
+};
+
+struct Registry
+{
+    uint64_t next_id = 1;
+    std::unordered_map<uint64_t, SystemState> systems;
+    std::unordered_map<uint64_t, StudioState> studios;
+    std::unordered_map<uint64_t, GroupState> groups;
+    std::unordered_map<uint64_t, SoundState> sounds;
+    // Ordered by id, so the first entry of a system is its oldest channel.
+    std::vector<std::pair<uint64_t, ChannelState>> channels;
+};
+
+Registry& registry()
+{
+    static Registry state;
+    return state;
+}
+
+template <typename Map>
+auto* find_in(Map& map, uint64_t id)
+{
+    const auto found = map.find(id);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+ChannelState* find_channel(uint64_t id)
+{
+    auto& channels = registry().channels;
+    const auto found = std::lower_bound(channels.begin(), channels.end(), id,
+                                        [](const auto& entry, uint64_t key) { return entry.first < key; });
+    return found != channels.end() && found->first == id ? &found->second : nullptr;
+}
+
+// The initialized system of id, or null.
+SystemState* live_system(uint64_t id)
+{
+    SystemState* system = find_in(registry().systems, id);
+    return system != nullptr && system->initialized ? system : nullptr;
+}
+
+// OpenAL keeps one current context per process; each call makes its system's current first.
+bool use_openal(const SystemState& system)
+{
+    if (system.output != Output::openal)
+        return false;
+    if (alcGetCurrentContext() != system.context)
+        alcMakeContextCurrent(system.context);
+    return true;
+}
+
+float audibility_of(const ChannelState& channel)
+{
+    float level = channel.volume;
+    for (uint64_t group = channel.group; group != 0;)
+    {
+        const GroupState* state = find_in(registry().groups, group);
+        if (state == nullptr)
+            break;
+        level *= state->volume;
+        group = state->parent;
+    }
+    return level;
+}
+
+void apply_source(const SystemState& system, const ChannelState& channel)
+{
+    if (!use_openal(system) || channel.source == 0)
+        return;
+    const bool spatial = (channel.mode & mode_3d) != 0;
+    alSourcef(channel.source, AL_GAIN, audibility_of(channel));
+    alSourcei(channel.source, AL_LOOPING, (channel.mode & mode_loop_normal) != 0 ? AL_TRUE : AL_FALSE);
+    alSourcei(channel.source, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+    const glm::vec3 position = spatial ? channel.position : glm::vec3(0.0f);
+    const glm::vec3 velocity = spatial ? channel.velocity : glm::vec3(0.0f);
+    alSource3f(channel.source, AL_POSITION, position.x, position.y, position.z);
+    alSource3f(channel.source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+}
+
+void apply_all_sources(uint64_t system_id)
+{
+    const SystemState* system = find_in(registry().systems, system_id);
+    if (system == nullptr)
+        return;
+    for (const auto& [id, channel] : registry().channels)
+        if (channel.system == system_id)
+            apply_source(*system, channel);
+}
+
+void delete_source(const SystemState* system, ChannelState& channel)
+{
+    if (channel.source == 0 || system == nullptr || !use_openal(*system))
+        return;
+    alSourceStop(channel.source);
+    alDeleteSources(1, &channel.source);
+    channel.source = 0;
+}
+
+void end_channel(uint64_t id)
+{
+    auto& channels = registry().channels;
+    const auto found =
+        std::find_if(channels.begin(), channels.end(), [id](const auto& e) { return e.first == id; });
+    if (found == channels.end())
+        return;
+    delete_source(find_in(registry().systems, found->second.system), found->second);
+    channels.erase(found);
+}
+
+bool has_ended(const SystemState& system, const ChannelState& channel)
+{
+    if (channel.paused)
+        return false;
+    if (system.output == Output::openal && channel.source != 0 && use_openal(system))
+    {
+        ALint state = AL_STOPPED;
+        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+        return state == AL_STOPPED;
+    }
+    if (system.output == Output::openal)
+        return true; // a channel without a source was never heard
+    const SoundState* sound = find_in(registry().sounds, channel.sound);
+    return (channel.mode & mode_loop_normal) == 0 && (sound == nullptr || channel.elapsed >= sound->length);
+}
+
+void end_finished_channels(uint64_t system_id)
+{
+    const SystemState* system = find_in(registry().systems, system_id);
+    if (system == nullptr)
+        return;
+    std::vector<uint64_t> ended;
+    for (const auto& [id, channel] : registry().channels)
+        if (channel.system == system_id && has_ended(*system, channel))
+            ended.push_back(id);
+    for (uint64_t id : ended)
+        end_channel(id);
+}
+
+void advance_channels(uint64_t system_id, double seconds)
+{
+    for (auto& [id, channel] : registry().channels)
+        if (channel.system == system_id && !channel.paused)
+            channel.elapsed += seconds;
+    end_finished_channels(system_id);
+}
+
+// The OpenAL device is opened when the first sound is made. Without one the system goes on
+// silently: the silent device's clock then follows real time, so sounds still end on time.
+void open_output(SystemState& system)
+{
+    if (system.output != Output::not_opened)
+        return;
+    system.device = alcOpenDevice(nullptr);
+    if (system.device != nullptr)
+        system.context = alcCreateContext(system.device, nullptr);
+    if (system.context != nullptr && alcMakeContextCurrent(system.context))
+    {
+        system.output = Output::openal;
+        return;
+    }
+    if (system.context != nullptr)
+        alcDestroyContext(system.context);
+    if (system.device != nullptr)
+        alcCloseDevice(system.device);
+    system.device = nullptr;
+    system.context = nullptr;
+    system.output = Output::silent;
+    system.manual_clock = false;
+    system.last_update = Clock::now();
+    report_warning("No sound device could be opened; sounds play silently");
+}
+
+// The whole file as 16-bit samples, at most two channels (more are mixed down to one).
+struct Decoded
+{
+    std::vector<short> samples;
+    int channels = 0;
+    int rate = 0;
+    sf_count_t frames = 0;
+};
+
+Result decode(const std::string& path, Decoded& out)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return Result::file_not_found;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return Result::file_bad;
+    if (info.channels < 1 || info.samplerate < 1)
+    {
+        sf_close(file);
+        return Result::file_bad;
+    }
+    // The frame count of compressed files is an estimate: read until the decoder stops.
+    std::vector<short> frames;
+    std::vector<short> chunk(4096 * static_cast<size_t>(info.channels));
+    for (sf_count_t read; (read = sf_readf_short(file, chunk.data(), 4096)) > 0;)
+        frames.insert(frames.end(), chunk.begin(), chunk.begin() + read * info.channels);
+    const bool failed = sf_error(file) != SF_ERR_NO_ERROR;
+    sf_close(file);
+    if (failed)
+        return Result::file_bad;
+    out.rate = info.samplerate;
+    out.frames = static_cast<sf_count_t>(frames.size()) / info.channels;
+    if (info.channels <= 2)
+    {
+        out.channels = info.channels;
+        out.samples = std::move(frames);
+        return Result::ok;
+    }
+    out.channels = 1;
+    out.samples.resize(static_cast<size_t>(out.frames));
+    for (sf_count_t frame = 0; frame < out.frames; ++frame)
+    {
+        int sum = 0;
+        for (int c = 0; c < info.channels; ++c)
+            sum += frames[static_cast<size_t>(frame * info.channels + c)];
+        out.samples[static_cast<size_t>(frame)] = static_cast<short>(sum / info.channels);
+    }
+    return Result::ok;
+}
+
+bool group_is_above(uint64_t candidate, uint64_t group)
+{
+    for (uint64_t at = group; at != 0;)
+    {
+        if (at == candidate)
+            return true;
+        const GroupState* state = find_in(registry().groups, at);
+        at = state == nullptr ? 0 : state->parent;
+    }
+    return false;
+}
+
+// The live channel of a handle together with its system.
+struct LiveChannel
+{
+    ChannelState* channel = nullptr;
+    SystemState* system = nullptr;
+};
+
+LiveChannel live_channel(uint64_t id)
+{
+    ChannelState* channel = find_channel(id);
+    if (channel == nullptr)
+        return {};
+    SystemState* system = live_system(channel->system);
+    return system == nullptr ? LiveChannel{} : LiveChannel{channel, system};
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ChannelGroup
+
+Result ChannelGroup::add_group(ChannelGroup child) const
+{
+    GroupState* self = find_in(registry().groups, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    GroupState* added = find_in(registry().groups, child.m_id);
+    if (added == nullptr || added->system != self->system || added->parent == 0 ||
+        group_is_above(child.m_id, m_id))
+        return Result::invalid_param; // foreign, the master group, or a cycle
+    added->parent = m_id;
+    apply_all_sources(self->system);
+    return Result::ok;
+}
+
+Result ChannelGroup::get_parent(ChannelGroup* parent) const
+{
+    if (parent == nullptr)
+        return Result::invalid_param;
+    const GroupState* self = find_in(registry().groups, m_id);
+    *parent = ChannelGroup(self == nullptr ? 0 : self->parent);
+    return self == nullptr ? Result::invalid_handle : Result::ok;
+}
+
+Result ChannelGroup::set_volume(float volume) const
+{
+    GroupState* self = find_in(registry().groups, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    self->volume = std::max(volume, 0.0f);
+    apply_all_sources(self->system);
+    return Result::ok;
+}
+
+Result ChannelGroup::get_volume(float* volume) const
+{
+    if (volume == nullptr)
+        return Result::invalid_param;
+    const GroupState* self = find_in(registry().groups, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    *volume = self->volume;
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+Result Sound::release() const
+{
+    SoundState* self = find_in(registry().sounds, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    std::vector<uint64_t> playing;
+    for (const auto& [id, channel] : registry().channels)
+        if (channel.sound == m_id)
+            playing.push_back(id);
+    for (uint64_t id : playing)
+        end_channel(id);
+    const SystemState* system = find_in(registry().systems, self->system);
+    if (self->buffer != 0 && system != nullptr && use_openal(*system))
+        alDeleteBuffers(1, &self->buffer);
+    registry().sounds.erase(m_id);
+    return Result::ok;
+}
+
+Result Sound::get_length(unsigned* milliseconds) const
+{
+    if (milliseconds == nullptr)
+        return Result::invalid_param;
+    const SoundState* self = find_in(registry().sounds, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    *milliseconds = static_cast<unsigned>(self->length * 1000.0 + 0.5);
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel
+
+Result Channel::stop() const
+{
+    if (live_channel(m_id).channel == nullptr)
+        return Result::invalid_handle;
+    end_channel(m_id);
+    return Result::ok;
+}
+
+Result Channel::is_playing(bool* playing) const
+{
+    if (playing == nullptr)
+        return Result::invalid_param;
+    *playing = false;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    if (has_ended(*live.system, *live.channel))
+    {
+        end_channel(m_id);
+        return Result::ok;
+    }
+    *playing = true;
+    return Result::ok;
+}
+
+Result Channel::set_paused(bool paused) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    if (live.channel->paused == paused)
+        return Result::ok;
+    live.channel->paused = paused;
+    if (live.channel->source != 0 && use_openal(*live.system))
+    {
+        if (paused)
+            alSourcePause(live.channel->source);
+        else
+            alSourcePlay(live.channel->source);
+    }
+    return Result::ok;
+}
+
+Result Channel::get_paused(bool* paused) const
+{
+    if (paused == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    *paused = live.channel->paused;
+    return Result::ok;
+}
+
+Result Channel::set_volume(float volume) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    live.channel->volume = std::max(volume, 0.0f);
+    apply_source(*live.system, *live.channel);
+    return Result::ok;
+}
+
+Result Channel::get_volume(float* volume) const
+{
+    if (volume == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    *volume = live.channel->volume;
+    return Result::ok;
+}
+
+Result Channel::get_audibility(float* audibility) const
+{
+    if (audibility == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    *audibility = audibility_of(*live.channel);
+    return Result::ok;
+}
+
+Result Channel::set_channel_group(ChannelGroup group) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    const GroupState* target = find_in(registry().groups, group.id());
+    if (target == nullptr || target->system != live.channel->system)
+        return Result::invalid_param;
+    live.channel->group = group.id();
+    apply_source(*live.system, *live.channel);
+    return Result::ok;
+}
+
+Result Channel::get_channel_group(ChannelGroup* group) const
+{
+    if (group == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    *group = ChannelGroup(live.channel == nullptr ? 0 : live.channel->group);
+    return live.channel == nullptr ? Result::invalid_handle : Result::ok;
+}
+
+Result Channel::set_mode(unsigned mode) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    unsigned& current = live.channel->mode;
+    if ((mode & mode_loop_off) != 0)
+        current &= ~mode_loop_normal;
+    if ((mode & mode_loop_normal) != 0)
+        current |= mode_loop_normal;
+    if ((mode & mode_2d) != 0)
+        current &= ~mode_3d;
+    if ((mode & mode_3d) != 0)
+        current |= mode_3d;
+    apply_source(*live.system, *live.channel);
+    return Result::ok;
+}
+
+Result Channel::get_mode(unsigned* mode) const
+{
+    if (mode == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    *mode = live.channel->mode;
+    return Result::ok;
+}
+
+Result Channel::set_3d_attributes(const glm::vec3* position, const glm::vec3* velocity) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    if (position != nullptr)
+        live.channel->position = *position;
+    if (velocity != nullptr)
+        live.channel->velocity = *velocity;
+    apply_source(*live.system, *live.channel);
+    return Result::ok;
+}
+
+Result Channel::get_3d_attributes(glm::vec3* position, glm::vec3* velocity) const
+{
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    if (position != nullptr)
+        *position = live.channel->position;
+    if (velocity != nullptr)
+        *velocity = live.channel->velocity;
+    return Result::ok;
+}
+
+Result Channel::get_position(unsigned* milliseconds) const
+{
+    if (milliseconds == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(m_id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    double seconds = live.channel->elapsed;
+    if (live.channel->source != 0 && use_openal(*live.system))
+    {
+        ALfloat offset = 0.0f;
+        alGetSourcef(live.channel->source, AL_SEC_OFFSET, &offset);
+        seconds = offset;
+    }
+    else if (const SoundState* sound = find_in(registry().sounds, live.channel->sound); sound != nullptr)
+    {
+        const bool loops = (live.channel->mode & mode_loop_normal) != 0 && sound->length > 0.0;
+        seconds = loops ? std::fmod(seconds, sound->length) : std::min(seconds, sound->length);
+    }
+    *milliseconds = static_cast<unsigned>(seconds * 1000.0);
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// System
+
+Result System::create(System* system)
+{
+    if (system == nullptr)
+        return Result::invalid_param;
+    const uint64_t id = registry().next_id++;
+    registry().systems.emplace(id, SystemState{});
+    *system = System(id);
+    return Result::ok;
+}
+
+Result System::initialize(int max_channels, unsigned flags) const
+{
+    SystemState* self = find_in(registry().systems, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (self->initialized)
+        return Result::already_initialized;
+    if (max_channels < 1 || max_channels > 4095 || (flags & ~init_silent_output) != 0)
+        return Result::invalid_param;
+    self->initialized = true;
+    self->max_channels = max_channels;
+    if ((flags & init_silent_output) != 0)
+    {
+        self->output = Output::silent;
+        self->manual_clock = true;
+    }
+    const uint64_t master = registry().next_id++;
+    registry().groups.emplace(master, GroupState{m_id, 0, 1.0f});
+    self->master = master;
+    return Result::ok;
+}
+
+Result System::release() const
+{
+    SystemState* self = find_in(registry().systems, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    Registry& all = registry();
+    std::vector<uint64_t> owned;
+    for (const auto& [id, channel] : all.channels)
+        if (channel.system == m_id)
+            owned.push_back(id);
+    for (uint64_t id : owned)
+        end_channel(id);
+    for (auto it = all.sounds.begin(); it != all.sounds.end();)
+    {
+        if (it->second.system != m_id)
+        {
+            ++it;
+            continue;
+        }
+        if (it->second.buffer != 0 && use_openal(*self))
+            alDeleteBuffers(1, &it->second.buffer);
+        it = all.sounds.erase(it);
+    }
+    std::erase_if(all.groups, [this](const auto& entry) { return entry.second.system == m_id; });
+    if (self->context != nullptr)
+    {
+        if (alcGetCurrentContext() == self->context)
+            alcMakeContextCurrent(nullptr);
+        alcDestroyContext(self->context);
+    }
+    if (self->device != nullptr)
+        alcCloseDevice(self->device);
+    all.systems.erase(m_id);
+    return Result::ok;
+}
+
+Result System::update() const
+{
+    SystemState* self = find_in(registry().systems, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (!self->initialized)
+        return Result::not_initialized;
+    if (self->output == Output::silent && !self->manual_clock)
+    {
+        const Clock::time_point now = Clock::now();
+        advance_channels(m_id, std::chrono::duration<double>(now - self->last_update).count());
+        self->last_update = now;
+        return Result::ok;
+    }
+    end_finished_channels(m_id);
+    return Result::ok;
+}
+
+Result System::get_output(Output* output) const
+{
+    if (output == nullptr)
+        return Result::invalid_param;
+    const SystemState* self = find_in(registry().systems, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    *output = self->output;
+    return Result::ok;
+}
+
+Result System::advance_clock(double seconds) const
+{
+    const SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    if (self->output != Output::silent)
+        return Result::unsupported;
+    if (!(seconds >= 0.0))
+        return Result::invalid_param;
+    advance_channels(m_id, seconds);
+    return Result::ok;
+}
+
+Result System::create_sound(const std::string& path, unsigned mode, Sound* sound) const
+{
+    if (sound == nullptr)
+        return Result::invalid_param;
+    *sound = Sound();
+    SystemState* self = find_in(registry().systems, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (!self->initialized)
+        return Result::not_initialized;
+    Decoded decoded;
+    if (const Result result = decode(path, decoded); result != Result::ok)
+        return result;
+    open_output(*self);
+    SoundState state;
+    state.system = m_id;
+    state.mode = mode & (mode_loop_normal | mode_3d);
+    state.length = static_cast<double>(decoded.frames) / decoded.rate;
+    if (use_openal(*self))
+    {
+        alGetError();
+        alGenBuffers(1, &state.buffer);
+        alBufferData(state.buffer, decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     decoded.samples.data(), static_cast<ALsizei>(decoded.samples.size() * sizeof(short)),
+                     decoded.rate);
+        if (alGetError() != AL_NO_ERROR)
+        {
+            if (state.buffer != 0)
+                alDeleteBuffers(1, &state.buffer);
+            return Result::output_failed;
+        }
+    }
+    const uint64_t id = registry().next_id++;
+    registry().sounds.emplace(id, state);
+    *sound = Sound(id);
+    return Result::ok;
+}
+
+Result System::create_channel_group(ChannelGroup* group) const
+{
+    if (group == nullptr)
+        return Result::invalid_param;
+    *group = ChannelGroup();
+    const SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    const uint64_t id = registry().next_id++;
+    registry().groups.emplace(id, GroupState{m_id, self->master, 1.0f});
+    *group = ChannelGroup(id);
+    return Result::ok;
+}
+
+Result System::get_master_channel_group(ChannelGroup* group) const
+{
+    if (group == nullptr)
+        return Result::invalid_param;
+    const SystemState* self = live_system(m_id);
+    *group = ChannelGroup(self == nullptr ? 0 : self->master);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    return Result::ok;
+}
+
+Result System::play_sound(Sound sound, ChannelGroup group, bool paused, Channel* channel) const
+{
+    if (channel == nullptr)
+        return Result::invalid_param;
+    *channel = Channel();
+    SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    const SoundState* data = find_in(registry().sounds, sound.id());
+    if (data == nullptr || data->system != m_id)
+        return Result::invalid_param;
+    const uint64_t group_id = group ? group.id() : self->master;
+    const GroupState* target = find_in(registry().groups, group_id);
+    if (target == nullptr || target->system != m_id)
+        return Result::invalid_param;
+
+    // With every channel taken, the oldest channel that does not loop makes room.
+    std::vector<std::pair<uint64_t, ChannelState>>& channels = registry().channels;
+    const auto own = [this](const auto& entry) { return entry.second.system == m_id; };
+    if (std::count_if(channels.begin(), channels.end(), own) >= self->max_channels)
+    {
+        const auto oldest = std::find_if(
+            channels.begin(), channels.end(),
+            [&](const auto& entry) { return own(entry) && (entry.second.mode & mode_loop_normal) == 0; });
+        if (oldest == channels.end())
+            return Result::out_of_channels;
+        end_channel(oldest->first);
+    }
+
+    ChannelState state;
+    state.system = m_id;
+    state.sound = sound.id();
+    state.group = group_id;
+    state.mode = data->mode;
+    state.paused = paused;
+    if (use_openal(*self))
+    {
+        alGetError();
+        alGenSources(1, &state.source);
+        if (alGetError() != AL_NO_ERROR)
+            return Result::output_failed;
+        alSourcei(state.source, AL_BUFFER, static_cast<ALint>(data->buffer));
+        apply_source(*self, state);
+        if (!paused)
+            alSourcePlay(state.source);
+    }
+    const uint64_t id = registry().next_id++;
+    channels.emplace_back(id, state);
+    *channel = Channel(id);
+    return Result::ok;
+}
+
+Result System::get_channels_playing(int* channels) const
+{
+    if (channels == nullptr)
+        return Result::invalid_param;
+    if (find_in(registry().systems, m_id) == nullptr)
+        return Result::invalid_handle;
+    const auto& all = registry().channels;
+    *channels = static_cast<int>(std::count_if(
+        all.begin(), all.end(), [this](const auto& entry) { return entry.second.system == m_id; }));
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// StudioSystem
+
+Result StudioSystem::create(StudioSystem* system)
+{
+    if (system == nullptr)
+        return Result::invalid_param;
+    *system = StudioSystem();
+    System core;
+    if (const Result result = System::create(&core); result != Result::ok)
+        return result;
+    const uint64_t id = registry().next_id++;
+    registry().studios.emplace(id, StudioState{core.id()});
+    *system = StudioSystem(id);
+    return Result::ok;
+}
+
+Result StudioSystem::initialize(int max_channels, unsigned studio_flags, unsigned core_flags) const
+{
+    const StudioState* self = find_in(registry().studios, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (studio_flags != 0)
+        return Result::invalid_param;
+    return System(self->core).initialize(max_channels, core_flags);
+}
+
+Result StudioSystem::get_core_system(System* system) const
+{
+    if (system == nullptr)
+        return Result::invalid_param;
+    const StudioState* self = find_in(registry().studios, m_id);
+    *system = System(self == nullptr ? 0 : self->core);
+    return self == nullptr ? Result::invalid_handle : Result::ok;
+}
+
+Result StudioSystem::update() const
+{
+    const StudioState* self = find_in(registry().studios, m_id);
+    return self == nullptr ? Result::invalid_handle : System(self->core).update();
+}
+
+Result StudioSystem::unload_all() const
+{
+    return find_in(registry().studios, m_id) == nullptr ? Result::invalid_handle : Result::ok;
+}
+
+Result StudioSystem::release() const
+{
+    const StudioState* self = find_in(registry().studios, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    const Result result = System(self->core).release();
+    registry().studios.erase(m_id);
+    return result;
+}
+
+} // namespace audio
