@@ -36,13 +36,27 @@ public:
     Json::Value m_document;
 };
 
-// Collision table, "table", new files in "resources/colision_tables/".
+class CollisionTable;
+
+// Collision table, "table", new files in "resources/colision_tables/" (create_collision_table).
+// The document is [{"Value": {"CollisionTable": rows}, "ID": "CollisionTable"}, null]; the two
+// table operations are defined with CollisionTable (engine/physics/collision_table.h).
 class ColTable : public Resource
 {
 public:
     using Resource::Resource;
     bool do_load() override { return load_json_document(*this, m_document); }
     bool do_unload() override { return unload_json_document(m_document); }
+
+    // The table the document holds, loading the file first when needed; always one cell per pair
+    // of groups. An unreadable file (reported by the loader) gives every cell 0; a document of the
+    // wrong shape is read as far as it goes and warned about once, naming the file. Neither the
+    // document nor the file is changed.
+    CollisionTable get_table();
+    // The document becomes the table's document and is written to the file through the shared
+    // writer, which replaces the file whole or, failing, leaves it as it was and warns; returns
+    // whether the file was written.
+    bool save_table(const CollisionTable& table);
 
     Json::Value m_document;
 };

@@ -147,7 +147,7 @@ void engine_init()
     engine.m_resources.scan_resources();
     audio_init();
     // 10. Graphics::init comes with the renderer.
-    // 11. CollisionTable::init comes with physics.
+    engine.m_physics.m_collision_table.init();
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
     // 13. The scratch scene's particle system and push pool are sized once those exist.
     // 14. hud_gl_init comes with the HUD.
