@@ -316,6 +316,19 @@ LiveChannel live_channel(uint64_t id)
     SystemState* system = live_system(channel->system);
     return system == nullptr ? LiveChannel{} : LiveChannel{channel, system};
 }
+
+// A getter of a live channel's state: the result code of the checks, and the read value in out.
+template <class T, class Read>
+Result read_channel(uint64_t id, T* out, Read read)
+{
+    if (out == nullptr)
+        return Result::invalid_param;
+    const LiveChannel live = live_channel(id);
+    if (live.channel == nullptr)
+        return Result::invalid_handle;
+    *out = read(*live.channel);
+    return Result::ok;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -445,13 +458,7 @@ Result Channel::set_paused(bool paused) const
 
 Result Channel::get_paused(bool* paused) const
 {
-    if (paused == nullptr)
-        return Result::invalid_param;
-    const LiveChannel live = live_channel(m_id);
-    if (live.channel == nullptr)
-        return Result::invalid_handle;
-    *paused = live.channel->paused;
-    return Result::ok;
+    return read_channel(m_id, paused, [](const ChannelState& channel) { return channel.paused; });
 }
 
 Result Channel::set_volume(float volume) const
@@ -466,24 +473,12 @@ Result Channel::set_volume(float volume) const
 
 Result Channel::get_volume(float* volume) const
 {
-    if (volume == nullptr)
-        return Result::invalid_param;
-    const LiveChannel live = live_channel(m_id);
-    if (live.channel == nullptr)
-        return Result::invalid_handle;
-    *volume = live.channel->volume;
-    return Result::ok;
+    return read_channel(m_id, volume, [](const ChannelState& channel) { return channel.volume; });
 }
 
 Result Channel::get_audibility(float* audibility) const
 {
-    if (audibility == nullptr)
-        return Result::invalid_param;
-    const LiveChannel live = live_channel(m_id);
-    if (live.channel == nullptr)
-        return Result::invalid_handle;
-    *audibility = audibility_of(*live.channel);
-    return Result::ok;
+    return read_channel(m_id, audibility, [](const ChannelState& channel) { return audibility_of(channel); });
 }
 
 Result Channel::set_channel_group(ChannelGroup group) const
@@ -528,13 +523,7 @@ Result Channel::set_mode(unsigned mode) const
 
 Result Channel::get_mode(unsigned* mode) const
 {
-    if (mode == nullptr)
-        return Result::invalid_param;
-    const LiveChannel live = live_channel(m_id);
-    if (live.channel == nullptr)
-        return Result::invalid_handle;
-    *mode = live.channel->mode;
-    return Result::ok;
+    return read_channel(m_id, mode, [](const ChannelState& channel) { return channel.mode; });
 }
 
 Result Channel::set_3d_attributes(const glm::vec3* position, const glm::vec3* velocity) const
