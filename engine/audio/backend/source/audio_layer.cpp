@@ -317,16 +317,16 @@ LiveChannel live_channel(uint64_t id)
     return system == nullptr ? LiveChannel{} : LiveChannel{channel, system};
 }
 
-// A getter of a live channel's state: the result code of the checks, and the read value in out.
-template <class T, class Read>
-Result read_channel(uint64_t id, T* out, Read read)
+// A getter over an object's state record (null when the handle names nothing live): the result
+// code of the checks, and the read value in out.
+template <class State, class T, class Read>
+Result read_state(const State* state, T* out, Read read)
 {
     if (out == nullptr)
         return Result::invalid_param;
-    const LiveChannel live = live_channel(id);
-    if (live.channel == nullptr)
+    if (state == nullptr)
         return Result::invalid_handle;
-    *out = read(*live.channel);
+    *out = read(*state);
     return Result::ok;
 }
 } // namespace
@@ -369,13 +369,8 @@ Result ChannelGroup::set_volume(float volume) const
 
 Result ChannelGroup::get_volume(float* volume) const
 {
-    if (volume == nullptr)
-        return Result::invalid_param;
-    const GroupState* self = find_in(registry().groups, m_id);
-    if (self == nullptr)
-        return Result::invalid_handle;
-    *volume = self->volume;
-    return Result::ok;
+    return read_state(find_in(registry().groups, m_id), volume,
+                      [](const GroupState& self) { return self.volume; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,13 +396,9 @@ Result Sound::release() const
 
 Result Sound::get_length(unsigned* milliseconds) const
 {
-    if (milliseconds == nullptr)
-        return Result::invalid_param;
-    const SoundState* self = find_in(registry().sounds, m_id);
-    if (self == nullptr)
-        return Result::invalid_handle;
-    *milliseconds = static_cast<unsigned>(self->length * 1000.0 + 0.5);
-    return Result::ok;
+    return read_state(find_in(registry().sounds, m_id), milliseconds,
+                      [](const SoundState& self)
+                      { return static_cast<unsigned>(self.length * 1000.0 + 0.5); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +449,8 @@ Result Channel::set_paused(bool paused) const
 
 Result Channel::get_paused(bool* paused) const
 {
-    return read_channel(m_id, paused, [](const ChannelState& channel) { return channel.paused; });
+    return read_state(live_channel(m_id).channel, paused,
+                      [](const ChannelState& channel) { return channel.paused; });
 }
 
 Result Channel::set_volume(float volume) const
@@ -473,12 +465,14 @@ Result Channel::set_volume(float volume) const
 
 Result Channel::get_volume(float* volume) const
 {
-    return read_channel(m_id, volume, [](const ChannelState& channel) { return channel.volume; });
+    return read_state(live_channel(m_id).channel, volume,
+                      [](const ChannelState& channel) { return channel.volume; });
 }
 
 Result Channel::get_audibility(float* audibility) const
 {
-    return read_channel(m_id, audibility, [](const ChannelState& channel) { return audibility_of(channel); });
+    return read_state(live_channel(m_id).channel, audibility,
+                      [](const ChannelState& channel) { return audibility_of(channel); });
 }
 
 Result Channel::set_channel_group(ChannelGroup group) const
@@ -523,7 +517,8 @@ Result Channel::set_mode(unsigned mode) const
 
 Result Channel::get_mode(unsigned* mode) const
 {
-    return read_channel(m_id, mode, [](const ChannelState& channel) { return channel.mode; });
+    return read_state(live_channel(m_id).channel, mode,
+                      [](const ChannelState& channel) { return channel.mode; });
 }
 
 Result Channel::set_3d_attributes(const glm::vec3* position, const glm::vec3* velocity) const
@@ -665,13 +660,8 @@ Result System::update() const
 
 Result System::get_output(Output* output) const
 {
-    if (output == nullptr)
-        return Result::invalid_param;
-    const SystemState* self = find_in(registry().systems, m_id);
-    if (self == nullptr)
-        return Result::invalid_handle;
-    *output = self->output;
-    return Result::ok;
+    return read_state(find_in(registry().systems, m_id), output,
+                      [](const SystemState& self) { return self.output; });
 }
 
 Result System::advance_clock(double seconds) const
