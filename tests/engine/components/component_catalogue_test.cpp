@@ -21,6 +21,7 @@
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
+#include "support/subscription_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -552,18 +553,6 @@ std::map<std::string, std::int64_t> no_subscriptions()
     return counts;
 }
 
-// The subscriptions one object holds, by event type name.
-std::map<std::string, std::int64_t> subscription_counts(const Object& object)
-{
-    return {{"LogicUpdate", object.subscriber_count<LogicUpdate>()},
-            {"LogicUpdateAlways", object.subscriber_count<LogicUpdateAlways>()},
-            {"LogicUpdateEditor", object.subscriber_count<LogicUpdateEditor>()},
-            {"OnCollisionStarted", object.subscriber_count<OnCollisionStarted>()},
-            {"OnCollisionPersisted", object.subscriber_count<OnCollisionPersisted>()},
-            {"OnCollisionEnded", object.subscriber_count<OnCollisionEnded>()},
-            {"ToggleSet", object.subscriber_count<ToggleSet>()},
-            {"WindowResized", object.subscriber_count<WindowResized>()}};
-}
 } // namespace
 
 TEST(ComponentEvents, ConnectionCountsPerClassAndEventType)

@@ -52,6 +52,7 @@
 #include "engine/core/core_fixtures.h"
 #include "game_fixtures.h"
 #include "support/report_capture.h"
+#include "support/subscription_counts.h"
 
 #include <functional>
 #include <map>
@@ -87,19 +88,6 @@ std::vector<std::string> events_of(const Component& component)
 {
     return connected_events<T, LogicUpdate, LogicUpdateAlways, LogicUpdateEditor, OnCollisionStarted,
                             OnCollisionPersisted, OnCollisionEnded, ToggleSet, WindowResized>(component);
-}
-
-// An object's subscriptions per event type.
-std::map<std::string, std::int64_t> subscriptions(const Object& object)
-{
-    return {{"LogicUpdate", object.subscriber_count<LogicUpdate>()},
-            {"LogicUpdateAlways", object.subscriber_count<LogicUpdateAlways>()},
-            {"LogicUpdateEditor", object.subscriber_count<LogicUpdateEditor>()},
-            {"OnCollisionStarted", object.subscriber_count<OnCollisionStarted>()},
-            {"OnCollisionPersisted", object.subscriber_count<OnCollisionPersisted>()},
-            {"OnCollisionEnded", object.subscriber_count<OnCollisionEnded>()},
-            {"ToggleSet", object.subscriber_count<ToggleSet>()},
-            {"WindowResized", object.subscriber_count<WindowResized>()}};
 }
 
 struct ComponentRow
@@ -490,7 +478,7 @@ TEST(GameComponentConnections, EachClassConnectsItsHandlersInOrderAndTerminateUn
         Object* object = scene->m_object_manager->create_object();
         for (const std::string& required : r.required)
             object->add_component_by_name(required);
-        const std::map<std::string, std::int64_t> before = subscriptions(*object);
+        const std::map<std::string, std::int64_t> before = subscription_counts(*object);
 
         object->add_component_by_name(r.name);
         ASSERT_EQ(object->m_components.back().m_type_name, r.name);
@@ -500,10 +488,10 @@ TEST(GameComponentConnections, EachClassConnectsItsHandlersInOrderAndTerminateUn
         std::map<std::string, std::int64_t> expected = before;
         for (const std::string& event : r.connections)
             ++expected[event];
-        EXPECT_EQ(subscriptions(*object), expected);
+        EXPECT_EQ(subscription_counts(*object), expected);
 
         object->remove_component_by_name(r.name);
-        EXPECT_EQ(subscriptions(*object), before);
+        EXPECT_EQ(subscription_counts(*object), before);
         object->destroy();
     }
     step_frame(*scene);
