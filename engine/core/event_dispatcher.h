@@ -184,13 +184,15 @@ public:
     template <class E>
     [[gnu::always_inline]] void dispatch(const E& event)
     {
-        const void* const key = &type_spelling<E>;
-        if (m_first_recent.m_key == key)
-            dispatch_calls(m_first_recent.m_begin, m_first_recent.m_size, event);
-        else if (m_second_recent.m_key == key)
-            dispatch_calls(m_second_recent.m_begin, m_second_recent.m_size, event);
-        else
-            dispatch_remembered(get_type_name<E>(), key, event);
+        dispatch_counted<true>(event);
+    }
+    // As dispatch, for a caller that runs inside a walk of another dispatcher (an object's
+    // forwarder, called by its scene's walk): that walk already holds releases until it
+    // returns, so the nesting depth is not counted again.
+    template <class E>
+    [[gnu::always_inline]] void dispatch_nested(const E& event)
+    {
+        dispatch_counted<false>(event);
     }
 
     // Appends the queued handlers, then erases the dead ones.
@@ -232,18 +234,37 @@ private:
         std::size_t m_size = 0;
     };
 
+    template <bool CountDepth, class E>
+    [[gnu::always_inline]] void dispatch_counted(const E& event)
+    {
+        const void* const key = &type_spelling<E>;
+        if (m_first_recent.m_key == key)
+            dispatch_calls<CountDepth>(m_first_recent.m_begin, m_first_recent.m_size, event);
+        else if (m_second_recent.m_key == key)
+            dispatch_calls<CountDepth>(m_second_recent.m_begin, m_second_recent.m_size, event);
+        else
+            dispatch_remembered(get_type_name<E>(), key, event);
+    }
+
     // Calls every record; the end is taken once, since the records cannot change during the
-    // walk but for dead ones, whose function becomes skip_dead_handler.
+    // walk but for dead ones, whose function becomes skip_dead_handler. With CountDepth the
+    // walk counts as a dispatch in progress (held releases run when the outermost returns);
+    // without it the caller is inside such a walk already.
+    template <bool CountDepth = true>
     [[gnu::always_inline]] static void dispatch_calls(const HandlerCall* calls, std::size_t count,
                                                       const Event& event)
     {
         DispatchState& state = the_dispatch_state;
-        ++state.m_depth;
+        if constexpr (CountDepth)
+            ++state.m_depth;
         const HandlerCall* const end = calls + count;
         for (const HandlerCall* call = calls; call != end; ++call)
             call->m_function(call->m_target, event);
-        if (--state.m_depth == 0 && state.m_holding)
-            run_held_releases();
+        if constexpr (CountDepth)
+        {
+            if (--state.m_depth == 0 && state.m_holding)
+                run_held_releases();
+        }
     }
     // Looks the list up (made when absent), remembers it when there is room, and dispatches.
     void dispatch_remembered(const std::string& event_name, const void* key, const Event& event);

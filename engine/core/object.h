@@ -296,7 +296,8 @@ template <class E>
 {
     if (!is_active())
         return;
-    m_dispatcher.dispatch<E>(event);
+    // Only the scene's walk calls a forwarder, so releases are held already.
+    m_dispatcher.dispatch_nested<E>(event);
 }
 
 template <class E>
