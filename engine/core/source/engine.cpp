@@ -64,6 +64,8 @@ void start_editor_frame()
     const ImGuiIO* io = time_and_input().m_io;
     if (io != nullptr && !io->WantCaptureKeyboard && record.has_flags(editor_filter_edited))
         record.clear_flags_silently(editor_filter_edited);
+    // The editor's windows go into this frame's ImGui lists, which the render step draws.
+    draw_editor_frame();
 }
 
 void update_objects()

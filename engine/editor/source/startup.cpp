@@ -7,16 +7,31 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
+#include "engine/editor/editor.h"
+#include "engine/editor/hierarchy.h"
+#include "engine/editor/object_inspector.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/texture.h"
 #include "engine/utils/json_io.h"
 
 #include <json/value.h>
 
 #include <glm/vec3.hpp>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 void editor_init(EngineState& engine, Scene& scene, const std::string& config_path)
 {
-    // The theme, the fonts and the editor spaces are set up here with the editor's windows.
+    Editor& record = editor();
+    if (ImGui::GetCurrentContext() != nullptr)
+    {
+        record.m_io = &ImGui::GetIO();
+        apply_editor_style(engine.m_resources.root());
+    }
+    build_editor_spaces();
     const std::optional<std::string> name = read_zelk_config(config_path);
     if (!name)
     {
@@ -35,6 +50,130 @@ void editor_init(EngineState& engine, Scene& scene, const std::string& config_pa
     engine.m_pending_session = session;
     engine.m_run_state = run_state_load_session;
 }
+
+//-----------------------------------------------------------------------------
+// Theme, fonts and spaces
+//-----------------------------------------------------------------------------
+
+namespace
+{
+ImVec4 themed(const glm::vec3& colour, float alpha)
+{
+    return ImVec4(colour.r, colour.g, colour.b, alpha);
+}
+
+// The font of that file at that size, or ImGui's own font (reported) when the file cannot be
+// opened: the atlas would abort on a missing file.
+ImFont* add_editor_font(const std::string& path, float size)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), size))
+            return font;
+    report_warning("Editor font " + path + " could not be opened; ImGui's own font is used instead");
+    ImFontConfig config;
+    config.SizePixels = size;
+    return io.Fonts->AddFontDefault(&config);
+}
+} // namespace
+
+void apply_editor_style(const std::string& resource_root)
+{
+    Editor& record = editor();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = style.ChildRounding = style.PopupRounding = style.FrameRounding = 0.0f;
+    style.WindowBorderSize = style.ChildBorderSize = style.PopupBorderSize = style.FrameBorderSize = 0.0f;
+    style.ScrollbarRounding = style.GrabRounding = 0.0f;
+
+    const glm::vec3& t = record.m_text_color;
+    const glm::vec3& a = record.m_accent_color;
+    const glm::vec3& f = record.m_frame_color;
+    const glm::vec3& w = record.m_window_color;
+    const glm::vec3& p = record.m_popup_color;
+    ImVec4* colours = style.Colors;
+    colours[ImGuiCol_Text] = themed(t, 1.00f);
+    colours[ImGuiCol_TextDisabled] = themed(t, 0.58f);
+    colours[ImGuiCol_WindowBg] = themed(w, 0.95f);
+    colours[ImGuiCol_ChildBg] = themed(f, 0.58f);
+    colours[ImGuiCol_PopupBg] = themed(p, 0.92f);
+    colours[ImGuiCol_Border] = themed(w, 0.00f);
+    colours[ImGuiCol_BorderShadow] = themed(w, 0.00f);
+    colours[ImGuiCol_FrameBg] = themed(f, 1.00f);
+    colours[ImGuiCol_FrameBgHovered] = themed(a, 0.78f);
+    colours[ImGuiCol_FrameBgActive] = themed(a, 1.00f);
+    colours[ImGuiCol_TitleBg] = themed(f, 1.00f);
+    colours[ImGuiCol_TitleBgActive] = themed(a, 1.00f);
+    colours[ImGuiCol_TitleBgCollapsed] = themed(f, 0.75f);
+    colours[ImGuiCol_MenuBarBg] = themed(f, 0.47f);
+    colours[ImGuiCol_ScrollbarBg] = themed(f, 1.00f);
+    colours[ImGuiCol_ScrollbarGrab] = themed(a, 0.21f);
+    colours[ImGuiCol_ScrollbarGrabHovered] = themed(a, 0.78f);
+    colours[ImGuiCol_ScrollbarGrabActive] = themed(a, 1.00f);
+    colours[ImGuiCol_CheckMark] = themed(a, 0.80f);
+    colours[ImGuiCol_SliderGrab] = themed(a, 0.50f);
+    colours[ImGuiCol_SliderGrabActive] = themed(a, 1.00f);
+    colours[ImGuiCol_Button] = themed(a, 0.50f);
+    colours[ImGuiCol_ButtonHovered] = themed(a, 0.86f);
+    colours[ImGuiCol_ButtonActive] = themed(a, 1.00f);
+    colours[ImGuiCol_Header] = themed(a, 0.76f);
+    colours[ImGuiCol_HeaderHovered] = themed(a, 0.86f);
+    colours[ImGuiCol_HeaderActive] = themed(a, 1.00f);
+    colours[ImGuiCol_Separator] = themed(a, 0.32f);
+    colours[ImGuiCol_SeparatorHovered] = themed(a, 0.78f);
+    colours[ImGuiCol_SeparatorActive] = themed(a, 1.00f);
+    colours[ImGuiCol_ResizeGrip] = themed(a, 0.15f);
+    colours[ImGuiCol_ResizeGripHovered] = themed(a, 0.78f);
+    colours[ImGuiCol_ResizeGripActive] = themed(a, 1.00f);
+    colours[ImGuiCol_PlotLines] = themed(t, 0.16f);
+    colours[ImGuiCol_PlotLinesHovered] = themed(t, 0.39f);
+    colours[ImGuiCol_PlotHistogram] = themed(t, 1.00f);
+    colours[ImGuiCol_PlotHistogramHovered] = themed(t, 0.63f);
+    colours[ImGuiCol_TextSelectedBg] = themed(a, 1.00f);
+    colours[ImGuiCol_ModalWindowDimBg] = themed(t, 0.63f);
+    colours[ImGuiCol_DragDropTarget] = themed(a, 1.00f);
+    colours[ImGuiCol_NavHighlight] = themed(a, 0.43f);
+    colours[ImGuiCol_NavWindowingHighlight] = themed(f, 0.73f);
+
+    const std::string folder = resource_root + "/fonts/";
+    record.m_font_regular = add_editor_font(folder + "Roboto-Regular.ttf", 18.0f);
+    record.m_font_medium = add_editor_font(folder + "Roboto-Medium.ttf", 22.0f);
+    record.m_font_mono = add_editor_font(folder + "Consolas.ttf", 16.0f);
+    // The atlas may already hold ImGui's own font, added when the window's glue first built it,
+    // so the regular font is made the default by name; the atlas is built again with all four.
+    ImGuiIO& io = ImGui::GetIO();
+    io.FontDefault = record.m_font_regular;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+void build_editor_spaces()
+{
+    Editor& record = editor();
+    // The spaces never change once built; a second start-up builds them afresh.
+    record.m_spaces.clear();
+    const auto space = [&](const char* name, std::vector<SpaceTab> tabs)
+    {
+        EditorSpace built;
+        built.m_font = record.m_font_medium;
+        built.m_name = name;
+        built.m_tabs = std::move(tabs);
+        record.m_spaces.push_back(std::move(built));
+    };
+    space("hierarchy_space", {{"Scene", show_hierarchy_window},
+                              {"Archetypes", show_archetypes_window},
+                              {"Session", [] { session_bar(engine_state()); }}});
+    space("inspector_space", {{"Inspector", show_inspector_window}});
+    // The node palette, node inspector and settings of the behaviour-tree editor: that editor
+    // does not exist yet, so these tabs have nothing to draw.
+    space("blueprint_space", {{"Nodes", {}}, {"Inspector", {}}, {"Settings", {}}});
+}
+
+//-----------------------------------------------------------------------------
+// The default level
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -136,22 +275,122 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
     const glm::vec3 position = object->get_world_position();
     const glm::quat rotation = object->get_world_rotation();
     Object* parent = object->m_parent;
+    const bool was_preview = editor().m_archetype_preview == object;
     if (parent != nullptr)
         parent->detach_child(object);
     // The behaviour-tree editor's open tree is saved and reopened on the new object here once
-    // the behaviour-tree editor exists; so is the archetype preview pointer with the editor's
-    // windows.
+    // the behaviour-tree editor exists.
     ObjectManager& manager = *object->m_scene->m_object_manager;
     object->destroy();
     ResourceManager* previous = set_current_resource_manager(&resources);
     object = instantiate(manager, archetype);
     set_current_resource_manager(previous);
     if (object == nullptr)
+    {
+        if (was_preview)
+            editor().m_archetype_preview = nullptr;
         return true;
+    }
     if (parent != nullptr)
         parent->attach_child(object);
+    if (was_preview)
+        editor().m_archetype_preview = object;
     object->set_world_position(position);
     object->set_world_rotation(rotation);
     object->invalidate_transform();
     return true;
+}
+
+void stop_play(EngineState& engine)
+{
+    Editor& record = editor();
+    record.m_mode = editor_mode_editing;
+    record.m_selected = nullptr;
+    record.m_selected_archetype = nullptr;
+    // The Game record stops its level here (music, per-level counters, time scale, queued 2D
+    // draws) once gameplay has that step.
+    if (!engine.m_current_session)
+        return;
+    engine.m_pending_session = engine.m_current_session;
+    engine.m_run_state = run_state_load_session;
+}
+
+//-----------------------------------------------------------------------------
+// Icons
+//-----------------------------------------------------------------------------
+
+std::uint32_t icon_color(const glm::vec4& tint, bool active)
+{
+    const auto byte = [](float channel) { return static_cast<int>(channel * 255.0f); };
+    int alpha = byte(tint.a);
+    if (!active)
+        alpha = std::max(alpha - 80, 0);
+    return IM_COL32(byte(tint.r) & 0xFF, byte(tint.g) & 0xFF, byte(tint.b) & 0xFF, alpha & 0xFF);
+}
+
+std::array<glm::vec2, 4> rotated_icon_corners(glm::vec2 corner, glm::vec2 size, float degrees)
+{
+    const float radians = degrees * 0.017453292f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const glm::vec2 centre = corner + size * 0.5f;
+    const glm::vec2 half = size * 0.5f;
+    const std::array<glm::vec2, 4> offsets{glm::vec2(-half.x, -half.y), glm::vec2(-half.x, half.y),
+                                           glm::vec2(half.x, half.y), glm::vec2(half.x, -half.y)};
+    std::array<glm::vec2, 4> corners;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        const glm::vec2 d = offsets[i];
+        corners[i] = centre + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+    }
+    return corners;
+}
+
+namespace
+{
+// The texture of that name, else "node.png", loaded; null when the resources have neither.
+Texture* icon_texture(const std::string& name)
+{
+    ResourceManager* resources = current_resource_manager();
+    if (resources == nullptr)
+        return nullptr;
+    ResourceHandler<Texture> texture = resources->get<Texture>(name);
+    if (!texture)
+        texture = resources->get<Texture>("node.png");
+    return texture.get();
+}
+
+void draw_icon_quad(const std::string& name, const std::array<glm::vec2, 4>& corners, bool active,
+                    const glm::vec4& tint)
+{
+    const Texture* texture = icon_texture(name);
+    if (texture == nullptr)
+        return;
+    const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->m_texture_id));
+    const auto point = [](glm::vec2 p) { return ImVec2(p.x, p.y); };
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushTextureID(id);
+    list->AddImageQuad(id, point(corners[0]), point(corners[1]), point(corners[2]), point(corners[3]),
+                       ImVec2(0.0f, 1.0f), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 0.0f), ImVec2(1.0f, 1.0f),
+                       icon_color(tint, active));
+    list->PopTextureID();
+}
+} // namespace
+
+void draw_node_icon(const std::string& texture, glm::vec2 centre, glm::vec2 size, bool active,
+                    const glm::vec4& tint)
+{
+    ImGui::Dummy(ImVec2(size.x, size.y));
+    const glm::vec2 half = size * 0.5f;
+    draw_icon_quad(texture,
+                   {centre + glm::vec2(-half.x, -half.y), centre + glm::vec2(-half.x, half.y),
+                    centre + glm::vec2(half.x, half.y), centre + glm::vec2(half.x, -half.y)},
+                   active, tint);
+}
+
+void draw_node_icon_rotated(const std::string& texture, glm::vec2 corner, glm::vec2 size, float degrees,
+                            bool active, const glm::vec4& tint)
+{
+    ImGui::Dummy(ImVec2(size.x, size.y));
+    draw_icon_quad(texture, rotated_icon_corners(corner, size, degrees), active, tint);
 }

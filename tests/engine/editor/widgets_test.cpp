@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 using WidgetTest = ImGuiFixture;
 
@@ -214,4 +215,54 @@ TEST_F(WidgetTest, AnotherColourWidgetNeitherTakesNorEndsTheOpenEdit)
     frame(draw);
     EXPECT_EQ(edited, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
     EXPECT_EQ(other, glm::vec4(0.9f, 0.8f, 0.7f, 1.0f));
+}
+
+TEST_F(WidgetTest, APaletteSwatchKeepsTheAlphaAndPreviousPutsBackTheOpeningColour)
+{
+    // The swatch's colour is the palette's first: hue 0 at saturation and value 0.8.
+    const glm::vec4 opened(0.2f, 0.4f, 0.6f, 0.5f);
+    struct Case
+    {
+        std::vector<const char*> pressed; // in the popup, in order
+        glm::vec4 stored;
+        bool changed;
+    };
+    const std::vector<Case> cases{
+        {{"palette 0"}, {0.8f, 0.16f, 0.16f, 0.5f}, true},
+        {{"palette 0", "##previous"}, opened, false},
+    };
+    for (const Case& c : cases)
+    {
+        glm::vec4 colour = opened;
+        bool changed = false;
+        ImVec2 swatch;
+        const auto draw = [&]
+        {
+            changed = show_value(colour, "tint") || changed;
+            swatch = last_item_center();
+        };
+        frame(draw);
+        click(swatch, draw);
+        frame(draw);
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        const ImGuiID popup = g.OpenPopupStack.back().Window->ID;
+        for (const char* item : c.pressed)
+        {
+            const int first = 0;
+            const ImGuiID id = std::string(item) == "palette 0"
+                                   ? ImHashStr("##palette", 0, ImHashData(&first, sizeof(first), popup))
+                                   : ImHashStr(item, 0, popup);
+            ImGui::ActivateItem(id);
+            frames(2, draw);
+        }
+        EXPECT_EQ(colour, opened) << "the value waits for the popup to close";
+        click(ImVec2(990.0f, 1590.0f), draw); // outside the popup: it closes
+        frame(draw);
+        EXPECT_NEAR(colour.r, c.stored.r, 1e-5f);
+        EXPECT_NEAR(colour.g, c.stored.g, 1e-5f);
+        EXPECT_NEAR(colour.b, c.stored.b, 1e-5f);
+        EXPECT_EQ(colour.a, c.stored.a);
+        EXPECT_EQ(changed, c.changed);
+    }
 }

@@ -1,0 +1,211 @@
+// The editor's start-up of ImGui (theme and fonts), its spaces drawn as windows each frame, and
+// the archetype list with its preview.
+#include "editor_probe.h"
+#include "engine/components/camera.h"
+#include "engine/core/core_fixtures.h"
+#include "engine/core/engine.h"
+#include "engine/core/level.h"
+#include "engine/core/object.h"
+#include "engine/editor/editor.h"
+#include "engine/editor/hierarchy.h"
+#include "engine/editor/startup.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/resource_manager.h"
+#include "support/report_capture.h"
+
+#include <imgui_internal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path repository =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+
+ImGuiWindow* window_named(const char* fragment)
+{
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::strstr(window->Name, fragment) != nullptr)
+            return window;
+    return nullptr;
+}
+
+void reset_editor()
+{
+    Editor& record = editor();
+    record.m_selected = record.m_dragged = record.m_archetype_preview = nullptr;
+    record.m_selected_archetype = record.m_dragged_archetype = nullptr;
+    clear_actions(record.m_history.m_undo);
+    clear_actions(record.m_history.m_redo);
+}
+
+// A scene made current, with resources of its own under a fresh folder.
+class EditorFrameTest : public EditorProbe
+{
+protected:
+    void SetUp() override
+    {
+        EditorProbe::SetUp();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("editor_frame_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(m_root / "archetypes");
+        m_resources = std::make_unique<ResourceManager>(m_root.string());
+        m_previous = set_current_resource_manager(m_resources.get());
+        m_scene = make_scene();
+        engine_state().m_current_scene = m_scene.get();
+        reset_editor();
+    }
+    void TearDown() override
+    {
+        end_archetype_preview();
+        reset_editor();
+        engine_state().m_current_scene = nullptr;
+        m_scene.reset();
+        set_current_resource_manager(m_previous);
+        m_resources.reset();
+        std::filesystem::remove_all(m_root);
+        EditorProbe::TearDown();
+    }
+
+    // The archetype "crate": one object named "crate" with a child "lid".
+    Archetype* make_crate()
+    {
+        Object* crate = m_scene->m_object_manager->create_object();
+        crate->m_name = "crate";
+        Object* lid = m_scene->m_object_manager->create_object();
+        lid->m_name = "lid";
+        crate->attach_child(lid);
+        ResourceHandler<Archetype> archetype = create_archetype(*m_resources, "crate.arch", crate);
+        crate->destroy();
+        step_frame(*m_scene);
+        return archetype.get();
+    }
+
+    std::size_t named(const char* name) const
+    {
+        std::size_t count = 0;
+        for (const auto& [id, object] : m_scene->m_object_manager->objects())
+            if (object->m_name == name && object->m_parent == nullptr)
+                ++count;
+        return count;
+    }
+
+    std::filesystem::path m_root;
+    std::unique_ptr<ResourceManager> m_resources;
+    ResourceManager* m_previous = nullptr;
+    ScenePtr m_scene;
+};
+} // namespace
+
+TEST(EditorStyle, MissingFontFilesAreReportedAndImGuisFontTakesTheirPlace)
+{
+    struct Case
+    {
+        std::string root;
+        std::size_t warnings;
+    };
+    const std::vector<Case> cases{{(repository / "resources").string(), 0u}, {"no_such_resources", 3u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        ImGuiContext* context = ImGui::CreateContext();
+        ReportCapture reports;
+        apply_editor_style(c.root);
+        EXPECT_EQ(reports.count(), c.warnings);
+        const Editor& record = editor();
+        ASSERT_NE(record.m_font_regular, nullptr);
+        ASSERT_NE(record.m_font_medium, nullptr);
+        ASSERT_NE(record.m_font_mono, nullptr);
+        EXPECT_EQ(ImGui::GetIO().FontDefault, record.m_font_regular);
+        EXPECT_EQ(record.m_font_medium->FontSize, 22.0f);
+        EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+        EXPECT_EQ(ImGui::GetStyle().WindowRounding, 0.0f);
+        const ImVec4 button = ImGui::GetStyle().Colors[ImGuiCol_Button];
+        EXPECT_FLOAT_EQ(button.x, 41.0f / 255.0f);
+        EXPECT_FLOAT_EQ(button.w, 0.5f);
+        ImGui::DestroyContext(context);
+        editor().m_font_regular = editor().m_font_medium = editor().m_font_mono = nullptr; // gone with it
+    }
+}
+
+TEST_F(EditorFrameTest, TheSpacesWithTabsToDrawAreWindowsAndATabButtonChoosesTheTab)
+{
+    editor().m_font_medium = ImGui::GetIO().Fonts->Fonts[0];
+    build_editor_spaces();
+    ASSERT_EQ(editor().m_spaces.size(), 3u);
+    const auto draw = [] { draw_editor_frame(); };
+    frame(draw);
+    editor().m_selected = m_scene->m_object_manager->create_object();
+    frame(draw);
+    // The hierarchy's list and the inspector's component region are drawn in their spaces.
+    EXPECT_NE(window_named("hierarchy_space/##hierarchy_objects"), nullptr);
+    EXPECT_NE(window_named("inspector_space/##components"), nullptr);
+    EXPECT_EQ(window_named("blueprint_space"), nullptr); // the behaviour-tree editor draws it
+
+    EditorSpace& hierarchy = editor().m_spaces[0];
+    EXPECT_EQ(hierarchy.m_selected_tab, 0);
+    press(ImHashStr("Archetypes##space_tab", 0, window_named("hierarchy_space")->ID), draw);
+    EXPECT_EQ(hierarchy.m_selected_tab, 1);
+    EXPECT_EQ(hierarchy.m_font, editor().m_font_medium);
+    editor().m_spaces.clear();
+    editor().m_font_medium = nullptr;
+}
+
+TEST_F(EditorFrameTest, AClickedArchetypeIsPreviewedInFrontOfItsOwnCameraUntilTheListIsClicked)
+{
+    Archetype* crate = make_crate();
+    ASSERT_NE(crate, nullptr);
+    Object* editor_camera_object = m_scene->m_object_manager->create_object();
+    Camera* editor_camera = editor_camera_object->add_component<Camera>();
+    m_scene->m_object_manager->m_camera_editor = editor_camera;
+    const auto draw = [] { show_archetypes_window(); };
+    EXPECT_TRUE(has_row(logged_rows(draw, false), "crate"));
+
+    const std::string entry = "   crate##" + std::to_string(reinterpret_cast<std::uintptr_t>(crate));
+    press(ImHashStr(entry.c_str(), 0, window_named("##hierarchy_objects")->ID), draw);
+    Object* preview = editor().m_archetype_preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->m_name, "crate");
+    EXPECT_EQ(preview->m_position, glm::vec3(0.0f, 0.0f, -4.0f));
+    EXPECT_EQ(editor().m_selected, preview);
+    EXPECT_EQ(editor().m_selected_archetype, crate);
+    Camera* preview_camera = m_scene->m_object_manager->m_camera_editor;
+    ASSERT_NE(preview_camera, editor_camera);
+    ASSERT_NE(preview_camera, nullptr);
+
+    click(ImVec2(60.0f, 1200.0f), draw);
+    step_frame(*m_scene);
+    EXPECT_EQ(editor().m_archetype_preview, nullptr);
+    EXPECT_EQ(m_scene->m_object_manager->m_camera_editor, editor_camera);
+    EXPECT_EQ(named("crate"), 0u);
+    EXPECT_EQ(m_scene->m_object_manager->objects().size(), 1u); // the editor camera's object alone
+}
+
+TEST_F(EditorFrameTest, ADraggedArchetypeIsInstantiatedOnlyWhenReleasedOutsideEveryWindow)
+{
+    Archetype* crate = make_crate();
+    ASSERT_NE(crate, nullptr);
+    const auto draw = [] { show_archetypes_window(); };
+    struct Case
+    {
+        ImVec2 release_at;
+        std::size_t crates;
+    };
+    const std::vector<Case> cases{{ImVec2(60.0f, 1200.0f), 0u}, {ImVec2(1200.0f, 1700.0f), 1u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.release_at.x);
+        move_mouse(c.release_at);
+        frame(draw);
+        editor().m_dragged_archetype = crate;
+        mouse_down(true);
+        frame(draw);
+        mouse_down(false);
+        frame(draw);
+        EXPECT_EQ(named("crate"), c.crates);
+        EXPECT_EQ(editor().m_dragged_archetype, nullptr);
+    }
+}
