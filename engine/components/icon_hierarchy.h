@@ -1,5 +1,5 @@
-// IconHierarchy: the icon and colour with which the editor's hierarchy panel shows its object
-//.
+// IconHierarchy: marks an object as a folder of the editor's hierarchy, with the icon and the
+// colour its row is drawn with.
 #pragma once
 
 #include "engine/core/component_marker.h"
@@ -11,7 +11,7 @@
 class IconHierarchy : public Component
 {
 public:
-    /* [property] */ glm::vec4 m_color = glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
+    /* [property] */ glm::vec4 m_color = glm::vec4(115.0f, 113.0f, 95.0f, 255.0f) / 255.0f;
     /* [property] */ ResourceHandler<Texture> m_icon;
 
     COMPONENT

@@ -181,7 +181,9 @@ void ObjectManager::remove(std::uint64_t id)
         return;
     }
     Object* object = found->second.get();
-    // The editor's selection is cleared here once the editor keeps one.
+    Editor& record = editor();
+    if (record.m_selected == object)
+        record.m_selected = nullptr;
     // Removed outside destroy_pending, the components are still connected: end them, so no
     // handler or forwarder outlives the object.
     if (!object->m_components.empty())

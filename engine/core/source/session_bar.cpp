@@ -105,7 +105,7 @@ void open_level_popup(EngineState& engine)
             name.size() > 6 && name.ends_with(".level") ? name.substr(0, name.size() - 6) : name;
         if (ImGui::Selectable(shown.c_str()))
         {
-            // The editor's selection is cleared here once the editor keeps one.
+            editor().m_selected = nullptr;
             ImGui::CloseCurrentPopup();
             queue_level_change(engine, handle);
         }

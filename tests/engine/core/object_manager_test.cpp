@@ -2,6 +2,7 @@
 // destruction (with children, and with objects destroyed while it runs), removal and clearing.
 #include "core_fixtures.h"
 
+#include "engine/editor/editor.h"
 #include "support/report_capture.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,17 @@ TEST_F(ObjectManagerTest, RemoveReportsBadIdsAndEndsComponentsStillConnected)
     step_frame(*m_scene);
     step_frame(*m_scene);
     EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(ObjectManagerTest, RemovingTheSelectedObjectClearsTheSelectionOnly)
+{
+    Object* kept = m_manager.create_object();
+    Object* selected = m_manager.create_object();
+    editor().m_selected = selected;
+    m_manager.remove(kept->m_id);
+    EXPECT_EQ(editor().m_selected, selected);
+    m_manager.remove(selected->m_id);
+    EXPECT_EQ(editor().m_selected, nullptr);
 }
 
 TEST_F(ObjectManagerTest, EmplaceEntersObjectsThatHaveAnId)

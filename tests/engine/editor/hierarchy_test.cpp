@@ -289,7 +289,10 @@ TEST_F(HierarchyTest, TheCreationButtonsMakeAnObjectOrAFolderAndRecordIt)
     EXPECT_TRUE(plain->m_components.empty());
     EXPECT_EQ(folder->m_name, "folder");
     ASSERT_EQ(folder->m_components.size(), 1u);
-    EXPECT_NE(folder->get_component<IconHierarchy>(), nullptr);
+    ASSERT_NE(folder->get_component<IconHierarchy>(), nullptr);
+    // A new folder row has the folder colour, not white.
+    EXPECT_EQ(folder->get_component<IconHierarchy>()->m_color,
+              glm::vec4(115.0f, 113.0f, 95.0f, 255.0f) / 255.0f);
 
     ASSERT_EQ(undo_list().size(), 2u);
     const auto* creation = dynamic_cast<const ActionObjectCreation*>(undo_list()[0]);
