@@ -8,7 +8,11 @@
 // from OnCollision, are not in its list.
 #pragma once
 
+#include "engine/physics/contact.h"
 #include "engine/reflection/type_name.h"
+
+class Collider_Mesh;
+class Object;
 
 // The base of every event. It has no virtual operations: a handler receives a pointer to the
 // Event part of the event object and converts it back to its own type.
@@ -43,12 +47,21 @@ class ToggleSet : public Event
 
 // The base of the collision events, raised by the physics step on the dispatcher of each
 // colliding object that is active. Its only virtual operation is the destructor, so its Event
-// part follows the virtual table pointer. The other object and the contact data come with the
-// physics step.
+// part follows the virtual table pointer. The fields are seen from the receiving object; the
+// event lives on the physics step's stack for one delivery, so a handler must not keep it.
 class OnCollision : public Event
 {
 public:
     virtual ~OnCollision() = default;
+
+    // The owner object of the other shape.
+    Object* m_other = nullptr;
+    // Its normal points towards the receiving object, away from the other shape.
+    Contact m_contact;
+    // The effective collision groups of the other shape and of the receiver's shape.
+    int m_other_group = 0;
+    int m_own_group = 0;
+    Collider_Mesh* m_other_shape = nullptr;
 };
 
 // A new contact.

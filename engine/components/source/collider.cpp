@@ -1,6 +1,10 @@
 #include "engine/components/collider.h"
 
 #include "engine/core/scene.h"
+#include "engine/editor/tab_bar.h"
+#include "engine/physics/internal_error.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <utility>
@@ -14,27 +18,62 @@ void Collider::initialize()
 {
     add_collider(Collider_Mesh::aabb);
     m_collision_group = CollisionGroup::basic;
+    m_colliders.front().fit_to_model();
 }
 
 void Collider::enter_scene()
 {
+    // Shapes read from a document or copied with an object may name another collider (or none).
+    for (Collider_Mesh& shape : m_colliders)
+        shape.m_owner = this;
     m_owner->m_scene->add_collider(this);
+    m_in_scene = true;
 }
 
-void Collider::leave_scene()
+std::vector<Collider*>* Collider::scene_list() const
 {
+    if (m_owner == nullptr || m_owner->m_scene == nullptr)
+        return nullptr;
     const Rigidbody* body = dependency<Rigidbody>();
     if (body == nullptr)
         body = m_owner->get_component<Rigidbody>();
     Scene& scene = *m_owner->m_scene;
-    std::vector<Collider*>& list =
-        body != nullptr && body->m_dynamic ? scene.m_dynamic_colliders : scene.m_static_colliders;
-    const auto found = std::find(list.begin(), list.end(), this);
-    if (found == list.end())
-        return;
-    *found = list.back();
-    list.pop_back();
-    // Taking this collider's shapes out of the other colliders' contacts comes with the physics step.
+    return body != nullptr && body->m_dynamic ? &scene.m_dynamic_colliders : &scene.m_static_colliders;
+}
+
+void Collider::leave_scene()
+{
+    m_in_scene = false;
+    if (std::vector<Collider*>* list = scene_list())
+    {
+        const auto found = std::find(list->begin(), list->end(), this);
+        if (found != list->end())
+        {
+            *found = list->back();
+            list->pop_back();
+        }
+    }
+    // This side keeps its map.
+    forget_own_shapes_in_others();
+}
+
+void Collider::forget_own_shapes_in_others()
+{
+    // The maps are written in pairs, so the colliders whose maps hold this collider's shapes are
+    // the owners of the shapes this map holds.
+    for (const auto& [other_shape, entry] : m_contacts)
+    {
+        Collider* other = other_shape->m_owner;
+        if (other == nullptr || other == this)
+            continue;
+        std::erase_if(other->m_contacts, [this](const auto& item) { return item.first->m_owner == this; });
+    }
+}
+
+void Collider::drop_contacts()
+{
+    forget_own_shapes_in_others();
+    m_contacts.clear();
 }
 
 void Collider::add_collider(int type)
@@ -46,8 +85,109 @@ void Collider::add_collider(int type)
 
 void Collider::push_collider(Collider_Mesh shape)
 {
+    drop_contacts();
     shape.m_owner = this;
-    // Fitting the shape to the owner's model comes with the physics step.
+    shape.fit_to_model();
     m_bounds_state = bounds_reshaped;
     m_colliders.push_back(std::move(shape));
+}
+
+void Collider::remove_collider(unsigned index)
+{
+    if (index >= m_colliders.size())
+    {
+        report_internal_error("index < m_colliders.size()", "engine\\components\\source\\collider", 57);
+        return;
+    }
+    drop_contacts();
+    m_colliders.erase(m_colliders.begin() + index);
+}
+
+void Collider::sweep_contacts()
+{
+    // Handlers of the Ended events may change this map (a collider leaving the scene takes its
+    // shapes out of it), so the walk goes over the keys as they were and looks each one up again.
+    std::vector<Collider_Mesh*> keys;
+    keys.reserve(m_contacts.size());
+    for (const auto& [key, entry] : m_contacts)
+        keys.push_back(key);
+    for (Collider_Mesh* key : keys)
+    {
+        const auto found = m_contacts.find(key);
+        if (found == m_contacts.end())
+            continue;
+        ContactEntry& entry = found->second;
+        switch (entry.m_state)
+        {
+        case ended_last_step:
+            m_contacts.erase(found);
+            break;
+        case new_last_step:
+        case kept_last_step:
+        {
+            entry.m_state = ended_last_step;
+            if (m_owner == nullptr || !m_owner->is_active())
+                break;
+            OnCollisionEnded event;
+            event.m_other = key->m_owner != nullptr ? key->m_owner->m_owner : nullptr;
+            event.m_contact = entry.m_contact;
+            event.m_other_group = effective_group(key);
+            // The entry records only the other shape: the receiver's own group is its collider's.
+            event.m_own_group = static_cast<int>(m_collision_group);
+            event.m_other_shape = key;
+            m_owner->m_dispatcher.dispatch(event);
+            break;
+        }
+        case new_this_step:
+            entry.m_state = new_last_step;
+            break;
+        case kept_this_step:
+            entry.m_state = kept_last_step;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool Collider::show_m_colliders()
+{
+    static EditorTabBar bar;
+    const auto content = [this]
+    {
+        for (std::size_t i = 0; i < m_colliders.size(); ++i)
+        {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::TreeNode(m_colliders[i].m_name.c_str()))
+            {
+                m_colliders[i].show();
+                const bool remove = ImGui::Button("Remove");
+                ImGui::TreePop();
+                if (remove)
+                {
+                    ImGui::PopID();
+                    remove_collider(static_cast<unsigned>(i));
+                    break;
+                }
+            }
+            ImGui::PopID();
+        }
+        ImGui::Separator();
+        if (!ImGui::Button("Create Collider"))
+            return false;
+        push_collider(Collider_Mesh());
+        return true;
+    };
+    const std::vector<EditorTab> tabs = {
+        EditorTab("Colliders", content, glm::vec4(151.0f / 255.0f, 82.0f / 255.0f, 181.0f / 255.0f, 1.0f))};
+    return bar.draw(tabs, "Collider Child Region");
+}
+
+bool Collider::show_m_collision_group()
+{
+    static ImGuiTextFilter filter;
+    int group = static_cast<int>(m_collision_group);
+    show_collision_group_picker(group, filter);
+    m_collision_group = static_cast<CollisionGroup>(group);
+    return false;
 }

@@ -1,12 +1,67 @@
 #include "engine/components/rigidbody.h"
 
 #include "engine/components/collider.h"
+#include "engine/core/report.h"
 #include "engine/core/scene.h"
+#include "engine/core/window.h"
 #include "engine/editor/widgets.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The owner's world scale z (the local z times the parent's world z); 1 without an owner.
+float world_scale_z(const Object* owner)
+{
+    return owner != nullptr ? owner->get_world_scale().z : 1.0f;
+}
+
+// 1 / mass for a dynamic body whose mass gives a finite inverse, else 0.
+float inverse_mass(bool dynamic, float mass)
+{
+    if (!dynamic || mass == 0.0f)
+        return 0.0f;
+    const float inverse = 1.0f / mass;
+    return std::isfinite(inverse) ? inverse : 0.0f;
+}
+} // namespace
+
+void Rigidbody::enter_scene()
+{
+    update_mass();
+}
+
+void Rigidbody::update(const LogicUpdate&)
+{
+    if (m_owner != nullptr && m_owner->get_component<Collider>() != nullptr)
+        return; // the physics step moves this body
+    m_velocity += m_forces * m_inv_mass * delta_time;
+    m_forces = glm::vec3(0.0f);
+    integrate();
+}
+
+void Rigidbody::update_mass()
+{
+    m_mass = world_scale_z(m_owner) * m_density;
+    m_inv_mass = inverse_mass(m_dynamic, m_mass);
+}
+
+void Rigidbody::set_mass(float mass)
+{
+    const float scale_z = world_scale_z(m_owner);
+    if (scale_z == 0.0f)
+    {
+        report_warning("Rigidbody of " + (m_owner != nullptr ? m_owner->m_name : std::string("no object")) +
+                       ": a body whose world scale z is 0 cannot take the mass " + std::to_string(mass));
+        return;
+    }
+    m_density = mass / scale_z;
+    m_mass = m_density * scale_z;
+    m_inv_mass = inverse_mass(m_dynamic, m_mass);
+}
 
 void Rigidbody::set_dynamic(bool d)
 {
@@ -15,6 +70,7 @@ void Rigidbody::set_dynamic(bool d)
     if (collider == nullptr || scene == nullptr)
     {
         m_dynamic = d;
+        update_mass();
         return;
     }
     std::vector<Collider*>& list = m_dynamic ? scene->m_dynamic_colliders : scene->m_static_colliders;
@@ -26,6 +82,18 @@ void Rigidbody::set_dynamic(bool d)
     }
     m_dynamic = d;
     scene->add_collider(collider);
+    update_mass();
+}
+
+void Rigidbody::integrate()
+{
+    if (m_owner != nullptr)
+    {
+        m_owner->m_position += m_velocity * delta_time;
+        m_owner->invalidate_transform();
+    }
+    m_velocity *= m_drag;
+    update_mass();
 }
 
 bool Rigidbody::show_m_gravity()
@@ -44,13 +112,13 @@ bool Rigidbody::show_m_dynamic()
 
 bool Rigidbody::show_m_mass()
 {
-    draw_label_column("mass");
+    if (!m_dynamic)
+        return false;
+    if (labels_visible)
+        draw_label_column("mass");
     float mass = m_mass;
-    if (ImGui::InputFloat("##mass", &mass, 0.0f, 0.0f, "%f") && mass > 0.0f)
-    {
-        m_mass = mass;
-        m_inv_mass = 1.0f / mass;
-    }
+    if (ImGui::InputFloat("##Mass", &mass, 0.0f, 0.0f, "%f") && mass > 0.0f)
+        set_mass(mass);
     return false;
 }
 
@@ -60,7 +128,7 @@ bool Rigidbody::show_m_freeze_collision()
     const char* const axes[] = {"x", "y", "z"};
     for (int axis = 0; axis < 3; ++axis)
     {
-        ImGui::SameLine();
+        ImGui::SameLine(0.0f, axis == 0 ? 30.0f : 10.0f);
         bool frozen = m_freeze_collision[axis] < 0.5f;
         if (ImGui::Checkbox(axes[axis], &frozen))
             m_freeze_collision[axis] = frozen ? 0.0f : 1.0f;

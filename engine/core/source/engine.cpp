@@ -167,7 +167,9 @@ void run_frame()
     steps.update_objects();
     // 5. Game::update comes with gameplay.
     steps.flush_objects();
-    // 7. Physics::step comes with physics.
+    // 7. The physics step over the current scene's colliders; it moves bodies in play mode only.
+    if (Scene* scene = current_scene())
+        engine_state().m_physics.step(*scene);
     audio_update();
     steps.render();
     steps.flush_scene();
@@ -225,7 +227,10 @@ void start_level()
         create_default_level(engine.m_resources, *engine.m_current_scene);
     }
     engine.m_current_scene->start();
-    // The physics' collision table is built from its table resource here once physics exists.
+    // The level's collision table, when the physics names one; otherwise the table stays.
+    Physics& physics = engine.m_physics;
+    if (physics.m_collision_table_res)
+        physics.m_collision_table = physics.m_collision_table_res->get_table();
 }
 
 void end_level_pass()

@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include "engine/components/collider.h"
 #include "engine/core/block_storage.h"
 #include "engine/core/component.h"
 #include "engine/core/object_json.h"
@@ -506,8 +507,12 @@ void Object::invalidate_world()
     ObjectFlagWord::clear_flags_silently(object_world_matrix_valid);
     for (Object* child : m_children)
         child->invalidate_world();
-    // The object's first collider is told to follow here (update state 2 after a change of
-    // scale or rotation, else 1) once colliders exist.
+    // The object's first collider refreshes its bounds at the next physics pass: sizes too
+    // after a change of scale or rotation.
+    if (Collider* collider = get_component<Collider>())
+        if (collider->m_bounds_state != Collider::bounds_reshaped)
+            collider->m_bounds_state =
+                m_transform_changed ? Collider::bounds_reshaped : Collider::bounds_moved;
 }
 
 void Object::bake_world_transform()

@@ -399,7 +399,7 @@ SHOW_PROPERTIES_NAMES(Rigidbody, m_gravity, m_dynamic, m_velocity, m_forces, m_d
 SHOW_PROPERTIES(Rigidbody, &Rigidbody::m_gravity, &Rigidbody::m_dynamic, &Rigidbody::m_velocity, &Rigidbody::m_forces, &Rigidbody::m_drag, &Rigidbody::m_density, &Rigidbody::m_mass, &Rigidbody::m_inv_mass, &Rigidbody::m_restitution, &Rigidbody::m_absolute_restitution, &Rigidbody::m_freeze_collision)
 SERIALIZE_COMPONENTS(Rigidbody, m_gravity, m_dynamic, m_velocity, m_forces, m_drag, m_density, m_mass, m_inv_mass, m_restitution, m_absolute_restitution, m_freeze_collision)
 ADD_DEPENDENCIES(Rigidbody)
-CONNECT_EVENTS(Rigidbody, &Rigidbody::on_logic_update)
+CONNECT_EVENTS(Rigidbody, &Rigidbody::update)
 
 SHOW_FUNCTIONS(PhysicsSettings, &PhysicsSettings::show_m_physics_settings, &PhysicsSettings::show_m_dummy_collision_table)
 SHOW_PROPERTIES_NAMES(PhysicsSettings, m_physics_settings, m_dummy_collision_table)

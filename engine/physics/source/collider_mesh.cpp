@@ -1,10 +1,24 @@
 #include "engine/physics/collider_mesh.h"
 
 #include "engine/components/collider.h"
+#include "engine/components/model.h"
+#include "engine/core/engine.h"
+#include "engine/editor/widgets.h"
+#include "engine/physics/debug_shapes.h"
+#include "engine/serialization/enum_tables.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <imgui.h>
 #include <json/value.h>
+
+#include <cmath>
+#include <limits>
+
+// ---- JSON ----------------------------------------------------------------------------------------
 
 namespace
 {
@@ -39,4 +53,240 @@ void Collider_Mesh::from_json(const Json::Value& value)
                 note_ignored_value(key);
         },
         *this);
+}
+
+// ---- World geometry -----------------------------------------------------------------------------
+
+namespace
+{
+Object* owner_object(const Collider_Mesh& shape)
+{
+    return shape.m_owner != nullptr ? shape.m_owner->m_owner : nullptr;
+}
+} // namespace
+
+int effective_group(const Collider_Mesh* shape)
+{
+    if (shape->m_group == static_cast<int>(CollisionGroup::_derived_from_parent) && shape->m_owner != nullptr)
+        return static_cast<int>(shape->m_owner->m_collision_group);
+    return shape->m_group;
+}
+
+glm::vec3 Collider_Mesh::world_position() const
+{
+    Object* object = owner_object(*this);
+    if (object == nullptr)
+        return m_offset;
+    return glm::vec3(object->world_matrix() * glm::vec4(m_offset, 1.0f));
+}
+
+glm::vec3 Collider_Mesh::world_scale() const
+{
+    const Object* object = owner_object(*this);
+    return object != nullptr ? object->get_world_scale() * m_scale : m_scale;
+}
+
+glm::quat Collider_Mesh::world_rotation() const
+{
+    const Object* object = owner_object(*this);
+    return object != nullptr ? object->get_world_rotation() * m_rotation : m_rotation;
+}
+
+float Collider_Mesh::radius() const
+{
+    const Object* object = owner_object(*this);
+    const float owner_scale = object != nullptr ? object->get_world_scale().x : 1.0f;
+    return 0.5f * owner_scale * m_scale.x;
+}
+
+glm::vec3 Collider_Mesh::rotated_bounds_size() const
+{
+    const glm::vec3 half = world_scale() / 2.0f;
+    const glm::quat rotation = world_rotation();
+    glm::vec3 largest(0.0f);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 point((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                              (corner & 4) ? half.z : -half.z);
+        largest = glm::max(largest, rotation * point);
+    }
+    return largest * 2.0f;
+}
+
+// ---- Pair finding and drawing ---------------------------------------------------------------------
+
+void Collider_Mesh::update_bounds()
+{
+    if (m_type == plane)
+    {
+        // A tenth of the largest float across, so that sums of two sizes stay finite.
+        constexpr float across = std::numeric_limits<float>::max() / 10.0f;
+        m_bounds_center = world_position() - glm::vec3(0.0f, 50.0f, 0.0f);
+        m_bounds_size = glm::vec3(across, 100.0f, across);
+        return;
+    }
+    m_bounds_center = world_position();
+    if (m_owner == nullptr || m_owner->m_bounds_state != Collider::bounds_reshaped)
+        return;
+    if (m_type == sphere)
+        m_bounds_size = glm::vec3(2.0f * radius());
+    else if (m_type == aabb)
+        m_bounds_size = world_scale();
+    else if (m_type == rotated_box)
+        m_bounds_size = rotated_bounds_size();
+}
+
+bool Collider_Mesh::update_kind()
+{
+    const glm::quat rotation = world_rotation();
+    const bool rotated = glm::length(glm::vec3(rotation.x, rotation.y, rotation.z)) > 0.001f;
+    if (m_type == aabb && rotated)
+        m_type = rotated_box;
+    else if (m_type == rotated_box && !rotated)
+        m_type = aabb;
+    return rotated;
+}
+
+void Collider_Mesh::fit_to_model()
+{
+    const Object* object = owner_object(*this);
+    const Model* model = object != nullptr ? object->get_component<Model>() : nullptr;
+    if (model == nullptr || !model->m_mesh || !model->m_mesh->is_loaded())
+        return;
+    const Mesh& mesh = *model->m_mesh;
+    if (mesh.m_name == "sphere.obj")
+    {
+        m_type = sphere;
+        m_scale = glm::vec3(2.0f * std::abs(mesh.m_half_extents.x));
+    }
+    else
+    {
+        m_type = aabb;
+        m_scale = 2.0f * glm::abs(mesh.m_half_extents);
+    }
+    m_offset = mesh.m_center;
+    m_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    update_bounds();
+}
+
+void Collider_Mesh::draw_debug(DebugShapes& shapes)
+{
+    update_kind();
+    switch (m_type)
+    {
+    case aabb:
+        shapes.m_boxes.push_back({world_position(), world_scale(), glm::vec3(0.0f), debug_red});
+        break;
+    case rotated_box:
+        shapes.m_boxes.push_back(
+            {world_position(), world_scale(), glm::eulerAngles(world_rotation()) * 57.29578f, debug_red});
+        break;
+    case sphere:
+        shapes.m_spheres.push_back({world_position(), radius(), debug_red});
+        break;
+    default:
+        break; // planes are not drawn
+    }
+}
+
+// ---- Inspector ------------------------------------------------------------------------------------
+
+std::string collision_group_name(int value)
+{
+    return enum_to_name(static_cast<CollisionGroup>(value));
+}
+
+bool show_collision_group_picker(int& group, ImGuiTextFilter& filter)
+{
+    if (labels_visible)
+        draw_label_column("Collision Group");
+    ImGui::SetItemAllowOverlap();
+    ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX() + 50.0f, ImGui::GetCursorPosY() + 8.0f));
+    const InspectorStyleGap gap;
+    // The names as the engine's collision table holds them; before the table is built (no
+    // engine start) the enum's own names stand in.
+    std::vector<std::string> names = engine_state().m_physics.collision_group_names();
+    if (names.empty())
+        for (auto& entry : collision_group_list())
+            names.push_back(std::move(entry.first));
+    if (ImGui::Button(collision_group_name(group).c_str()))
+        ImGui::OpenPopup("Collision Group");
+    if (ImGui::BeginPopup("Collision Group"))
+    {
+        filter.Draw("##filter_show_in_editor");
+        ImGui::Separator();
+        for (const std::string& name : names)
+        {
+            if (!filter.PassFilter(name.c_str()) || !ImGui::Selectable(name.c_str()))
+                continue;
+            for (const auto& [group_name, value] : collision_group_list())
+                if (group_name == name)
+                {
+                    group = value;
+                    break;
+                }
+        }
+        ImGui::EndPopup();
+    }
+    return false;
+}
+
+namespace
+{
+// The shape changed in the editor: its bounds, size included, are refreshed at the next pass.
+void reshape_owner(Collider_Mesh& shape)
+{
+    if (shape.m_owner != nullptr)
+        shape.m_owner->m_bounds_state = Collider::bounds_reshaped;
+}
+} // namespace
+
+bool Collider_Mesh::show()
+{
+    if (ImGui::Button("Fit"))
+    {
+        fit_to_model();
+        reshape_owner(*this);
+    }
+    struct TypeChoice
+    {
+        const char* m_label;
+        int m_type;
+    };
+    for (const TypeChoice& choice :
+         {TypeChoice{"AABB", aabb}, TypeChoice{"Sphere", sphere}, TypeChoice{"Plane", plane}})
+    {
+        ImGui::SameLine(0.0f, 10.0f);
+        const bool current = m_type == choice.m_type || (choice.m_type == aabb && m_type == rotated_box);
+        if (ImGui::Selectable(choice.m_label, current, 0, ImVec2(60.0f, 0.0f)))
+        {
+            m_type = choice.m_type;
+            reshape_owner(*this);
+        }
+    }
+    if (ImGui::DragFloat3("Offset", &m_offset.x, 0.01f, -10.0f, 10.0f, "%.2f"))
+        reshape_owner(*this);
+
+    // One set of angles for every shape editor: taken again from the shape whenever the
+    // rotation they stand for is not the shape's.
+    static glm::vec3 degrees(0.0f);
+    if (std::abs(glm::dot(glm::quat(degrees * 0.017453292f), m_rotation) - 1.0f) > 0.001f)
+        degrees = glm::degrees(glm::eulerAngles(m_rotation));
+    if (ImGui::DragFloat3("Rotation", &degrees.x, 1.0f, 0.0f, 0.0f, "%.3f"))
+    {
+        m_rotation = glm::quat(degrees * 0.017453292f);
+        reshape_owner(*this);
+    }
+    if (ImGui::DragFloat3("Scale", &m_scale.x, 0.01f, 0.01f, 10.0f, "%.2f"))
+        reshape_owner(*this);
+    ImGui::Checkbox("Ghost", &m_ghost);
+    show_value(m_name, "Name");
+    show_group();
+    return false;
+}
+
+bool Collider_Mesh::show_group()
+{
+    static ImGuiTextFilter filter;
+    return show_collision_group_picker(m_group, filter);
 }

@@ -71,10 +71,12 @@ TEST_F(CustomRowTest, BodyRowsEditTheBodyWithoutReporting)
     press(id_of({"Gravity"}), draw);
     EXPECT_FALSE(body.m_gravity);
 
-    enter(id_of({"mass"}), "4", draw);
+    press(id_of({"Dynamic"}), draw); // the mass field is shown for a dynamic body only
+    ASSERT_TRUE(body.m_dynamic);
+    enter(id_of({"Mass"}), "4", draw);
     EXPECT_EQ(body.m_mass, 4.0f);
     EXPECT_EQ(body.m_inv_mass, 0.25f);
-    enter(id_of({"mass"}), "-2", draw);
+    enter(id_of({"Mass"}), "-2", draw);
     EXPECT_EQ(body.m_mass, 4.0f) << "a mass of zero or less is refused";
     EXPECT_EQ(body.m_inv_mass, 0.25f);
     EXPECT_FALSE(reported);

@@ -1,0 +1,16 @@
+#include "engine/physics/internal_error.h"
+
+#include "engine/core/report.h"
+
+#include <set>
+#include <string>
+#include <utility>
+
+void report_internal_error(const char* expression, const char* file, int line)
+{
+    static std::set<std::pair<std::string, int>> reported;
+    if (!reported.emplace(file, line).second)
+        return;
+    report_error(std::string("Assertion failed: ") + expression + ", file " + file + ", line " +
+                 std::to_string(line));
+}
