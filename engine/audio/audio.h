@@ -9,6 +9,8 @@
 
 #include <glm/vec3.hpp>
 #include <map>
+#include <string>
+#include <vector>
 
 // The module's one state. Before audio_init (and after the shutdown) every handle is null.
 struct AudioState
@@ -53,3 +55,26 @@ void set_channel_position(int id, const glm::vec3& position);
 void set_channel_volume(int id, float volume);
 void set_channel_3d(int id);
 void set_channel_loop(int id);
+
+// The studio wrappers. Each reports a null handle as an error ("Bank was nullptr",
+// "EventDescription was nullptr", "EventInstance was nullptr") and then returns without calling
+// the layer: an empty list, an empty text or a null instance.
+
+// The bank's event descriptions, in the bank's order.
+std::vector<audio::EventDescription> get_bank_events(audio::Bank bank);
+// The event's parameters, by index.
+std::vector<audio::ParameterDescription> get_event_parameters(audio::EventDescription description);
+// The event's path ("event:/...").
+std::string get_event_path(audio::EventDescription description);
+// A new instance of the event, not started; null when the layer refused.
+audio::EventInstance create_event_instance(audio::EventDescription description);
+void start_event_instance(audio::EventInstance instance);
+// Stops with fade-out allowed.
+void stop_event_instance(audio::EventInstance instance);
+// The instance plays on to its end and is freed then; the handle must not be used again.
+void release_event_instance(audio::EventInstance instance);
+// Moves the instance to position; its velocity, forward and up keep their values.
+void set_event_position(audio::EventInstance instance, const glm::vec3& position);
+void set_event_parameter(audio::EventInstance instance, int index, float value);
+// Releases *instance when it is not null and leaves it null.
+void drop_event_instance(audio::EventInstance* instance);

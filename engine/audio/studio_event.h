@@ -1,8 +1,10 @@
 // StudioEvent: a saved reference to one event of a sound bank, with the values its
-// game-controlled parameters start with. Only its data, JSON and copies are here;
-// resolving the event and making instances come with the audio layer.
+// game-controlled parameters start with. It resolves the event's description from its bank when
+// it is read and when an event is chosen in the editor, and makes instances on demand; it keeps
+// no instance of its own.
 #pragma once
 
+#include "engine/audio/backend/audio_layer.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"
 #include "engine/resources/audio_bank.h"
@@ -10,9 +12,6 @@
 
 #include <string>
 #include <vector>
-
-// The audio layer's description of one event (engine/audio/backend, with the audio subsystem).
-class EventDescription;
 
 // One game-controlled parameter of an event.
 struct EventParameter
@@ -39,16 +38,35 @@ public:
     // {"m_bank": {"Resource Name"}, "m_name": path, "m_parameters": [{"Key": [name, default,
     //  index, minimum, maximum, type], "Value": value}, ...]}; no parameters leaves null.
     void to_json(Json::Value& value) const override;
-    // "m_bank" as a resource reference, "m_name" when it is a scalar, "m_parameters" only when it
-    // is an array: the list is rebuilt, one zeroed entry per element, filled from an element whose
-    // "Key" is not null (each of its six elements when scalar, then "Value" when scalar). The
-    // description is resolved once the audio layer exists; until then it stays null.
+    // "m_bank" as a resource reference (the bank is loaded on first use), "m_name" when it is a
+    // scalar, "m_parameters" only when it is an array: the list is rebuilt, one zeroed entry per
+    // element, filled from an element whose "Key" is not null (each of its six elements when
+    // scalar, then "Value" when scalar). Then the description is resolved from the bank when
+    // there are a bank and a name, and is null otherwise.
     void from_json(const Json::Value& value) override;
     std::string type_name() const override { return "StudioEvent"; }
 
+    // A new instance of the event with every parameter set to its value, not started; the
+    // caller owns it and ends it with release_event_instance or drop_event_instance. Without a
+    // description the error "EventDescription was nullptr" is reported and the instance is null.
+    audio::EventInstance create_instance() const;
+
+    // The editor: a tree node "Music" with the bank picker ("bank"), then the event picker and
+    // the parameters. Choosing another bank clears the event and its description. True when
+    // anything changed.
+    bool show_music();
+    // The label "event" and the bank's event picker. Choosing an event resolves its description
+    // and rebuilds the parameters from it: its game-controlled ones, each at its default value.
+    bool show_event();
+    // A tree node "parameters": per parameter a "default" button and a slider over its range.
+    bool show_parameters();
+
     ResourceHandler<AudioBank> m_bank;
-    EventDescription* m_description = nullptr; // resolved from m_bank and m_name; null when unresolved
-    std::string m_name;                        // the event path; empty when no event is chosen
+    audio::EventDescription m_description; // resolved from m_bank and m_name; null when unresolved
+    std::string m_name;                    // the event path; empty when no event is chosen
     std::vector<EventParameter> m_parameters;
+
+private:
+    void read_parameters(const Json::Value& parameters);
 };
 SPELL_CLASS(StudioEvent)

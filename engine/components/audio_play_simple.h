@@ -1,5 +1,6 @@
-// AudioPlaySimple: plays one sound over and over on channel group 0. Its handler is
-// connected now; playing and stopping come with the audio subsystem.
+// AudioPlaySimple: plays one sound over and over on the effects channel group. Each play frame
+// in which its last channel is no longer live (the audio update forgets a channel once it has
+// ended) it plays the sound again.
 #pragma once
 
 #include "engine/core/component_marker.h"
@@ -14,10 +15,10 @@ public:
     // No sound, no channel (-1).
     AudioPlaySimple();
 
-    // Plays m_to_play again whenever its channel has stopped (with the audio subsystem).
-    /* [link] */ void on_logic_update(const LogicUpdate& event) {}
-    // Stops the channel when it is still live (with the audio subsystem); keeps its number.
-    void leave_scene() override {}
+    // Plays m_to_play on group 0 when it is set and its last channel is not live.
+    /* [link] */ void on_logic_update(const LogicUpdate& event);
+    // Stops the channel when it is still live; keeps its number.
+    void leave_scene() override;
 
     /* [property] */ ResourceHandler<Sound> m_to_play;
     // The channel the sound last played on; not saved.

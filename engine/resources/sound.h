@@ -14,7 +14,8 @@ public:
     // open is reported ("Fmod Error, Error Code : N") and the sound still counts as loaded, with
     // no layer sound, so it is not tried again on every use.
     bool do_load() override;
-    // Releases the layer sound (its channels stop) and leaves m_sound null.
+    // Releases the layer sound (its channels stop) and leaves m_sound null. The sound playing as
+    // the game's music (same name) refuses and stays loaded.
     bool do_unload() override;
     // Plays the sound once on a new channel of group index 0 (effects) or 1 (music) and gives the
     // channel id. A sound that is not loaded reports "Trying to play unloaded sound" and is tried

@@ -1,10 +1,12 @@
 // The Game record: the one process-wide record of a play-through, everything that outlives a level.
 // Every level document carries its saved members under "GameSettings" ({"Value": ..., "ID": "Game"}),
 // so loading a level replaces the maximum ammo and the coin values with that level's. The editor's
-// player-variables panel edits the ammunition, unlocks and upgrades; the play-through's other
-// members (music, life, potions, tokens) and its per-frame logic come with gameplay.
+// player-variables panel edits the ammunition, unlocks and upgrades. It holds the level music's
+// player; the play-through's other members (life, potions, tokens) and its per-frame logic, which
+// starts the session's music, come with gameplay.
 #pragma once
 
+#include "engine/audio/music_player.h"
 #include "engine/reflection/serializable.h"
 
 #include <string>
@@ -31,6 +33,8 @@ public:
     bool m_vine_upgrade = false;  // vine upgrade bought
     bool m_sword_upgrade = false; // sword upgrade bought
     bool m_thorn_upgrade = false; // thorn upgrade bought
+
+    MusicPlayer m_music; // the level music; not saved
 };
 
 // The record, made on first use and destroyed at exit.

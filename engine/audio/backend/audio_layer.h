@@ -3,6 +3,11 @@
 // through OpenAL (decoded by libsndfile: wav, ogg, mp3 and the other formats it reads) or on a
 // silent device that keeps time without making a sound.
 //
+// The studio side reads sound banks: small JSON files that list events (a path, parameters and
+// the sound files each event plays; the format is described in the README). An event
+// description makes instances, which play their layers' sounds on the core system with their own
+// parameter values and 3D attributes, heard from the listener.
+//
 // Every call gives a Result; ok is 0 and every other value names a failure by number. Objects
 // are handles: small values holding an id that is never reused in a run. A handle whose object
 // is gone (released, its system released, or a channel whose sound ended or was stopped) makes
@@ -28,6 +33,15 @@ enum class Result : int
     out_of_channels = 7,     // every channel plays a looping sound, none can be taken
     output_failed = 8,       // the OpenAL device refused a buffer or a source
     unsupported = 9,         // the call does not apply to the output in use
+};
+
+// Position and velocity in world units, forward and up as directions. All zero when made.
+struct Attributes3D
+{
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec3 forward{0.0f};
+    glm::vec3 up{0.0f};
 };
 
 // Channel modes, combined by OR. Each bit sets its own aspect and leaves the others.
@@ -171,6 +185,122 @@ public:
     // The channels alive now.
     Result get_channels_playing(int* channels) const;
 
+    // Where the listener hears from; only listener 0 exists. A null pointer keeps that value.
+    // Until it is set the listener is at the origin with no direction.
+    Result set_3d_listener_attributes(int listener, const glm::vec3* position, const glm::vec3* velocity,
+                                      const glm::vec3* forward, const glm::vec3* up) const;
+    Result get_3d_listener_attributes(int listener, glm::vec3* position, glm::vec3* velocity,
+                                      glm::vec3* forward, glm::vec3* up) const;
+
+private:
+    uint64_t m_id = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Studio: banks, events and their instances
+
+// One parameter of an event as its bank lists it.
+struct ParameterDescription
+{
+    std::string name;
+    int index = 0; // its place in the event's list; instances set values by it
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    float default_value = 0.0f; // the value every new instance starts with
+    int type = 0;               // 0 game-controlled; other numbers are kept as the bank gives them
+};
+
+// Instance playback: playing from start until it is stopped or its last one-shot layer ends.
+enum class PlaybackState
+{
+    playing,
+    stopped,
+};
+
+// How an instance stops. Events have no fade, so both end the sound at once.
+enum class StopMode
+{
+    allow_fadeout = 0,
+    immediate = 1,
+};
+
+class EventDescription;
+class EventInstance;
+
+// A loaded bank file: its event descriptions live until the bank is unloaded.
+class Bank
+{
+public:
+    Bank() = default;
+    explicit Bank(uint64_t id) : m_id(id) {}
+    explicit operator bool() const { return m_id != 0; }
+    bool operator==(const Bank&) const = default;
+    uint64_t id() const { return m_id; }
+
+    Result get_event_count(int* count) const;
+    // Writes up to capacity descriptions in the order the file lists them and the number written;
+    // list may be null when capacity is 0.
+    Result get_event_list(EventDescription* list, int capacity, int* count) const;
+    // The path the bank was loaded from.
+    Result get_path(std::string* path) const;
+    // Ends and frees the bank's instances, descriptions and sounds.
+    Result unload() const;
+
+private:
+    uint64_t m_id = 0;
+};
+
+// One event of a bank: its path, parameters and layers.
+class EventDescription
+{
+public:
+    EventDescription() = default;
+    explicit EventDescription(uint64_t id) : m_id(id) {}
+    explicit operator bool() const { return m_id != 0; }
+    bool operator==(const EventDescription&) const = default;
+    uint64_t id() const { return m_id; }
+
+    // "event:/..." as the bank gives it.
+    Result get_path(std::string* path) const;
+    Result get_parameter_count(int* count) const;
+    Result get_parameter_by_index(int index, ParameterDescription* parameter) const;
+    // True when instances are heard from their 3D position.
+    Result is_3d(bool* spatial) const;
+    // A new instance, stopped, every parameter at its default, at the origin facing +Z with +Y up.
+    Result create_instance(EventInstance* instance) const;
+    // The instances made and not yet freed.
+    Result get_instance_count(int* count) const;
+
+private:
+    uint64_t m_id = 0;
+};
+
+// One play of an event. Released while playing, it plays on to its end (a looping layer until
+// its bank unloads) and is freed then; the handle is stale at once.
+class EventInstance
+{
+public:
+    EventInstance() = default;
+    explicit EventInstance(uint64_t id) : m_id(id) {}
+    explicit operator bool() const { return m_id != 0; }
+    bool operator==(const EventInstance&) const = default;
+    uint64_t id() const { return m_id; }
+
+    // Plays every layer from its start; a playing instance starts over.
+    Result start() const;
+    Result stop(StopMode mode) const;
+    Result release() const;
+    Result get_playback_state(PlaybackState* state) const;
+    // Only the position moves the sound; the other values are kept for the caller.
+    Result set_3d_attributes(const Attributes3D& attributes) const;
+    Result get_3d_attributes(Attributes3D* attributes) const;
+    // The value is held within the parameter's range; a value that is not a number is refused
+    // (invalid_param), as is an index the event does not have.
+    Result set_parameter_value_by_index(int index, float value) const;
+    Result get_parameter_value_by_index(int index, float* value) const;
+    // The channel playing layer (in the bank's order); null while the layer does not play.
+    Result get_layer_channel(int layer, Channel* channel) const;
+
 private:
     uint64_t m_id = 0;
 };
@@ -191,9 +321,19 @@ public:
     // Initializes the core system with max_channels and core_flags; studio_flags must be 0.
     Result initialize(int max_channels, unsigned studio_flags, unsigned core_flags) const;
     Result get_core_system(System* system) const;
+    // Updates the core system, then frees the released instances that have stopped.
     Result update() const;
-    // Unloads every loaded bank. No bank is loaded before the layer reads bank files, so this only
-    // checks the handle for now.
+    // Reads a bank file (flags must be 0). A file that is missing gives file_not_found; one that
+    // is not a bank gives file_bad, with a warning that says why. Within a readable bank, entries
+    // with wrong values are warned about and read with defaults, an event without a path is left
+    // out, and a sound file that cannot be read leaves its layer silent.
+    Result load_bank_file(const std::string& path, unsigned flags, Bank* bank) const;
+    // The loaded banks.
+    Result get_bank_count(int* count) const;
+    // The listener the events are heard from; only listener 0 exists.
+    Result set_listener_attributes(int listener, const Attributes3D& attributes) const;
+    Result get_listener_attributes(int listener, Attributes3D* attributes) const;
+    // Unloads every loaded bank.
     Result unload_all() const;
     // Releases the core system too.
     Result release() const;

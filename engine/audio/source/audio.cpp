@@ -2,6 +2,7 @@
 
 #include "engine/core/report.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,4 +135,102 @@ void set_channel_loop(int id)
 {
     if (const audio::Channel* channel = live_channel(id, true))
         fmod_check(channel->set_mode(audio::mode_loop_normal));
+}
+
+namespace
+{
+// A null handle is reported as the error "<what> was nullptr"; true when the handle is set.
+template <class Handle>
+bool handle_set(const Handle& handle, const char* what)
+{
+    if (handle)
+        return true;
+    report_error(std::string(what) + " was nullptr");
+    return false;
+}
+} // namespace
+
+std::vector<audio::EventDescription> get_bank_events(audio::Bank bank)
+{
+    if (!handle_set(bank, "Bank"))
+        return {};
+    int count = 0;
+    fmod_check(bank.get_event_count(&count));
+    std::vector<audio::EventDescription> events(static_cast<size_t>(std::max(count, 0)));
+    int written = 0;
+    fmod_check(bank.get_event_list(events.data(), count, &written));
+    events.resize(static_cast<size_t>(std::clamp(written, 0, count)));
+    return events;
+}
+
+std::vector<audio::ParameterDescription> get_event_parameters(audio::EventDescription description)
+{
+    if (!handle_set(description, "EventDescription"))
+        return {};
+    int count = 0;
+    fmod_check(description.get_parameter_count(&count));
+    std::vector<audio::ParameterDescription> parameters(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        fmod_check(description.get_parameter_by_index(i, &parameters[static_cast<size_t>(i)]));
+    return parameters;
+}
+
+std::string get_event_path(audio::EventDescription description)
+{
+    if (!handle_set(description, "EventDescription"))
+        return {};
+    std::string path;
+    fmod_check(description.get_path(&path));
+    return path;
+}
+
+audio::EventInstance create_event_instance(audio::EventDescription description)
+{
+    if (!handle_set(description, "EventDescription"))
+        return {};
+    audio::EventInstance instance;
+    fmod_check(description.create_instance(&instance));
+    return instance;
+}
+
+void start_event_instance(audio::EventInstance instance)
+{
+    if (handle_set(instance, "EventInstance"))
+        fmod_check(instance.start());
+}
+
+void stop_event_instance(audio::EventInstance instance)
+{
+    if (handle_set(instance, "EventInstance"))
+        fmod_check(instance.stop(audio::StopMode::allow_fadeout));
+}
+
+void release_event_instance(audio::EventInstance instance)
+{
+    if (handle_set(instance, "EventInstance"))
+        fmod_check(instance.release());
+}
+
+void set_event_position(audio::EventInstance instance, const glm::vec3& position)
+{
+    if (!handle_set(instance, "EventInstance"))
+        return;
+    audio::Attributes3D attributes;
+    fmod_check(instance.get_3d_attributes(&attributes));
+    attributes.position = position;
+    fmod_check(instance.set_3d_attributes(attributes));
+}
+
+void set_event_parameter(audio::EventInstance instance, int index, float value)
+{
+    if (handle_set(instance, "EventInstance"))
+        fmod_check(instance.set_parameter_value_by_index(index, value));
+}
+
+void drop_event_instance(audio::EventInstance* instance)
+{
+    if (instance == nullptr || !*instance)
+        return;
+    release_event_instance(*instance);
+    *instance = {};
 }

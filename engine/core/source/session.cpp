@@ -13,6 +13,7 @@
 #include "engine/serialization/json_values.h"
 #include "engine/serialization/pointer_document.h"
 #include "engine/utils/file_writer.h"
+#include "game/systems/game.h"
 
 #include <fstream>
 #include <utility>
@@ -236,7 +237,15 @@ void load_session(EngineState& engine)
     }
     if (engine.m_current_scene == nullptr)
         fall_back_to_scratch(engine, "Session " + session->m_name + " has no level");
-    // A playing music switches to the session's choice here once the music player exists.
+    // A playing music switches to the new session's music.
+    MusicPlayer& music = game_record().m_music;
+    if (music.is_playing())
+    {
+        if (engine.m_session_properties.m_simple)
+            music.play_sound(engine.m_session_properties.m_music_simple);
+        else
+            music.play_event(engine.m_session_properties.m_music_complex);
+    }
 }
 
 // ---- Levels ---------------------------------------------------------------------------------

@@ -273,8 +273,8 @@ bool SessionProperties::show_in_editor()
     ImGui::Checkbox("##Simple Music", &m_simple);
     if (m_simple)
         show_resource_picker(m_music_simple, "Music");
-    // Otherwise the music event's editor (bank, event and parameters) is drawn here once the
-    // event record has its editor with audio.
+    else
+        m_music_complex.show_music();
     return false;
 }
 

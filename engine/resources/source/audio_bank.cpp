@@ -1,13 +1,69 @@
 #include "engine/resources/audio_bank.h"
 
-#include "engine/resources/unavailable_load.h"
+#include "engine/audio/audio.h"
+#include "engine/core/report.h"
+#include "engine/editor/widgets.h"
+#include "engine/resources/resource_manager.h"
 
-bool AudioBank::do_load()
-{
-    return load_not_available(*this, "audio bank");
-}
+#include <imgui.h>
 
 bool MasterAudioBank::do_load()
 {
-    return load_not_available(*this, "master audio bank");
+    fmod_check(audio_state().studio_system.load_bank_file(m_path, 0, &m_bank_handle));
+    return true;
+}
+
+bool AudioBank::do_load()
+{
+    fmod_check(audio_state().studio_system.load_bank_file(m_path, 0, &m_bank_handle));
+    // A name that is not among the resources gives a null handle and no message.
+    if (ResourceManager* manager = current_resource_manager())
+    {
+        m_master_bank = manager->get<MasterAudioBank>("Master Bank.bank_master");
+        m_master_strings = manager->get<MasterAudioBank>("Master Bank.strings.bank_master");
+    }
+    for (const audio::EventDescription& description : get_bank_events(m_bank_handle))
+        m_events.emplace(get_event_path(description), description);
+    return true;
+}
+
+void AudioBank::release_handles()
+{
+    m_master_bank.clear();
+    m_master_strings.clear();
+}
+
+audio::EventDescription AudioBank::get_event(const std::string& path)
+{
+    if (!is_loaded())
+        report_error("Trying to play unloaded bank");
+    const auto found = m_events.find(path);
+    if (found != m_events.end())
+        return found->second;
+    report_error("There is no event on : " + path);
+    return {};
+}
+
+bool AudioBank::show_event_picker(std::string& path)
+{
+    ImGui::SetItemAllowOverlap();
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 10.0f);
+    // The menu's popup is drawn in the style below the inspector's.
+    InspectorStyleGap gap;
+    bool chosen = false;
+    // An empty title could not be clicked; no event chosen yet shows "<empty>".
+    const std::string title = (path.empty() ? std::string("<empty>") : path) + "##event_picker";
+    if (ImGui::BeginMenu(title.c_str()))
+    {
+        for (const auto& entry : m_events)
+        {
+            if (ImGui::Selectable(entry.first.c_str()))
+            {
+                path = entry.first;
+                chosen = true;
+            }
+        }
+        ImGui::EndMenu();
+    }
+    return chosen;
 }

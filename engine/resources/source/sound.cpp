@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/report.h"
+#include "game/systems/game.h"
 
 bool Sound::do_load()
 {
@@ -11,8 +12,10 @@ bool Sound::do_load()
 
 bool Sound::do_unload()
 {
-    // The game's music player, once it exists, keeps its current music loaded: a sound whose name
-    // is the music's refuses here and returns false.
+    // The sound playing as the game's music stays loaded and keeps playing.
+    if (const ResourceHandler<Sound> music = game_record().m_music.get_sound();
+        music && music->m_name == m_name)
+        return false;
     if (m_sound)
         fmod_check(m_sound.release());
     m_sound = {};

@@ -4,13 +4,6 @@
 #include "engine/graphics/gl_context.h"
 #include "engine/resources/resource.h"
 
-bool load_not_available(const Resource& resource, const char* kind)
-{
-    report_warning("Resource " + resource.m_name + " could not be loaded: " + kind +
-                   " loading is not available yet");
-    return false;
-}
-
 bool gl_context_ready_for(const Resource& resource)
 {
     if (gl_context_current())

@@ -21,3 +21,32 @@ bool write_tone(const std::string& path, double seconds)
     sf_close(file);
     return written == static_cast<sf_count_t>(samples.size());
 }
+
+BankTree::BankTree()
+{
+    m_tree.make_folder("sounds");
+    write_tone(m_tree.path("sounds/short.wav"), 0.1);
+    write_tone(m_tree.path("sounds/long.wav"), 1.0);
+    m_manager = std::make_unique<ResourceManager>(m_tree.path());
+    m_previous = set_current_resource_manager(m_manager.get());
+}
+
+BankTree::~BankTree()
+{
+    set_current_resource_manager(m_previous);
+}
+
+void BankTree::bank(const std::string& name, const std::string& text) const
+{
+    m_tree.write("banks/" + name, text);
+}
+
+void BankTree::scan()
+{
+    m_manager->scan_resources();
+}
+
+std::string layer(const std::string& tone, const std::string& more)
+{
+    return R"({"sound": "../sounds/)" + tone + "\"" + (more.empty() ? "" : ", " + more) + "}";
+}

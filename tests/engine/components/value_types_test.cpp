@@ -217,7 +217,7 @@ TEST_F(ValueTypes, ColliderMeshKeysAndDefaults)
 TEST_F(ValueTypes, StudioEventParameters)
 {
     StudioEvent event;
-    EXPECT_EQ(event.m_description, nullptr);
+    EXPECT_FALSE(event.m_description);
     event.m_name = "event:/music/hub";
     event.m_parameters.push_back({"intensity", 2, 0.0f, 10.0f, 5.0f, 0, 7.5f});
     const Json::Value json = json_of(event);

@@ -276,9 +276,9 @@ TEST_F(ScanTest, UnknownNamesGiveNullHandlesSilently)
     EXPECT_EQ(capture.count(), 0u);
 }
 
-// Textures, meshes and fonts need a current OpenGL context to load (there is no window here), and
-// banks have no load yet: every attempt fails with a warning and is tried again on the next get. A
-// sound without an audio system reports the layer's error and counts as loaded.
+// Textures, meshes and fonts need a current OpenGL context to load (there is no window here):
+// every attempt fails with a warning and is tried again on the next get. A sound or a bank without
+// an audio system reports the layer's error and counts as loaded (a bank also finds no events).
 TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
 {
     scan({"a.png", "m.obj", "f.ttf", "s.wav", "b.bank", "Master Bank.bank_master"});
@@ -293,18 +293,17 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
     m_manager.get<Sound>("s.wav");
     m_manager.get<AudioBank>("b.bank");
     m_manager.get<MasterAudioBank>("Master Bank.bank_master");
-    EXPECT_EQ(
-        capture.texts(),
-        (std::vector<std::string>{
-            "warning: Resource a.png could not be loaded: no OpenGL context is current",
-            "warning: Resource a.png could not be loaded: no OpenGL context is current",
-            "warning: Resource m.obj could not be loaded: no OpenGL context is current",
-            "warning: Resource f.ttf could not be loaded: no OpenGL context is current",
-            "error: Fmod Error, Error Code : 1",
-            "warning: Resource b.bank could not be loaded: audio bank loading is not available yet",
-            "warning: Resource Master Bank.bank_master could not be loaded: master audio bank loading is "
-            "not available yet",
-        }));
+    EXPECT_EQ(capture.texts(),
+              (std::vector<std::string>{
+                  "warning: Resource a.png could not be loaded: no OpenGL context is current",
+                  "warning: Resource a.png could not be loaded: no OpenGL context is current",
+                  "warning: Resource m.obj could not be loaded: no OpenGL context is current",
+                  "warning: Resource f.ttf could not be loaded: no OpenGL context is current",
+                  "error: Fmod Error, Error Code : 1",
+                  "error: Fmod Error, Error Code : 1",
+                  "error: Bank was nullptr",
+                  "error: Fmod Error, Error Code : 1",
+              }));
 }
 
 TEST(ResourceManager, TablesInsertOnceAndKeepAddresses)

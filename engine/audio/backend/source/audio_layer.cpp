@@ -4,12 +4,17 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <json/reader.h>
+#include <json/value.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +36,11 @@ struct SystemState
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     uint64_t master = 0;
+    // Listener 0.
+    glm::vec3 listener_position{0.0f};
+    glm::vec3 listener_velocity{0.0f};
+    glm::vec3 listener_forward{0.0f};
+    glm::vec3 listener_up{0.0f};
 };
 
 struct GroupState
@@ -67,6 +77,45 @@ struct StudioState
     uint64_t core = 0;
 };
 
+// One sound an event plays, as its bank lists it.
+struct LayerData
+{
+    uint64_t sound = 0; // 0 when the file could not be read: the layer stays silent
+    float volume = 1.0f;
+    bool loop = false;
+    int volume_parameter = -1; // the parameter that scales the volume, or -1
+    float at_minimum = 1.0f;   // the scale at the parameter's minimum
+    float at_maximum = 1.0f;   // and at its maximum, linear in between
+};
+
+struct DescriptionState
+{
+    uint64_t studio = 0;
+    uint64_t bank = 0;
+    std::string path;
+    bool spatial = false;
+    std::vector<ParameterDescription> parameters;
+    std::vector<LayerData> layers;
+};
+
+struct BankState
+{
+    uint64_t studio = 0;
+    std::string path;
+    std::vector<uint64_t> events; // in file order
+    std::vector<uint64_t> sounds; // the decoded layer sounds, freed with the bank
+};
+
+struct InstanceState
+{
+    uint64_t studio = 0;
+    uint64_t description = 0;
+    std::vector<float> values;      // one per parameter
+    std::vector<uint64_t> channels; // one per layer; 0 when that layer does not play
+    Attributes3D attributes;
+    bool released = false;
+};
+
 struct Registry
 {
     uint64_t next_id = 1;
@@ -76,6 +125,10 @@ struct Registry
     std::unordered_map<uint64_t, SoundState> sounds;
     // Ordered by id, so the first entry of a system is its oldest channel.
     std::vector<std::pair<uint64_t, ChannelState>> channels;
+    // Ordered by id: banks in load order, descriptions and instances in creation order.
+    std::map<uint64_t, BankState> banks;
+    std::map<uint64_t, DescriptionState> descriptions;
+    std::map<uint64_t, InstanceState> instances;
 };
 
 Registry& registry()
@@ -211,6 +264,23 @@ void advance_channels(uint64_t system_id, double seconds)
     end_finished_channels(system_id);
 }
 
+void apply_listener(const SystemState& system)
+{
+    if (!use_openal(system))
+        return;
+    alListener3f(AL_POSITION, system.listener_position.x, system.listener_position.y,
+                 system.listener_position.z);
+    alListener3f(AL_VELOCITY, system.listener_velocity.x, system.listener_velocity.y,
+                 system.listener_velocity.z);
+    // OpenAL needs two directions; a listener that was never turned keeps OpenAL's own.
+    if (system.listener_forward == glm::vec3(0.0f) || system.listener_up == glm::vec3(0.0f))
+        return;
+    const ALfloat orientation[6] = {system.listener_forward.x, system.listener_forward.y,
+                                    system.listener_forward.z, system.listener_up.x,
+                                    system.listener_up.y,      system.listener_up.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
 // The OpenAL device is opened when the first sound is made. Without one the system goes on
 // silently: the silent device's clock then follows real time, so sounds still end on time.
 void open_output(SystemState& system)
@@ -223,6 +293,7 @@ void open_output(SystemState& system)
     if (system.context != nullptr && alcMakeContextCurrent(system.context))
     {
         system.output = Output::openal;
+        apply_listener(system);
         return;
     }
     if (system.context != nullptr)
@@ -796,6 +867,47 @@ Result System::play_sound(Sound sound, ChannelGroup group, bool paused, Channel*
     return Result::ok;
 }
 
+Result System::set_3d_listener_attributes(int listener, const glm::vec3* position, const glm::vec3* velocity,
+                                          const glm::vec3* forward, const glm::vec3* up) const
+{
+    SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    if (listener != 0)
+        return Result::invalid_param;
+    if (position != nullptr)
+        self->listener_position = *position;
+    if (velocity != nullptr)
+        self->listener_velocity = *velocity;
+    if (forward != nullptr)
+        self->listener_forward = *forward;
+    if (up != nullptr)
+        self->listener_up = *up;
+    apply_listener(*self);
+    return Result::ok;
+}
+
+Result System::get_3d_listener_attributes(int listener, glm::vec3* position, glm::vec3* velocity,
+                                          glm::vec3* forward, glm::vec3* up) const
+{
+    const SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
+                                                            : Result::not_initialized;
+    if (listener != 0)
+        return Result::invalid_param;
+    if (position != nullptr)
+        *position = self->listener_position;
+    if (velocity != nullptr)
+        *velocity = self->listener_velocity;
+    if (forward != nullptr)
+        *forward = self->listener_forward;
+    if (up != nullptr)
+        *up = self->listener_up;
+    return Result::ok;
+}
+
 Result System::get_channels_playing(int* channels) const
 {
     if (channels == nullptr)
@@ -805,6 +917,579 @@ Result System::get_channels_playing(int* channels) const
     const auto& all = registry().channels;
     *channels = static_cast<int>(std::count_if(
         all.begin(), all.end(), [this](const auto& entry) { return entry.second.system == m_id; }));
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Studio internals
+
+namespace
+{
+StudioState* live_studio(uint64_t id)
+{
+    StudioState* studio = find_in(registry().studios, id);
+    return studio != nullptr && live_system(studio->core) != nullptr ? studio : nullptr;
+}
+
+// Released instances are kept until they stop, but their handles are stale at once.
+InstanceState* live_instance(uint64_t id)
+{
+    InstanceState* instance = find_in(registry().instances, id);
+    return instance != nullptr && !instance->released ? instance : nullptr;
+}
+
+// True while some layer of the instance plays; ended channels are forgotten on the way.
+bool instance_playing(InstanceState& instance)
+{
+    bool any = false;
+    for (uint64_t& channel : instance.channels)
+    {
+        bool playing = false;
+        if (channel != 0)
+            Channel(channel).is_playing(&playing);
+        if (!playing)
+            channel = 0;
+        any = any || playing;
+    }
+    return any;
+}
+
+void stop_instance(InstanceState& instance)
+{
+    for (uint64_t& channel : instance.channels)
+    {
+        if (channel != 0)
+            Channel(channel).stop();
+        channel = 0;
+    }
+}
+
+float layer_volume(const LayerData& layer, const DescriptionState& event, const std::vector<float>& values)
+{
+    if (layer.volume_parameter < 0)
+        return layer.volume;
+    const ParameterDescription& parameter = event.parameters[static_cast<size_t>(layer.volume_parameter)];
+    const float range = parameter.maximum - parameter.minimum;
+    const float t = range > 0.0f
+                        ? (values[static_cast<size_t>(layer.volume_parameter)] - parameter.minimum) / range
+                        : 0.0f;
+    return layer.volume * std::max(0.0f, layer.at_minimum + t * (layer.at_maximum - layer.at_minimum));
+}
+
+// Volume and position of every playing layer from the instance's values.
+void apply_instance(const InstanceState& instance)
+{
+    const DescriptionState* event = find_in(registry().descriptions, instance.description);
+    if (event == nullptr)
+        return;
+    for (size_t i = 0; i < instance.channels.size() && i < event->layers.size(); ++i)
+    {
+        const Channel channel(instance.channels[i]);
+        if (!channel)
+            continue;
+        channel.set_volume(layer_volume(event->layers[i], *event, instance.values));
+        channel.set_3d_attributes(&instance.attributes.position, &instance.attributes.velocity);
+    }
+}
+
+void free_bank(uint64_t id)
+{
+    Registry& all = registry();
+    BankState* bank = find_in(all.banks, id);
+    if (bank == nullptr)
+        return;
+    for (auto it = all.instances.begin(); it != all.instances.end();)
+    {
+        const DescriptionState* event = find_in(all.descriptions, it->second.description);
+        if (event == nullptr || event->bank != id)
+        {
+            ++it;
+            continue;
+        }
+        stop_instance(it->second);
+        it = all.instances.erase(it);
+    }
+    for (uint64_t event : bank->events)
+        all.descriptions.erase(event);
+    for (uint64_t sound : bank->sounds)
+        Sound(sound).release();
+    all.banks.erase(id);
+}
+
+// Reads one bank file. Each warning names the file and, inside an event, the event; a wrong
+// value is replaced by its default, so the rest of the bank still loads.
+class BankReader
+{
+public:
+    BankReader(const std::string& path, System core)
+        : m_path(path), m_core(core), m_where("Bank file " + path)
+    {
+    }
+
+    // The bank's events, or a failure with its warning already given.
+    Result read(BankState& bank, std::vector<DescriptionState>& events)
+    {
+        std::ifstream file(m_path, std::ios::binary);
+        if (!file)
+            return Result::file_not_found;
+        Json::CharReaderBuilder builder;
+        Json::Value root;
+        std::string errors;
+        if (!Json::parseFromStream(builder, file, &root, &errors))
+        {
+            report_warning(m_where + " is not a bank: " + parse_error(errors));
+            return Result::file_bad;
+        }
+        if (!root.isObject())
+        {
+            report_warning(m_where + " is not a bank: it does not hold a JSON object");
+            return Result::file_bad;
+        }
+        const Json::Value& list = root["events"];
+        if (!list.isNull() && !list.isArray())
+        {
+            report_warning(m_where + " is not a bank: \"events\" is not a list");
+            return Result::file_bad;
+        }
+        for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i)
+        {
+            m_where = "Bank file " + m_path;
+            const Json::Value& entry = list[i];
+            const Json::Value& path = entry.isObject() ? entry["path"] : Json::Value::nullSingleton();
+            if (!path.isString() || path.asString().empty())
+            {
+                warn("event " + std::to_string(i) + " has no \"path\" text and is left out");
+                continue;
+            }
+            m_where += ", event " + path.asString();
+            DescriptionState& event = events.emplace_back();
+            event.path = path.asString();
+            event.spatial = flag(entry, "3d", false);
+            read_parameters(entry, event);
+            read_layers(entry, event, bank);
+        }
+        return Result::ok;
+    }
+
+private:
+    // The parser's report on one line: "Line 1, Column 13: Syntax error: ..." (its first error).
+    static std::string parse_error(const std::string& text)
+    {
+        std::string line;
+        std::istringstream lines(text);
+        for (std::string part; std::getline(lines, part);)
+        {
+            const size_t start = part.find_first_not_of(" *");
+            if (start == std::string::npos)
+                continue;
+            if (part.compare(start, 5, "Line ") == 0 && !line.empty())
+                break; // the next error
+            line += (line.empty() ? "" : ": ") + part.substr(start);
+        }
+        return line.empty() ? "it is not JSON" : line;
+    }
+
+    void warn(const std::string& what) const { report_warning(m_where + ": " + what); }
+
+    static std::string number_text(float value)
+    {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    }
+
+    float number(const Json::Value& object, const char* key, float fallback) const
+    {
+        const Json::Value& value = object[key];
+        if (value.isNull())
+            return fallback;
+        if (!value.isNumeric() || !std::isfinite(value.asDouble()))
+        {
+            warn(std::string("\"") + key + "\" is not a number; " + number_text(fallback) + " is used");
+            return fallback;
+        }
+        return static_cast<float>(value.asDouble());
+    }
+
+    bool flag(const Json::Value& object, const char* key, bool fallback) const
+    {
+        const Json::Value& value = object[key];
+        if (value.isNull())
+            return fallback;
+        if (!value.isBool())
+        {
+            warn(std::string("\"") + key + "\" is not true or false; " + (fallback ? "true" : "false") +
+                 " is used");
+            return fallback;
+        }
+        return value.asBool();
+    }
+
+    // A list member: its elements that are objects; anything else is warned about and skipped.
+    std::vector<const Json::Value*> objects(const Json::Value& object, const char* key) const
+    {
+        std::vector<const Json::Value*> found;
+        const Json::Value& list = object[key];
+        if (list.isNull())
+            return found;
+        if (!list.isArray())
+        {
+            warn(std::string("\"") + key + "\" is not a list and is left out");
+            return found;
+        }
+        for (Json::ArrayIndex i = 0; i < list.size(); ++i)
+        {
+            if (list[i].isObject())
+                found.push_back(&list[i]);
+            else
+                warn(std::string("\"") + key + "\" element " + std::to_string(i) +
+                     " is not an object and is left out");
+        }
+        return found;
+    }
+
+    void read_parameters(const Json::Value& entry, DescriptionState& event) const
+    {
+        for (const Json::Value* item : objects(entry, "parameters"))
+        {
+            const Json::Value& name = (*item)["name"];
+            if (!name.isString() || name.asString().empty())
+            {
+                warn("a parameter without a \"name\" text is left out");
+                continue;
+            }
+            ParameterDescription parameter;
+            parameter.name = name.asString();
+            parameter.index = static_cast<int>(event.parameters.size());
+            parameter.minimum = number(*item, "minimum", 0.0f);
+            parameter.maximum = number(*item, "maximum", 1.0f);
+            if (parameter.maximum < parameter.minimum)
+            {
+                warn("parameter " + parameter.name +
+                     " has its maximum below its minimum; the maximum becomes " +
+                     number_text(parameter.minimum));
+                parameter.maximum = parameter.minimum;
+            }
+            const float fallback = parameter.minimum;
+            parameter.default_value = number(*item, "default", fallback);
+            const float held = std::clamp(parameter.default_value, parameter.minimum, parameter.maximum);
+            if (held != parameter.default_value)
+            {
+                warn("parameter " + parameter.name + " has its default outside its range; " +
+                     number_text(held) + " is used");
+                parameter.default_value = held;
+            }
+            const float type = number(*item, "type", 0.0f);
+            parameter.type = static_cast<int>(type);
+            if (static_cast<float>(parameter.type) != type)
+                warn("parameter " + parameter.name + " has a \"type\" that is not a whole number; " +
+                     std::to_string(parameter.type) + " is used");
+            event.parameters.push_back(parameter);
+        }
+    }
+
+    int parameter_named(const DescriptionState& event, const std::string& name) const
+    {
+        for (const ParameterDescription& parameter : event.parameters)
+            if (parameter.name == name)
+                return parameter.index;
+        return -1;
+    }
+
+    void read_layers(const Json::Value& entry, DescriptionState& event, BankState& bank) const
+    {
+        for (const Json::Value* item : objects(entry, "layers"))
+        {
+            const Json::Value& file = (*item)["sound"];
+            if (!file.isString() || file.asString().empty())
+            {
+                warn("a layer without a \"sound\" file name is left out");
+                continue;
+            }
+            LayerData layer;
+            layer.loop = flag(*item, "loop", false);
+            layer.volume = number(*item, "volume", 1.0f);
+            if (layer.volume < 0.0f)
+            {
+                warn("layer " + file.asString() + " has a negative volume; 1 is used");
+                layer.volume = 1.0f;
+            }
+            read_volume_curve(*item, event, layer, file.asString());
+
+            const std::string path =
+                (std::filesystem::path(m_path).parent_path() / file.asString()).lexically_normal().string();
+            Sound sound;
+            const Result result = m_core.create_sound(path, mode_default, &sound);
+            if (result == Result::ok)
+            {
+                layer.sound = sound.id();
+                bank.sounds.push_back(sound.id());
+            }
+            else
+                warn("sound file " + path + " cannot be read (code " +
+                     std::to_string(static_cast<int>(result)) + "); the layer is silent");
+            event.layers.push_back(layer);
+        }
+    }
+
+    void read_volume_curve(const Json::Value& item, const DescriptionState& event, LayerData& layer,
+                           const std::string& file) const
+    {
+        const Json::Value& curve = item["volume_by"];
+        if (curve.isNull())
+            return;
+        const Json::Value& name = curve.isObject() ? curve["parameter"] : Json::Value::nullSingleton();
+        const int index = name.isString() ? parameter_named(event, name.asString()) : -1;
+        if (index < 0)
+        {
+            warn("layer " + file + " has a \"volume_by\" without a parameter of the event; it is left out");
+            return;
+        }
+        layer.volume_parameter = index;
+        layer.at_minimum = std::max(0.0f, number(curve, "at_minimum", 1.0f));
+        layer.at_maximum = std::max(0.0f, number(curve, "at_maximum", 1.0f));
+    }
+
+    std::string m_path;
+    System m_core;
+    mutable std::string m_where;
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bank
+
+Result Bank::get_event_count(int* count) const
+{
+    return read_state(find_in(registry().banks, m_id), count,
+                      [](const BankState& self) { return static_cast<int>(self.events.size()); });
+}
+
+Result Bank::get_event_list(EventDescription* list, int capacity, int* count) const
+{
+    if ((list == nullptr && capacity > 0) || count == nullptr || capacity < 0)
+        return Result::invalid_param;
+    *count = 0;
+    const BankState* self = find_in(registry().banks, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    for (uint64_t event : self->events)
+    {
+        if (*count == capacity)
+            break;
+        list[(*count)++] = EventDescription(event);
+    }
+    return Result::ok;
+}
+
+Result Bank::get_path(std::string* path) const
+{
+    return read_state(find_in(registry().banks, m_id), path, [](const BankState& self) { return self.path; });
+}
+
+Result Bank::unload() const
+{
+    if (find_in(registry().banks, m_id) == nullptr)
+        return Result::invalid_handle;
+    free_bank(m_id);
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EventDescription
+
+Result EventDescription::get_path(std::string* path) const
+{
+    return read_state(find_in(registry().descriptions, m_id), path,
+                      [](const DescriptionState& self) { return self.path; });
+}
+
+Result EventDescription::get_parameter_count(int* count) const
+{
+    return read_state(find_in(registry().descriptions, m_id), count,
+                      [](const DescriptionState& self) { return static_cast<int>(self.parameters.size()); });
+}
+
+Result EventDescription::get_parameter_by_index(int index, ParameterDescription* parameter) const
+{
+    if (parameter == nullptr)
+        return Result::invalid_param;
+    const DescriptionState* self = find_in(registry().descriptions, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (index < 0 || static_cast<size_t>(index) >= self->parameters.size())
+        return Result::invalid_param;
+    *parameter = self->parameters[static_cast<size_t>(index)];
+    return Result::ok;
+}
+
+Result EventDescription::is_3d(bool* spatial) const
+{
+    return read_state(find_in(registry().descriptions, m_id), spatial,
+                      [](const DescriptionState& self) { return self.spatial; });
+}
+
+Result EventDescription::create_instance(EventInstance* instance) const
+{
+    if (instance == nullptr)
+        return Result::invalid_param;
+    *instance = EventInstance();
+    const DescriptionState* self = find_in(registry().descriptions, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    InstanceState state;
+    state.studio = self->studio;
+    state.description = m_id;
+    for (const ParameterDescription& parameter : self->parameters)
+        state.values.push_back(parameter.default_value);
+    state.channels.assign(self->layers.size(), 0);
+    state.attributes.forward = glm::vec3(0.0f, 0.0f, 1.0f);
+    state.attributes.up = glm::vec3(0.0f, 1.0f, 0.0f);
+    const uint64_t id = registry().next_id++;
+    registry().instances.emplace(id, std::move(state));
+    *instance = EventInstance(id);
+    return Result::ok;
+}
+
+Result EventDescription::get_instance_count(int* count) const
+{
+    if (count == nullptr)
+        return Result::invalid_param;
+    if (find_in(registry().descriptions, m_id) == nullptr)
+        return Result::invalid_handle;
+    const auto& all = registry().instances;
+    *count = static_cast<int>(std::count_if(
+        all.begin(), all.end(),
+        [this](const auto& entry) { return entry.second.description == m_id && !entry.second.released; }));
+    return Result::ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EventInstance
+
+Result EventInstance::start() const
+{
+    InstanceState* self = live_instance(m_id);
+    const DescriptionState* event =
+        self == nullptr ? nullptr : find_in(registry().descriptions, self->description);
+    const StudioState* studio = self == nullptr ? nullptr : live_studio(self->studio);
+    if (event == nullptr || studio == nullptr)
+        return Result::invalid_handle;
+    stop_instance(*self);
+    const System core(studio->core);
+    Result result = Result::ok;
+    for (size_t i = 0; i < event->layers.size(); ++i)
+    {
+        const LayerData& layer = event->layers[i];
+        if (layer.sound == 0)
+            continue;
+        Channel channel;
+        const Result played = core.play_sound(Sound(layer.sound), {}, true, &channel);
+        if (played != Result::ok)
+        {
+            result = result == Result::ok ? played : result;
+            continue;
+        }
+        channel.set_mode((layer.loop ? mode_loop_normal : mode_loop_off) |
+                         (event->spatial ? mode_3d : mode_2d));
+        self->channels[i] = channel.id();
+    }
+    apply_instance(*self);
+    for (uint64_t channel : self->channels)
+        if (channel != 0)
+            Channel(channel).set_paused(false);
+    return result;
+}
+
+Result EventInstance::stop(StopMode mode) const
+{
+    InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (mode != StopMode::allow_fadeout && mode != StopMode::immediate)
+        return Result::invalid_param;
+    stop_instance(*self);
+    return Result::ok;
+}
+
+Result EventInstance::release() const
+{
+    InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    self->released = true;
+    if (!instance_playing(*self))
+        registry().instances.erase(m_id);
+    return Result::ok;
+}
+
+Result EventInstance::get_playback_state(PlaybackState* state) const
+{
+    if (state == nullptr)
+        return Result::invalid_param;
+    InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    *state = instance_playing(*self) ? PlaybackState::playing : PlaybackState::stopped;
+    return Result::ok;
+}
+
+Result EventInstance::set_3d_attributes(const Attributes3D& attributes) const
+{
+    InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    self->attributes = attributes;
+    apply_instance(*self);
+    return Result::ok;
+}
+
+Result EventInstance::get_3d_attributes(Attributes3D* attributes) const
+{
+    return read_state(live_instance(m_id), attributes,
+                      [](const InstanceState& self) { return self.attributes; });
+}
+
+Result EventInstance::set_parameter_value_by_index(int index, float value) const
+{
+    InstanceState* self = live_instance(m_id);
+    const DescriptionState* event =
+        self == nullptr ? nullptr : find_in(registry().descriptions, self->description);
+    if (event == nullptr)
+        return Result::invalid_handle;
+    if (index < 0 || static_cast<size_t>(index) >= event->parameters.size() || !std::isfinite(value))
+        return Result::invalid_param;
+    const ParameterDescription& parameter = event->parameters[static_cast<size_t>(index)];
+    self->values[static_cast<size_t>(index)] = std::clamp(value, parameter.minimum, parameter.maximum);
+    apply_instance(*self);
+    return Result::ok;
+}
+
+Result EventInstance::get_parameter_value_by_index(int index, float* value) const
+{
+    if (value == nullptr)
+        return Result::invalid_param;
+    const InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (index < 0 || static_cast<size_t>(index) >= self->values.size())
+        return Result::invalid_param;
+    *value = self->values[static_cast<size_t>(index)];
+    return Result::ok;
+}
+
+Result EventInstance::get_layer_channel(int layer, Channel* channel) const
+{
+    if (channel == nullptr)
+        return Result::invalid_param;
+    *channel = Channel();
+    InstanceState* self = live_instance(m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (layer < 0 || static_cast<size_t>(layer) >= self->channels.size())
+        return Result::invalid_param;
+    instance_playing(*self);
+    *channel = Channel(self->channels[static_cast<size_t>(layer)]);
     return Result::ok;
 }
 
@@ -847,12 +1532,105 @@ Result StudioSystem::get_core_system(System* system) const
 Result StudioSystem::update() const
 {
     const StudioState* self = find_in(registry().studios, m_id);
-    return self == nullptr ? Result::invalid_handle : System(self->core).update();
+    if (self == nullptr)
+        return Result::invalid_handle;
+    const Result result = System(self->core).update();
+    auto& instances = registry().instances;
+    for (auto it = instances.begin(); it != instances.end();)
+    {
+        if (it->second.studio == m_id && it->second.released && !instance_playing(it->second))
+            it = instances.erase(it);
+        else
+            ++it;
+    }
+    return result;
+}
+
+Result StudioSystem::load_bank_file(const std::string& path, unsigned flags, Bank* bank) const
+{
+    if (bank == nullptr)
+        return Result::invalid_param;
+    *bank = Bank();
+    const StudioState* self = find_in(registry().studios, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    if (live_system(self->core) == nullptr)
+        return Result::not_initialized;
+    if (flags != 0)
+        return Result::invalid_param;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return Result::file_not_found;
+
+    BankState state;
+    state.studio = m_id;
+    state.path = path;
+    std::vector<DescriptionState> events;
+    if (const Result result = BankReader(path, System(self->core)).read(state, events); result != Result::ok)
+    {
+        for (uint64_t sound : state.sounds)
+            Sound(sound).release();
+        return result;
+    }
+    const uint64_t id = registry().next_id++;
+    for (DescriptionState& event : events)
+    {
+        event.studio = m_id;
+        event.bank = id;
+        const uint64_t event_id = registry().next_id++;
+        registry().descriptions.emplace(event_id, std::move(event));
+        state.events.push_back(event_id);
+    }
+    registry().banks.emplace(id, std::move(state));
+    *bank = Bank(id);
+    return Result::ok;
+}
+
+Result StudioSystem::get_bank_count(int* count) const
+{
+    if (count == nullptr)
+        return Result::invalid_param;
+    if (find_in(registry().studios, m_id) == nullptr)
+        return Result::invalid_handle;
+    const auto& all = registry().banks;
+    *count = static_cast<int>(std::count_if(
+        all.begin(), all.end(), [this](const auto& entry) { return entry.second.studio == m_id; }));
+    return Result::ok;
+}
+
+Result StudioSystem::set_listener_attributes(int listener, const Attributes3D& attributes) const
+{
+    const StudioState* self = find_in(registry().studios, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    return System(self->core)
+        .set_3d_listener_attributes(listener, &attributes.position, &attributes.velocity, &attributes.forward,
+                                    &attributes.up);
+}
+
+Result StudioSystem::get_listener_attributes(int listener, Attributes3D* attributes) const
+{
+    if (attributes == nullptr)
+        return Result::invalid_param;
+    const StudioState* self = find_in(registry().studios, m_id);
+    if (self == nullptr)
+        return Result::invalid_handle;
+    return System(self->core)
+        .get_3d_listener_attributes(listener, &attributes->position, &attributes->velocity,
+                                    &attributes->forward, &attributes->up);
 }
 
 Result StudioSystem::unload_all() const
 {
-    return find_in(registry().studios, m_id) == nullptr ? Result::invalid_handle : Result::ok;
+    if (find_in(registry().studios, m_id) == nullptr)
+        return Result::invalid_handle;
+    std::vector<uint64_t> owned;
+    for (const auto& [id, bank] : registry().banks)
+        if (bank.studio == m_id)
+            owned.push_back(id);
+    for (uint64_t id : owned)
+        free_bank(id);
+    return Result::ok;
 }
 
 Result StudioSystem::release() const
@@ -860,6 +1638,7 @@ Result StudioSystem::release() const
     const StudioState* self = find_in(registry().studios, m_id);
     if (self == nullptr)
         return Result::invalid_handle;
+    unload_all();
     const Result result = System(self->core).release();
     registry().studios.erase(m_id);
     return result;
