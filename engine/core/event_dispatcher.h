@@ -34,6 +34,7 @@
 #include "engine/core/events.h"
 #include "engine/pools/pool_registry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -250,6 +251,7 @@ private:
     // walk but for dead ones, whose function becomes skip_dead_handler. With CountDepth the
     // walk counts as a dispatch in progress (held releases run when the outermost returns);
     // without it the caller is inside such a walk already.
+    static constexpr std::ptrdiff_t prefetch_distance = 6;
     template <bool CountDepth = true>
     [[gnu::always_inline]] static void dispatch_calls(const HandlerCall* calls, std::size_t count,
                                                       const Event& event)
@@ -259,7 +261,19 @@ private:
             ++state.m_depth;
         const HandlerCall* const end = calls + count;
         for (const HandlerCall* call = calls; call != end; ++call)
+        {
+            // A call reads its target's first lines (an object's flags and copied records fill
+            // them): start loading those of a target a few records ahead, which the caches
+            // would otherwise miss in a scene's walk over thousands of objects.
+            if (end - call > prefetch_distance)
+            {
+                const auto* ahead = static_cast<const char*>(call[prefetch_distance].m_target);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
             call->m_function(call->m_target, event);
+        }
         if constexpr (CountDepth)
         {
             if (--state.m_depth == 0 && state.m_holding)
