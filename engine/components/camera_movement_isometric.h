@@ -1,6 +1,6 @@
-// CameraMovementIsometric: moves its camera in the isometric editor view while it is the active
-// camera. It requires a Camera on its object. Its handlers are connected now; the
-// movement comes with the renderer.
+// CameraMovementIsometric: a fixed-angle orthographic camera that pans along the ground
+// diagonals with W, S, A, D (3 units per second on each axis) while it is the active camera and
+// the right mouse button is held. It requires a Camera on its object.
 #pragma once
 
 #include "engine/components/camera.h"
@@ -9,12 +9,15 @@
 class CameraMovementIsometric : public Component, public Dependency<Camera>
 {
 public:
-    /* [link] */ void on_logic_update(const LogicUpdate& event) {}
+    // Orthographic projection, the isometric angle (pitch -35.264 degrees, yaw 45) and the
+    // position (0, 10, 0).
+    void initialize() override;
+
+    /* [link] */ void on_logic_update(const LogicUpdate& event);
     // The same as on_logic_update, in the editor.
-    /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event)
-    {
-        on_logic_update(LogicUpdate{});
-    }
+    /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event);
+    // One frame of panning; nothing unless its Camera is the active camera.
+    void update();
 
     COMPONENT
 };

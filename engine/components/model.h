@@ -1,32 +1,78 @@
-// Model: draws a mesh with its materials and plays its animations. It is the
-// one renderable component: its base list names Renderable before Component, which is how the
-// component generator lists it in ALL_RENDERABLES. While its object is in a scene the model is in
-// the scene's model list. Drawing and animation playback come with the renderer.
+// Model: draws a mesh at its owner's world transform with its own materials, and can turn its
+// owner towards the active camera every frame. It is the one renderable component: its base
+// list names Renderable before Component, which is how the component generator lists it in
+// ALL_RENDERABLES. While its object is in a scene the model is in the scene's model list, which
+// the renderer's passes walk.
 #pragma once
 
 #include "engine/core/component_marker.h"
+#include "engine/core/flags.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/renderable.h"
 #include "engine/resources/material.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource.h"
 
+#include <array>
+#include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <vector>
 
-class Model : public Renderable, public Component
+// Bit 0: set when the model enters a scene.
+enum ModelFlags : int
+{
+    model_entered = 1
+};
+
+// How many bone matrices the skinning buffer holds (bone indices 0 to 95).
+inline constexpr int max_bones = 96;
+
+// Which of the four draws runs; indexes Model's program copies.
+enum class ModelDrawKind
+{
+    textured,
+    tinted,
+    flat,
+    shadow
+};
+
+class Model : public Renderable, public Component, public Flags<ModelFlags, int>
 {
 public:
-    // Joins the scene's model list (Scene::add_model), taking the mesh "cube.obj" when it has
-    // none.
+    using ModelFlagWord = Flags<ModelFlags, int>;
+
+    // A newly added model takes the mesh "cube.obj".
+    void initialize() override;
+    // Joins the scene's model list (Scene::add_model), sets ModelFlags bit 0, takes "cube.obj"
+    // when it has no mesh and rebuilds its animation list.
     void enter_scene() override;
     // Leaves the scene's model list: the list's last element moves into its place.
     void leave_scene() override;
 
-    // Advances the selected animation, in every editor mode (with the renderer).
-    /* [link] */ void on_logic_update_always(const LogicUpdateAlways& event) {}
+    // Every frame in every editor mode: advances the selected animation (with animation
+    // playback), then turns a billboard towards the active camera.
+    /* [link] */ void on_logic_update_always(const LogicUpdateAlways& event);
+    // When m_billboard is set: the owner looks at the active camera's owner, up (0, 1, 0).
+    void face_camera();
+    // m_animations becomes one default Animation per animation of the mesh ("cube.obj" first when
+    // the mesh is empty).
+    void sync_animations();
+    // m_materials becomes a copy of the mesh's materials.
+    void reset_materials();
 
-    // The mesh picker with the "Meshes" and "Animations" trees; it comes with the
-    // renderer's meshes and animations, until then it draws nothing and reports no change.
+    // The draws. Nothing at all while m_visible is false; draw takes "cube.obj" for an empty
+    // mesh, the others draw nothing then. The caller has made the program of shader_ids current
+    // and set "projection_view" (or "light_matrix"); the model sets "world", the subroutines, the
+    // material uniforms and the bone buffer.
+    void draw() override;
+    void draw_flat(const glm::vec4& color) override;
+    void draw_tinted(const glm::vec4& color) override;
+    void draw_shadow() override;
+    // {model, model_shadow, model_picking}.
+    const std::array<ShaderId, 3>& shader_ids() const override;
+
+    // The mesh picker with the "Meshes" and "Animations" trees; it comes with the model
+    // inspector, until then it draws nothing and reports no change.
     bool show_m_mesh() { return false; }
 
     /* [property] [custom] */ ResourceHandler<Mesh> m_mesh;
@@ -37,6 +83,16 @@ public:
     /* [hold] */ std::vector<Animation> m_animations;
     /* [hold] */ unsigned int m_selected_animation = 0;
     /* [hold] */ bool m_animate = false;
+
+private:
+    void draw_with(ModelDrawKind kind, const glm::vec4& color);
+    void draw_node(int node, const glm::mat4& parent, ModelDrawKind kind, const glm::vec4& color,
+                   std::array<glm::mat4, max_bones>& palette);
+    void draw_part(const MeshPart& part, const glm::mat4& world, bool skinned, ModelDrawKind kind,
+                   const glm::vec4& color);
+
+    // The renderer's program of each draw kind, taken on the kind's first draw.
+    std::uint32_t m_programs[4] = {};
 
     COMPONENT
 };

@@ -23,6 +23,9 @@ ENUM_VALUES(DropType, 0, 1, 2, 3, 4, 5)
 ENUM_NAMES(TokenType, red, blue, yellow)
 ENUM_VALUES(TokenType, 0, 1, 2)
 
+ENUM_NAMES(ShaderId, model, deferred, model_picking, model_shadow, particle_compute_start, particle_compute_emit, particle_compute_update, quad, particle_draw, render, sky_box, blend_color, ssao, ssao_blur, hud_sprite, hud_font, water, bloom, blur, bloom_final, sprite)
+ENUM_VALUES(ShaderId, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20)
+
 ENUM_NAMES(LightType, directional, point, spot)
 ENUM_VALUES(LightType, 0, 1, 2)
 

@@ -1,6 +1,6 @@
-// The frame's output step while the deferred renderer is not built: closes the ImGui frame,
-// clears the window and swaps its buffers. The scene passes and the drawing of ImGui's lists
-// join this step when the renderer lands.
+// The frame's render step: the engine's renderer draws the current scene and presents it.
 #pragma once
 
+// Graphics::render of the engine's renderer with the current scene. Without a current scene
+// (between levels) the window is cleared and swapped so that the ImGui frame is still closed.
 void present_frame();

@@ -139,6 +139,32 @@ enum class LightType
     spot
 };
 
+// The renderer's shader programs, in the order of their slots in its program table.
+enum class ShaderId
+{
+    model,
+    deferred,
+    model_picking,
+    model_shadow,
+    particle_compute_start,
+    particle_compute_emit,
+    particle_compute_update,
+    quad,
+    particle_draw,
+    render,
+    sky_box,
+    blend_color,
+    ssao,
+    ssao_blur,
+    hud_sprite,
+    hud_font,
+    water,
+    bloom,
+    blur,
+    bloom_final,
+    sprite
+};
+
 // The colour of a token coin.
 enum class TokenType
 {

@@ -148,7 +148,7 @@ void engine_init()
     set_current_resource_manager(&engine.m_resources);
     engine.m_resources.scan_resources();
     audio_init();
-    // 10. Graphics::init comes with the renderer.
+    engine.m_graphics.init();
     engine.m_physics.m_collision_table.init();
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
     // 13. The scratch scene's particle system and push pool are sized once those exist.
@@ -284,7 +284,7 @@ void engine_shutdown()
     // 3. The HUD's vertex arrays and buffer are deleted once the HUD exists.
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);
-    // 7. Graphics::shutdown comes with the renderer.
+    engine.m_graphics.shutdown();
     audio_shutdown();
     shutdown_font_library();
     destroy_window();

@@ -1,5 +1,7 @@
 #include "engine/editor/startup.h"
 
+#include "engine/components/camera.h"
+#include "engine/components/sky_box_comp.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -235,14 +237,16 @@ void create_default_level(ResourceManager& resources, Scene& scene)
         light, "IconHierarchy",
         R"({"m_icon": {"Resource Name": "light.png"}, "m_color": [0.45098039, 0.44313725, 0.37254902, 1.0]})");
 
-    // The two Camera components become the manager's play and editor cameras as they enter the
-    // scene once the camera class exists.
-    for (const char* name : {"camera play", "camera editor"})
+    // The two Camera components become the manager's play and editor cameras.
+    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
     {
-        Object* camera = add_object(manager, name, glm::vec3(0.0f, 3.0f, 7.0f), one);
+        const bool play = slot == &manager.m_camera_play;
+        Object* camera =
+            add_object(manager, play ? "camera play" : "camera editor", glm::vec3(0.0f, 3.0f, 7.0f), one);
         add_component(camera, "Camera");
         add_component(camera, "CameraMovementFree");
         cameras->attach_child(camera);
+        *slot = camera->get_component<Camera>();
     }
 
     Object* cube = add_object(manager, "cube", glm::vec3(0.0f, 3.0f, 2.0f), one);
@@ -255,13 +259,15 @@ void create_default_level(ResourceManager& resources, Scene& scene)
     Object* sphere = add_object(manager, "sphere", glm::vec3(0.0f), one);
     add_component(sphere, "Model", R"({"m_mesh": {"Resource Name": "sphere.obj"}})");
 
-    // The sky box reads its faces from the texture-dummy table; its face update runs with the
-    // renderer's sky box.
+    // The sky box reads its faces from the texture-dummy table and builds the renderer's cube map
+    // from them.
     Object* sky = add_object(manager, nullptr, glm::vec3(0.0f), one);
     add_component(sky, "SkyBoxComp",
                   R"({"m_back": {"Resource Name": "sky_back.png"}, "m_top": {"Resource Name": "sky_top.png"},
                       "m_front": {"Resource Name": "sky_front.png"}, "m_bottom": {"Resource Name": "sky_bot.png"},
                       "m_left": {"Resource Name": "sky_left.png"}, "m_right": {"Resource Name": "sky_right.png"}})");
+    if (SkyBoxComp* faces = sky->get_component<SkyBoxComp>())
+        faces->reload();
     set_current_resource_manager(previous);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/graphics/present.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/window.h"
 
 #include <GL/glew.h>
@@ -8,6 +9,12 @@
 
 void present_frame()
 {
+    EngineState& engine = engine_state();
+    if (engine.m_current_scene != nullptr)
+    {
+        engine.m_graphics.render(*engine.m_current_scene);
+        return;
+    }
     if (ImGui::GetCurrentContext())
         ImGui::Render();
     GLFWwindow* window = window_state().m_window;
@@ -16,6 +23,7 @@ void present_frame()
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,0 +1,216 @@
+// Graphics: the renderer. One object, held by the engine record, that owns every OpenGL object
+// of the deferred pipeline (the 21 shader programs, 13 render textures, 8 framebuffers, the light
+// and bone buffers, the full-screen quad, the SSAO kernel and noise), the renderer's settings
+// and the debug queues, and draws one frame of a scene through its passes.
+//
+// Frame, in order: camera, light matrix, geometry buffer (selection outline, liquid plane, models,
+// vine), SSAO, light upload, shadow map, deferred lighting with the sky, depth copy, forward layer
+// (sky box, debug shapes), bloom, final composite with the screen fade, then the swap.
+//
+// Everything runs on the main thread with the window's OpenGL context current; nothing here
+// includes OpenGL headers, object names are plain 32-bit numbers.
+#pragma once
+
+#include "engine/core/flags.h"
+#include "engine/graphics/debug_draw.h"
+#include "engine/graphics/framebuffer.h"
+#include "engine/graphics/gpu_light.h"
+#include "engine/graphics/sky_box.h"
+#include "engine/reflection/serializable.h"
+#include "engine/resources/resource.h"
+#include "engine/resources/texture.h"
+#include "engine/utils/types.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class Camera;
+class Object;
+class Scene;
+
+// Bit 0 is set once Graphics::init has run.
+enum GraphicsFlags : int
+{
+    graphics_initialised = 1
+};
+
+inline constexpr int shader_count = 21;
+inline constexpr int render_target_count = 13;
+inline constexpr int framebuffer_count = 8;
+// The SSAO shader reads this many samples.
+inline constexpr int ssao_sample_count = 64;
+
+// The render targets by role (indices into m_targets).
+enum RenderTargetId : int
+{
+    target_position = 0,  // position and intensity
+    target_normal = 1,    // normal and shininess
+    target_color = 2,     // colour and shader
+    target_depth = 3,     // G-buffer depth
+    target_shadow = 4,    // shadow map
+    target_noise = 5,     // SSAO noise, 4 x 4
+    target_ssao = 6,      // SSAO
+    target_ssao_blur = 7, // SSAO blurred
+    target_bright = 8,    // bright pass, then the bloom composite
+    target_ping = 9,      // blur ping
+    target_pong = 10,     // blur pong
+    target_scene = 11,    // lit scene colour
+    target_scene_depth = 12
+};
+
+// The framebuffers by role (indices into m_framebuffers).
+enum FramebufferId : int
+{
+    framebuffer_shadow = 0,
+    framebuffer_gbuffer = 1,
+    framebuffer_scene = 2,
+    framebuffer_ssao = 3,
+    framebuffer_ssao_blur = 4,
+    framebuffer_bright = 5,
+    framebuffer_ping = 6,
+    framebuffer_pong = 7
+};
+
+class Graphics : public Flags<GraphicsFlags, int>, public Serializable
+{
+public:
+    Graphics() = default;
+    ~Graphics() override;
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    // ---- Life -----------------------------------------------------------------------------
+
+    // Once, with the window's context current and the resources scanned: the init defaults, the
+    // render size from the primary monitor, the quad, the programs (each one that does not
+    // validate reports "Shader <name> was not valid see log on console for more info."), the
+    // render targets and framebuffers, the light buffer, the SSAO kernel, the bone buffer, the
+    // debug shapes and the OpenGL state. Makes this the renderer that models draw with.
+    void init();
+    // One frame of the scene, presented on the window.
+    void render(Scene& scene);
+    // Deletes the bone buffer, the light buffer and the debug objects; the renderer is no longer
+    // the one models draw with.
+    void shutdown();
+    // Rebuilds every render target and framebuffer at the current m_render_size and
+    // m_shadow_size (the SSAO noise is drawn anew; kernel, programs and buffers stay).
+    void recreate_render_targets();
+
+    // Queues a box for this frame's debug shapes; rotation in degrees.
+    void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
+                       const glm::vec4& color);
+
+    // "m_percentage_close_filtering", "m_ssao_kernel_size", "m_ssao_radius", "m_ssao_bias", in
+    // this order. Reading keeps a field whose key is absent or not a scalar.
+    void to_json(Json::Value& value) const override;
+    void from_json(const Json::Value& value) override;
+    std::string type_name() const override { return "Graphics"; }
+
+    // ---- The frame's passes, in their order (render runs them all) ------------------------
+
+    // m_camera = the scene's play camera in play mode, else its editor camera; a missing play
+    // camera warns and leaves play; a missing editor camera warns and makes a "camera editor".
+    // Returns false when no camera exists for this frame.
+    bool select_camera(Scene& scene);
+    void update_light_matrix();
+    void geometry_pass(Scene& scene);
+    // The editor's selected object: a yellow outline around it and, when active, its fill.
+    void draw_selection(Object* selected);
+    void draw_liquid();
+    void draw_renderables(Scene& scene, const Object* selected);
+    void build_vine(Scene& scene);
+    void ssao_pass();
+    void upload_lights(Scene& scene);
+    void shadow_pass(Scene& scene);
+    void lighting_pass();
+    void blit_scene_depth();
+    void forward_pass();
+    void draw_debug_shapes();
+    void bloom_pass();
+    void present();
+
+    // ---- Data -------------------------------------------------------------------------------
+
+    std::uint32_t m_bone_buffer = 0; // skinning matrices, filled by the model draws
+    SkyBox m_sky_box;
+    std::vector<GpuLight> m_gpu_lights; // CPU copy of the light buffer; never shrinks
+    std::vector<DebugLineMesh> m_debug_lines;
+    std::vector<DebugBox> m_debug_boxes;
+    std::vector<DebugSphere> m_debug_spheres;
+    std::uint32_t m_shaders[shader_count] = {}; // program names by ShaderId
+    Framebuffer m_framebuffers[framebuffer_count];
+    GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
+    RenderTexture m_targets[render_target_count];
+    std::uint32_t m_quad_vao = 0;
+    glm::vec2 m_shadow_size{2048.0f, 2048.0f};
+    glm::vec2 m_render_size{1920.0f, 1080.0f};
+    float m_ambient_intensity = 0.0f;
+    std::uint32_t m_percentage_close_filtering = 3; // shadow filter taps per side; saved
+    float m_area_size = 25.0f;                      // half extent of the shadow projection
+    float m_depth_size = 40.0f;                     // depth range of the shadow projection
+    float m_depth_position = -10.0f;                // centre of the shadow depth range
+    std::vector<glm::vec3> m_ssao_kernel;           // made once, at init
+    std::int32_t m_ssao_kernel_size = 64;           // samples made at init; the "kernel_size" uniform; saved
+    float m_ssao_radius = 0.5f;                     // world units; saved
+    float m_ssao_bias = 0.025f;                     // world units; saved
+    std::uint32_t m_blur_passes = 3;
+    bool m_bloom = true;
+    float m_exposure = 1.9f;
+    float m_gamma = 0.6f;
+    float m_brightness_threshold = 0.9f;
+    ResourceHandler<Texture> m_sky_texture; // the lighting pass's sky image; "sky.jpg" on first use
+    float m_sky_scale = 100.0f;
+    float m_sky_blend = 1.0f;
+    glm::vec3 m_vine_start{0.0f}; // written by gameplay
+    glm::vec3 m_vine_end{0.0f};
+    bool m_vine_active = false;
+    Camera* m_camera = nullptr; // the camera of the frame being drawn
+    glm::mat4 m_light_matrix{1.0f};
+    std::uint32_t m_light_count = 0; // light records sent this frame
+    glm::vec4 m_fade_color{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fade_intensity = 0.0f; // 0 to 1, written by level and session transitions
+
+private:
+    void build_quad();
+    void load_shaders();
+    void create_render_textures();
+    void attach_framebuffers();
+    void create_light_buffer();
+    void generate_ssao_kernel();
+    void create_debug_shapes();
+    // Draws the quad into framebuffer's first colour texture with the program in use.
+    void draw_quad() const;
+
+    std::uint32_t m_quad_buffers[2] = {};
+    // The outlines the debug boxes and spheres are drawn from: a unit wire cube (24 line
+    // vertices) and three unit circles (line strips of debug_circle_points each, about Z, Y and X).
+    static constexpr int debug_circle_points = 48;
+    std::uint32_t m_debug_cube_vao = 0;
+    std::uint32_t m_debug_circle_vao = 0;
+    std::uint32_t m_debug_buffers[2] = {};
+    // Kept across frames: the liquid plane's time, the sky's angle, and the vine objects of
+    // the previous frame with the scene they were made in (a scene change forgets them).
+    float m_liquid_time = 0.0f;
+    float m_sky_angle = 0.0f;
+    std::vector<std::uint64_t> m_vine_ids;
+    const Scene* m_vine_scene = nullptr;
+    // The resources the frame needs that were found missing, each reported once.
+    std::set<std::string> m_reported_missing;
+};
+
+// The renderer that init made current (models take their programs and bone buffer from it), or
+// null before init and after shutdown.
+Graphics* current_graphics();
+
+// A world point in front of the current scene's play camera for a screen position in normalised
+// device coordinates (-1..1): P - Z n 100 + Y h ndc.y + X aspect h ndc.x, with P and X, Y, Z the
+// camera owner's world position and axes, n the near distance and h = tan(fov / 2) n. The origin
+// when there is no play camera.
+glm::vec3 screen_to_world(const glm::vec2& ndc);

@@ -1,0 +1,624 @@
+// Graphics::render and its passes, in frame order. Every full-screen step binds its framebuffer,
+// sets the viewport to the framebuffer's first colour texture, uses its program, binds its
+// samplers, draws the quad and binds the default framebuffer again. Uniform locations are asked
+// of the program in use at every use.
+#include "engine/graphics/graphics.h"
+
+#include "engine/components/camera.h"
+#include "engine/components/camera_movement_free.h"
+#include "engine/components/light.h"
+#include "engine/components/model.h"
+#include "engine/core/engine.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "engine/graphics/shader.h"
+#include "engine/resources/resource_manager.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/ext/quaternion_trigonometric.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace
+{
+// The G-buffer's clear colour: 40/255 grey, "shader" 1 (the sky).
+constexpr float gbuffer_clear = 40.0f / 255.0f;
+constexpr glm::vec4 selection_color(1.0f, 1.0f, 0.0f, 1.0f);
+// Vine segments are this long.
+constexpr float vine_step = 0.45f;
+
+GLint location(GLuint program, const char* name)
+{
+    return glGetUniformLocation(program, name);
+}
+void set_int(GLuint program, const char* name, GLint value)
+{
+    glUniform1i(location(program, name), value);
+}
+void set_uint(GLuint program, const char* name, GLuint value)
+{
+    glUniform1ui(location(program, name), value);
+}
+void set_float(GLuint program, const char* name, float value)
+{
+    glUniform1f(location(program, name), value);
+}
+void set_vec2(GLuint program, const char* name, const glm::vec2& value)
+{
+    glUniform2fv(location(program, name), 1, glm::value_ptr(value));
+}
+void set_vec3(GLuint program, const char* name, const glm::vec3& value)
+{
+    glUniform3fv(location(program, name), 1, glm::value_ptr(value));
+}
+void set_mat4(GLuint program, const char* name, const glm::mat4& value)
+{
+    glUniformMatrix4fv(location(program, name), 1, GL_FALSE, glm::value_ptr(value));
+}
+// Sampler name = unit, with the texture bound to that unit's 2D target.
+void set_sampler(GLuint program, const char* name, GLint unit, GLuint texture)
+{
+    set_int(program, name, unit);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void bind_framebuffer(const Framebuffer& framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.m_fbo);
+    const glm::ivec2 size = framebuffer.color_texture().m_size;
+    glViewport(0, 0, size.x, size.y);
+}
+
+GLuint color_of(const Framebuffer& framebuffer)
+{
+    return framebuffer.color_texture().m_texture_id;
+}
+
+bool is_active(const Model* model)
+{
+    return !model->Component::has_flags(state_inactive);
+}
+
+// The editor's stop-play, as far as the editor has it today: flags 8 and 16, editing mode, and
+// the open session queued for reloading. The selection and the game's level state join it with
+// the hierarchy window and gameplay.
+void leave_play_mode()
+{
+    Editor& record = editor();
+    record.set_flags(static_cast<EditorFlags>(8 | 16));
+    record.m_mode = editor_mode_editing;
+    EngineState& engine = engine_state();
+    if (engine.m_current_session)
+    {
+        engine.m_pending_session = engine.m_current_session;
+        engine.m_run_state = run_state_load_session;
+    }
+}
+
+// A resource the frame needs by name; a missing one is reported once per renderer, with what the
+// frame does without it.
+template <class T>
+ResourceHandler<T> required(std::set<std::string>& reported, const char* name, const char* without)
+{
+    ResourceManager* manager = current_resource_manager();
+    ResourceHandler<T> handle = manager ? manager->get<T>(name) : ResourceHandler<T>();
+    if (!handle && reported.insert(name).second)
+        report_warning(std::string("Missing resource ") + name + ": " + without);
+    return handle;
+}
+
+glm::vec3 owner_position(const Camera& camera)
+{
+    return camera.m_owner->get_world_position();
+}
+} // namespace
+
+void Graphics::draw_quad() const
+{
+    glBindVertexArray(m_quad_vao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+}
+
+void Graphics::render(Scene& scene)
+{
+    if (has_flags(graphics_initialised) && select_camera(scene))
+    {
+        update_light_matrix();
+        // The GPU particle simulation runs here once the particle stage exists.
+        geometry_pass(scene);
+        ssao_pass();
+        upload_lights(scene);
+        shadow_pass(scene);
+        lighting_pass();
+        blit_scene_depth();
+        forward_pass();
+        bloom_pass();
+        present();
+    }
+    else if (GLFWwindow* window = window_state().m_window)
+    {
+        // No camera this frame (play mode was left): the window shows black, not a stale frame.
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // Shapes queued for a frame that was not drawn are dropped all the same.
+    draw_debug_shapes();
+    // The editor's lists are drawn here once its drawing glue exists; the frame is closed.
+    if (ImGui::GetCurrentContext())
+        ImGui::Render();
+    if (GLFWwindow* window = window_state().m_window)
+        glfwSwapBuffers(window);
+}
+
+bool Graphics::select_camera(Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    const bool play = in_play_mode();
+    m_camera = play ? manager.m_camera_play : manager.m_camera_editor;
+    if (m_camera == nullptr)
+    {
+        if (play)
+        {
+            report_warning("No camera in the play scene, should always be one");
+            leave_play_mode();
+            return false;
+        }
+        report_warning("No camera in the editor scene, should always be one \nA default one will be added");
+        Object* object = manager.create_object();
+        object->m_name = "camera editor";
+        object->add_component<CameraMovementFree>();
+        m_camera = object->get_component<Camera>();
+        manager.m_camera_editor = m_camera;
+    }
+    m_camera->update_view();
+    return true;
+}
+
+void Graphics::update_light_matrix()
+{
+    const glm::vec3 p = owner_position(*m_camera);
+    const glm::mat4 projection =
+        glm::ortho(-p.x - m_area_size, m_area_size - p.x, p.z - m_area_size, p.z + m_area_size,
+                   m_depth_position - m_depth_size / 2.0f, m_depth_position + m_depth_size / 2.0f);
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(0.0f, 1.0f, -0.3f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    m_light_matrix = projection * view;
+}
+
+void Graphics::geometry_pass(Scene& scene)
+{
+    bind_framebuffer(m_framebuffers[framebuffer_gbuffer]);
+    glClearColor(gbuffer_clear, gbuffer_clear, gbuffer_clear, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The editor record keeps no selection yet (it comes with the hierarchy window), so no
+    // object is outlined and every model is drawn.
+    Object* selected = nullptr;
+    draw_selection(selected);
+    draw_liquid();
+    draw_renderables(scene, selected);
+    build_vine(scene);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::draw_selection(Object* selected)
+{
+    if (selected == nullptr)
+        return;
+    Renderable* renderable = nullptr;
+    const Component* component = nullptr;
+    for (const ComponentEntry& entry : selected->m_components)
+    {
+        renderable = dynamic_cast<Renderable*>(entry.m_component.get());
+        if (renderable != nullptr)
+        {
+            component = entry.m_component.get();
+            break;
+        }
+    }
+    if (renderable == nullptr)
+        return;
+    const GLuint program = m_shaders[static_cast<int>(renderable->shader_ids()[0])];
+    glUseProgram(program);
+    set_mat4(program, "projection_view", m_camera->m_projection * m_camera->m_view);
+    glLineWidth(5.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    renderable->draw_tinted(selection_color);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!component->has_flags(state_inactive))
+        renderable->draw();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    renderable->draw_tinted(selection_color);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glLineWidth(2.0f);
+}
+
+void Graphics::draw_liquid()
+{
+    // The season's liquid and how fast it flows (per rendered frame, not per second).
+    const char* name = "water.png";
+    float step = 0.0f;
+    switch (engine_state().m_session_properties.m_style)
+    {
+    case 0:
+        step = 1.0f;
+        break;
+    case 1:
+        name = "poison.png";
+        step = 0.6f;
+        break;
+    case 2:
+        name = "ice.png";
+        step = 0.2f;
+        break;
+    case 3:
+        name = "lava.png";
+        step = 0.6f;
+        break;
+    default:
+        break;
+    }
+    m_liquid_time += step;
+    const ResourceHandler<Mesh> mesh =
+        required<Mesh>(m_reported_missing, "cube.obj", "the liquid plane is not drawn");
+    const ResourceHandler<Texture> texture =
+        required<Texture>(m_reported_missing, name, "the liquid plane is not drawn");
+    if (!mesh || mesh->m_parts.empty() || !texture)
+        return;
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::water)];
+    glUseProgram(program);
+    set_sampler(program, "material.diffuse_texture", 0, texture->m_texture_id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -1.5f, 0.0f)),
+                                       glm::vec3(1000.0f, 0.1f, 1000.0f));
+    set_mat4(program, "world", world);
+    set_mat4(program, "projection_view", m_camera->m_projection * m_camera->m_view);
+    set_vec3(program, "material.diffuse_color", glm::vec3(1.0f));
+    set_float(program, "material.shininess", 64.0f);
+    set_float(program, "material.specular_intensity", 0.1f);
+    set_float(program, "time", m_liquid_time);
+    const MeshPart& part = mesh->m_parts[0];
+    glBindVertexArray(part.m_vertex_array);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.m_index_count), GL_UNSIGNED_INT, nullptr);
+}
+
+void Graphics::draw_renderables(Scene& scene, const Object* selected)
+{
+    // Skipped entirely while the editor previews an archetype; the editor record has no
+    // archetype selection yet (it comes with the Archetypes list).
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::model)];
+    glUseProgram(program);
+    set_mat4(program, "projection_view", m_camera->m_projection * m_camera->m_view);
+    for (Model* model : scene.m_models)
+    {
+        if (is_active(model) && model->m_owner != selected)
+            model->draw();
+    }
+}
+
+void Graphics::build_vine(Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    // Ids count per scene: after a change of scene the remembered ids may name other objects.
+    if (m_vine_scene == &scene)
+    {
+        for (const std::uint64_t id : m_vine_ids)
+        {
+            if (Object* object = manager.find(id))
+                object->destroy();
+        }
+    }
+    m_vine_ids.clear();
+    m_vine_scene = &scene;
+    const glm::vec3 d = m_vine_end - m_vine_start;
+    if (!m_vine_active || d == glm::vec3(0.0f))
+        return;
+    const float length = glm::length(d);
+    const glm::vec3 u = d / length;
+    const int count = static_cast<int>(length / vine_step);
+    static const char* const cycle[11] = {"vine_basic.obj",    "vine_flower_1.obj", "vine_basic.obj",
+                                          "vine_leaf_1.obj",   "vine_basic.obj",    "vine_flower_2.obj",
+                                          "vine_basic.obj",    "vine_spikes_2.obj", "vine_leaf_2.obj",
+                                          "vine_spikes_1.obj", "vine_basic.obj"};
+    for (int i = 0; i <= count - 2; ++i)
+    {
+        Object* object = manager.create_object();
+        m_vine_ids.push_back(object->m_id);
+        Model* model = object->add_component<Model>();
+        model->m_mesh =
+            required<Mesh>(m_reported_missing, i == 0 || i == count - 2 ? "vine_final.obj" : cycle[i % 11],
+                           "its vine segments show the default mesh");
+        model->sync_animations();
+        model->reset_materials();
+        if (!model->m_materials.empty())
+            model->m_materials[0].m_diffuse =
+                required<Texture>(m_reported_missing, "vine.png", "the vine shows the error texture");
+        const float k = i == 0 ? 2.0f : static_cast<float>(i + 1);
+        object->m_position = m_vine_end - u * vine_step * k;
+        object->invalidate_transform();
+        object->look_at(m_vine_start, glm::vec3(0.0f, 1.0f, 0.0f));
+        object->rotate(glm::quat(glm::vec3(0.0f, i == 0 ? 1.5707964f : 4.712389f, 0.0f)));
+        object->invalidate_transform();
+        object->m_scale = glm::vec3(0.15f);
+        object->m_transform_changed = true;
+        object->invalidate_transform();
+    }
+}
+
+void Graphics::ssao_pass()
+{
+    bind_framebuffer(m_framebuffers[framebuffer_ssao]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint program = m_shaders[static_cast<int>(ShaderId::ssao)];
+    glUseProgram(program);
+    const int samples = std::min<int>(ssao_sample_count, static_cast<int>(m_ssao_kernel.size()));
+    for (int i = 0; i < samples; ++i)
+        set_vec3(program, ("samples[" + std::to_string(i) + "]").c_str(),
+                 m_ssao_kernel[static_cast<size_t>(i)]);
+    set_mat4(program, "projection", m_camera->m_projection);
+    set_mat4(program, "view", m_camera->m_view);
+    set_sampler(program, "g_position", 0, m_targets[target_position].m_texture_id);
+    set_sampler(program, "g_normal", 1, m_targets[target_normal].m_texture_id);
+    set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
+    // The shader holds 64 samples and only the generated ones are set.
+    set_int(program, "kernel_size", std::min(m_ssao_kernel_size, static_cast<int32_t>(samples)));
+    set_float(program, "radius", m_ssao_radius);
+    set_float(program, "bias", m_ssao_bias);
+    draw_quad();
+
+    bind_framebuffer(m_framebuffers[framebuffer_ssao_blur]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program = m_shaders[static_cast<int>(ShaderId::ssao_blur)];
+    glUseProgram(program);
+    set_sampler(program, "ssao_texture", 0, color_of(m_framebuffers[framebuffer_ssao]));
+    draw_quad();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::upload_lights(Scene& scene)
+{
+    const size_t n = scene.m_lights.size();
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, m_light_buffer.m_name);
+    if (m_gpu_lights.size() < n)
+    {
+        m_gpu_lights.resize(n);
+        grow_gl_buffer(m_light_buffer.m_name, static_cast<std::int64_t>(n * sizeof(GpuLight)));
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, m_light_buffer.m_name);
+    }
+    uint32_t written = 0;
+    for (Light* light : scene.m_lights)
+    {
+        if (light->LightFlagWord::has_flags(light_sent))
+            light->fill_gpu_light(m_gpu_lights[written++]);
+    }
+    m_light_count = written;
+    if (written > 0)
+        glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(written * sizeof(GpuLight)),
+                        m_gpu_lights.data());
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+}
+
+void Graphics::shadow_pass(Scene& scene)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffers[framebuffer_shadow].m_fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, static_cast<GLsizei>(m_shadow_size.x), static_cast<GLsizei>(m_shadow_size.y));
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::model_shadow)];
+    glUseProgram(program);
+    set_mat4(program, "light_matrix", m_light_matrix);
+    for (Model* model : scene.m_models)
+    {
+        if (is_active(model))
+            model->draw_shadow();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::lighting_pass()
+{
+    bind_framebuffer(m_framebuffers[framebuffer_scene]);
+    glDisable(GL_DEPTH_TEST);
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::deferred)];
+    glUseProgram(program);
+    if (!m_sky_texture)
+        m_sky_texture = required<Texture>(m_reported_missing, "sky.jpg", "the lighting pass draws no sky");
+    m_sky_angle += delta_time * 0.01f;
+    set_sampler(program, "g_color_shader", 0, m_targets[target_color].m_texture_id);
+    set_sampler(program, "g_position_intensity", 1, m_targets[target_position].m_texture_id);
+    set_sampler(program, "g_normal_shininess", 2, m_targets[target_normal].m_texture_id);
+    set_sampler(program, "shadow_map", 3, m_framebuffers[framebuffer_shadow].m_depth_texture.m_texture_id);
+    set_sampler(program, "ssao", 4, color_of(m_framebuffers[framebuffer_ssao_blur]));
+    // Without "sky.jpg" unit 5 samples no texture: the sky is black.
+    set_sampler(program, "sky_projection", 5, m_sky_texture ? m_sky_texture->m_texture_id : 0);
+    if (m_sky_texture)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    set_int(program, "percentage_close_filtering", static_cast<GLint>(m_percentage_close_filtering));
+    set_float(program, "ambient_intensity", m_ambient_intensity);
+    set_mat4(program, "light_matrix", m_light_matrix);
+    set_vec3(program, "camera_position", owner_position(*m_camera));
+    set_uint(program, "light_num", m_light_count);
+    set_float(program, "sky_scale", m_sky_scale);
+    set_float(program, "sky_blend", m_sky_blend);
+    set_vec2(program, "sky_offset", glm::vec2(std::sin(m_sky_angle), std::cos(m_sky_angle)));
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, m_light_buffer.m_name);
+    select_subroutines(program, GL_FRAGMENT_SHADER, {"lighting"});
+    draw_quad();
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::blit_scene_depth()
+{
+    const Framebuffer& gbuffer = m_framebuffers[framebuffer_gbuffer];
+    const Framebuffer& scene = m_framebuffers[framebuffer_scene];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gbuffer.m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.m_fbo);
+    const glm::ivec2 from = gbuffer.m_depth_texture.m_size;
+    const glm::ivec2 to = scene.m_depth_texture.m_size;
+    glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::forward_pass()
+{
+    glEnable(GL_DEPTH_TEST);
+    bind_framebuffer(m_framebuffers[framebuffer_scene]);
+    // The GPU particles are drawn here once the particle stage exists.
+    if (m_sky_box.m_loaded)
+        m_sky_box.draw(*m_camera, m_shaders[static_cast<int>(ShaderId::sky_box)]);
+    draw_debug_shapes();
+    // The HUD pass draws its queue here once the user interface exists.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::draw_debug_shapes()
+{
+    const bool drawable = has_flags(graphics_initialised) && m_camera != nullptr &&
+                          !(m_debug_lines.empty() && m_debug_boxes.empty() && m_debug_spheres.empty());
+    if (drawable)
+    {
+        const GLuint program = m_shaders[static_cast<int>(ShaderId::model_picking)];
+        glUseProgram(program);
+        select_subroutines(program, GL_VERTEX_SHADER, {"no_animation"});
+        set_mat4(program, "projection_view", m_camera->m_projection * m_camera->m_view);
+        glDisable(GL_CULL_FACE);
+        for (const DebugLineMesh& lines : m_debug_lines)
+        {
+            set_mat4(program, "world", glm::mat4(1.0f));
+            set_vec3(program, "color", glm::vec3(lines.m_color));
+            glBindVertexArray(lines.m_vertex_array);
+            glDrawArrays(static_cast<GLenum>(lines.m_mode), 0, static_cast<GLsizei>(lines.m_vertex_count));
+        }
+        for (const DebugBox& box : m_debug_boxes)
+        {
+            const glm::mat4 world = glm::translate(glm::mat4(1.0f), box.m_position) *
+                                    glm::mat4_cast(glm::quat(glm::radians(box.m_rotation))) *
+                                    glm::scale(glm::mat4(1.0f), box.m_scale);
+            set_mat4(program, "world", world);
+            set_vec3(program, "color", glm::vec3(box.m_color));
+            glBindVertexArray(m_debug_cube_vao);
+            glDrawArrays(GL_LINES, 0, 24);
+        }
+        for (const DebugSphere& sphere : m_debug_spheres)
+        {
+            const glm::mat4 world =
+                glm::scale(glm::translate(glm::mat4(1.0f), sphere.m_center), glm::vec3(sphere.m_radius));
+            set_mat4(program, "world", world);
+            set_vec3(program, "color", glm::vec3(sphere.m_color));
+            glBindVertexArray(m_debug_circle_vao);
+            for (int circle = 0; circle < 3; ++circle)
+                glDrawArrays(GL_LINE_STRIP, circle * debug_circle_points, debug_circle_points);
+        }
+        glEnable(GL_CULL_FACE);
+        glBindVertexArray(0);
+    }
+    // One frame's shapes: the queues are emptied whether or not they could be drawn.
+    for (DebugLineMesh& lines : m_debug_lines)
+    {
+        if (lines.m_vertex_array != 0)
+            glDeleteVertexArrays(1, &lines.m_vertex_array);
+    }
+    m_debug_lines.clear();
+    m_debug_boxes.clear();
+    m_debug_spheres.clear();
+}
+
+void Graphics::bloom_pass()
+{
+    glDisable(GL_DEPTH_TEST);
+    const Framebuffer& bright = m_framebuffers[framebuffer_bright];
+    const Framebuffer& ping = m_framebuffers[framebuffer_ping];
+    const Framebuffer& pong = m_framebuffers[framebuffer_pong];
+    const GLuint scene_color = color_of(m_framebuffers[framebuffer_scene]);
+
+    bind_framebuffer(bright);
+    GLuint program = m_shaders[static_cast<int>(ShaderId::bloom)];
+    glUseProgram(program);
+    set_sampler(program, "deferred_texture", 0, scene_color);
+    set_float(program, "brightness_threshold", m_brightness_threshold);
+    draw_quad();
+
+    program = m_shaders[static_cast<int>(ShaderId::blur)];
+    glUseProgram(program);
+    for (uint32_t i = 0; i < m_blur_passes; ++i)
+    {
+        bind_framebuffer(ping);
+        select_subroutines(program, GL_FRAGMENT_SHADER, {"blur_horizontal"});
+        set_sampler(program, "texture_to_blur", 0, color_of(i == 0 ? bright : pong));
+        draw_quad();
+        bind_framebuffer(pong);
+        select_subroutines(program, GL_FRAGMENT_SHADER, {"blur_vertical"});
+        set_sampler(program, "texture_to_blur", 0, color_of(ping));
+        draw_quad();
+    }
+
+    bind_framebuffer(bright);
+    program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
+    glUseProgram(program);
+    set_sampler(program, "scene", 0, scene_color);
+    set_sampler(program, "bloom_blur", 1, color_of(pong));
+    set_int(program, "bloom", m_bloom ? 1 : 0);
+    set_float(program, "exposure", m_exposure);
+    set_float(program, "gamma", m_gamma);
+    draw_quad();
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::present()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    int width = 0;
+    int height = 0;
+    if (GLFWwindow* window = window_state().m_window)
+        glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::blend_color)];
+    glUseProgram(program);
+    set_sampler(program, "screen_tex", 0, m_targets[target_bright].m_texture_id);
+    set_vec3(program, "color", glm::vec3(m_fade_color));
+    set_float(program, "intensity", m_fade_intensity);
+    draw_quad();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+glm::vec3 screen_to_world(const glm::vec2& ndc)
+{
+    const Scene* scene = engine_state().m_current_scene;
+    const Camera* camera = scene ? scene->m_object_manager->m_camera_play : nullptr;
+    if (camera == nullptr)
+        return glm::vec3(0.0f);
+    Object& owner = *camera->m_owner;
+    const float n = camera->m_near;
+    const float h = std::tan(camera->m_fov * 0.5f * 0.017453292f) * n;
+    const float aspect = get_window_aspect_ratio();
+    return owner.get_world_position() - owner.get_world_z_axis() * n * 100.0f +
+           owner.get_world_y_axis() * h * ndc.y + owner.get_world_x_axis() * (aspect * h) * ndc.x;
+}

@@ -1,0 +1,131 @@
+#version 440 core
+// Deferred lighting: every lit pixel of the G-buffer gets the ambient term (dimmed by the
+// occlusion) and, for each light of the storage buffer, Lambert diffuse and Blinn-Phong
+// specular, attenuated for point and spot lights, faded at a spot's cone, and shadowed by the
+// shadow map for directional lights. Background pixels (colour alpha 1) show the sky image.
+in vec2 frag_uv;
+out vec4 frag_color;
+
+layout(binding = 0) uniform sampler2D g_color_shader;
+layout(binding = 1) uniform sampler2D g_position_intensity;
+layout(binding = 2) uniform sampler2D g_normal_shininess;
+layout(binding = 3) uniform sampler2D shadow_map;
+layout(binding = 4) uniform sampler2D ssao;
+layout(binding = 5) uniform sampler2D sky_projection;
+
+uniform int percentage_close_filtering;
+uniform float ambient_intensity;
+uniform mat4 light_matrix;
+uniform vec3 camera_position;
+uniform uint light_num;
+uniform float sky_scale;
+uniform float sky_blend;
+uniform vec2 sky_offset;
+
+// 64 bytes, tightly packed (std430 keeps float arrays at a 4-byte stride).
+struct Light
+{
+    float position[3];
+    float direction[3];
+    float color[3];
+    float linear;
+    float quadratic;
+    float cut_off;
+    float outer_cut_off;
+    int type;
+    uint reserved[2];
+};
+layout(std430, binding = 0) buffer Lights
+{
+    Light lights[];
+};
+
+vec3 triple(float v[3])
+{
+    return vec3(v[0], v[1], v[2]);
+}
+
+// The lit fraction of a world point for the directional lights, filtered over n x n taps.
+float light_visibility(vec3 world_position, vec3 normal)
+{
+    vec4 light_space = light_matrix * vec4(world_position, 1.0);
+    vec3 p = light_space.xyz / light_space.w * 0.5 + 0.5;
+    if (p.z > 1.0)
+        return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(shadow_map, 0));
+    int taps = clamp(percentage_close_filtering, 1, 9);
+    int first = -(taps / 2);
+    float bias = 0.002;
+    float shadowed = 0.0;
+    for (int x = 0; x < taps; ++x)
+    {
+        for (int y = 0; y < taps; ++y)
+        {
+            float depth = texture(shadow_map, p.xy + vec2(float(first + x), float(first + y)) * texel).r;
+            shadowed += p.z - bias > depth ? 1.0 : 0.0;
+        }
+    }
+    return 1.0 - shadowed / float(taps * taps);
+}
+
+subroutine vec3 Shading(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess);
+subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess)
+{
+    float occlusion = texture(ssao, frag_uv).r;
+    vec3 result = ambient_intensity * albedo * occlusion;
+    vec3 to_camera = normalize(camera_position - world_position);
+    float visibility = light_visibility(world_position, normal);
+    for (uint i = 0u; i < light_num; ++i)
+    {
+        Light light = lights[i];
+        vec3 color = triple(light.color);
+        vec3 direction = triple(light.direction);
+        if (dot(direction, direction) < 1e-12)
+            direction = vec3(0.0, -1.0, 0.0);
+        direction = normalize(direction);
+        vec3 to_light;
+        float strength = 1.0;
+        if (light.type == 0)
+        {
+            to_light = -direction;
+            strength = visibility;
+        }
+        else
+        {
+            vec3 offset = triple(light.position) - world_position;
+            float distance = length(offset);
+            to_light = distance > 0.0 ? offset / distance : vec3(0.0, 1.0, 0.0);
+            strength = 1.0 / (1.0 + light.linear * distance + light.quadratic * distance * distance);
+            if (light.type == 2)
+            {
+                float inner = cos(radians(light.cut_off));
+                float outer = cos(radians(light.outer_cut_off));
+                float theta = dot(to_light, -direction);
+                strength *= clamp((theta - outer) / max(inner - outer, 1e-4), 0.0, 1.0);
+            }
+        }
+        float diffuse = max(dot(normal, to_light), 0.0);
+        vec3 halfway = normalize(to_light + to_camera);
+        float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
+        result += strength * color * (diffuse * albedo + specular);
+    }
+    return result;
+}
+layout(location = 0) subroutine uniform Shading shade;
+
+void main()
+{
+    vec4 color_shader = texture(g_color_shader, frag_uv);
+    if (color_shader.a > 0.5)
+    {
+        vec3 sky = texture(sky_projection, frag_uv * sky_scale * 0.01 + sky_offset).rgb;
+        frag_color = vec4(mix(color_shader.rgb, sky, clamp(sky_blend, 0.0, 1.0)), 1.0);
+        return;
+    }
+    vec4 position_intensity = texture(g_position_intensity, frag_uv);
+    vec4 normal_shininess = texture(g_normal_shininess, frag_uv);
+    vec3 normal = normal_shininess.xyz;
+    normal = dot(normal, normal) > 1e-12 ? normalize(normal) : vec3(0.0, 1.0, 0.0);
+    frag_color = vec4(shade(color_shader.rgb, position_intensity.xyz, normal, position_intensity.w,
+                            normal_shininess.w), 1.0);
+}

@@ -1,0 +1,11 @@
+#version 440 core
+// The full-screen quad of every screen pass: clip-space position and texture coordinate.
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+out vec2 frag_uv;
+
+void main()
+{
+    frag_uv = uv;
+    gl_Position = vec4(position, 1.0);
+}

@@ -1,0 +1,50 @@
+#version 440 core
+// Screen-space ambient occlusion: for each pixel, how many of the kernel's samples in the
+// hemisphere around its normal lie behind the stored geometry (1: open, 0: fully occluded).
+in vec2 frag_uv;
+layout(binding = 0) uniform sampler2D g_position;
+layout(binding = 1) uniform sampler2D g_normal;
+layout(binding = 2) uniform sampler2D g_noise;
+
+uniform vec3 samples[64];
+uniform mat4 projection;
+uniform mat4 view;
+uniform int kernel_size;
+uniform float radius;
+uniform float bias;
+
+out float occlusion;
+
+void main()
+{
+    vec3 position = (view * vec4(texture(g_position, frag_uv).xyz, 1.0)).xyz;
+    vec3 stored_normal = texture(g_normal, frag_uv).xyz;
+    if (dot(stored_normal, stored_normal) < 1e-6)
+    {
+        occlusion = 1.0;
+        return;
+    }
+    vec3 normal = normalize(mat3(view) * stored_normal);
+    vec2 noise_scale = vec2(textureSize(g_position, 0)) / 4.0;
+    vec3 random = texture(g_noise, frag_uv * noise_scale).xyz;
+    if (dot(random, random) < 1e-6)
+        random = vec3(1.0, 0.0, 0.0);
+    vec3 tangent = random - normal * dot(random, normal);
+    if (dot(tangent, tangent) < 1e-6)
+        tangent = abs(normal.x) < 0.9 ? cross(normal, vec3(1.0, 0.0, 0.0)) : cross(normal, vec3(0.0, 1.0, 0.0));
+    tangent = normalize(tangent);
+    mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
+
+    int count = clamp(kernel_size, 0, 64);
+    float occluded = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        vec3 sample_position = position + tbn * samples[i] * radius;
+        vec4 offset = projection * vec4(sample_position, 1.0);
+        offset.xy = offset.xy / offset.w * 0.5 + 0.5;
+        float sample_depth = (view * vec4(texture(g_position, offset.xy).xyz, 1.0)).z;
+        float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
+        occluded += (sample_depth >= sample_position.z + bias ? 1.0 : 0.0) * range;
+    }
+    occlusion = count > 0 ? 1.0 - occluded / float(count) : 1.0;
+}
