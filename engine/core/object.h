@@ -44,13 +44,19 @@ enum ObjectFlags : int
 // The id of an object that has none yet.
 inline constexpr std::uint64_t no_object_id = ~std::uint64_t{0};
 
+// The deleter of an entry's behaviour tree: engine_delete, held back while a dispatch runs
+// (engine/behaviour_trees/source/blueprint.cpp).
+struct BlueprintDeleter
+{
+    void operator()(Blueprint* blueprint) const;
+};
+
 // One element of an object's component list: a component or a behaviour tree.
 struct ComponentEntry
 {
     std::string m_type_name; // the component's type name, or the behaviour tree's name
     std::unique_ptr<Component, DispatchSafeDeleter> m_component;
-    // The tree of a behaviour-tree entry, owned once behaviour trees exist; until then it stays null.
-    Blueprint* m_blueprint = nullptr;
+    std::unique_ptr<Blueprint, BlueprintDeleter> m_blueprint = nullptr; // the tree of a behaviour-tree entry
 };
 
 // Aligned to a cache line, so that what a forwarded event reads (the state flags, then the
@@ -87,7 +93,8 @@ public:
     void from_json(const Json::Value& value) override;
 
     // Enters the object into the scene: every component subscribes its events and enters the
-    // scene, in list order. A null scene is reported ("Null scene") and changes nothing.
+    // scene, and every behaviour tree is attached (loaded and subscribed), in list order. A null
+    // scene is reported ("Null scene") and changes nothing.
     void set_scene(Scene* scene);
     // Asks the frame loop to flush this object's dispatcher this frame (once per frame).
     void queue_event_flush();
@@ -121,10 +128,12 @@ public:
     template <class T>
     void remove_component();
 
-    // Adds the component class registered under name; nothing when an entry of that name
-    // exists or no class is registered under it.
+    // Adds the behaviour tree name + ".tree" when the resources hold one (a new Blueprint, attached
+    // when the object is in a scene), otherwise the component class registered under name; nothing
+    // when an entry of that name exists or there is neither.
     void add_component_by_name(const std::string& name);
-    // Removes the first entry of that name (no dependency cascade); nothing when none.
+    // Removes the first entry of that name (no dependency cascade): a component as
+    // remove_component_entry does, a behaviour tree as remove_blueprint does; nothing when none.
     void remove_component_by_name(const std::string& name);
     // Removes the entry holding exactly c (no cascade); warns when no entry holds it.
     void remove_component_entry(Component* c);
@@ -132,9 +141,13 @@ public:
     void clear_components();
     // Links every component's dependencies again, on this object and all its descendants.
     void relink_all();
-    // The behaviour trees of the entries, in entry order. Adding a tree by name, removing a tree
-    // entry and finding a tree by name come with behaviour trees.
+    // The behaviour trees of the entries, in entry order; the object keeps them.
     std::vector<Blueprint*> get_blueprints() const;
+    // The tree of the first behaviour-tree entry of that tree name, or null.
+    Blueprint* find_blueprint(const std::string& name) const;
+    // Ends the entry holding blueprint (its on_exit) and erases it, releasing the tree; warns when
+    // no entry holds it.
+    void remove_blueprint(Blueprint* blueprint);
     // Marks this object and every descendant as being written as an archetype.
     void set_saving_archetype(bool saving);
 
@@ -238,6 +251,8 @@ private:
     void forget_dependency_on(const Component* c);
     // Whether c is held by one of the entries.
     bool holds_component(const Component* c) const;
+    // The index of the entry holding blueprint, or the number of entries when none does.
+    std::size_t find_entry_of(const Blueprint* blueprint) const;
 
     // Membership of the manager's flush and destroy lists, so that appending stays O(1).
     bool m_queued_for_flush = false;

@@ -20,7 +20,8 @@ void write_object_json(const Object& object, Json::Value& json);
 
 // Reads what write_object_json writes; an absent or null member, and one of the wrong kind, keeps
 // its value. An array under "Components" replaces the entries (the old ones are released without
-// being ended): one per element with a component, whose owner becomes this object. An array under
+// being ended): one per element with a component or a behaviour tree, whose owner becomes this
+// object. An array under
 // "Children" replaces the children, null ones left out. The id is not read.
 void read_object_json(Object& object, const Json::Value& json);
 

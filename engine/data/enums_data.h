@@ -1,4 +1,16 @@
 #pragma once
+ENUM_NAMES(NodeCategory, core, composite, conditional, decorator, task, transform, physics_node, audio, player, conversor, check, enemy)
+ENUM_VALUES(NodeCategory, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)
+
+ENUM_NAMES(VarOptions, add, substract, set)
+ENUM_VALUES(VarOptions, 0, 1, 2)
+
+ENUM_NAMES(RayType, use_dir, use_end)
+ENUM_VALUES(RayType, 0, 1)
+
+ENUM_NAMES(CastActor, space_point, obj)
+ENUM_VALUES(CastActor, 0, 1)
+
 ENUM_NAMES(CollisionTime, all, started, persisted, ended)
 ENUM_VALUES(CollisionTime, 0, 1, 2, 3)
 

@@ -22,11 +22,12 @@ class Object;
 std::string cut_shown_name(std::string_view names, std::size_t& position);
 
 // The walk over the rows: every row is drawn, in list order, whatever the earlier rows
-// reported; true when any row reported a change. An entry is ShowAsDefault or a pointer to
-// the class's own show function (no argument, true when it changed something).
-template <class C, class... Entries, class... Members>
-bool show_properties(C& component, std::string_view names, const std::tuple<Entries...>& entries,
-                     Members... members)
+// reported; true when any row reported a change. An entry is ShowAsDefault, for which
+// default_row(object, member, name) draws the row, or a pointer to the class's own show function
+// (no argument, true when it changed something). The component and node inspectors share it.
+template <class C, class DefaultRow, class... Entries, class... Members>
+bool walk_shown_rows(C& object, std::string_view names, const std::tuple<Entries...>& entries,
+                     DefaultRow&& default_row, Members... members)
 {
     static_assert(sizeof...(Entries) == sizeof...(Members), "one show-function entry per shown member");
     std::size_t position = 0;
@@ -36,9 +37,9 @@ bool show_properties(C& component, std::string_view names, const std::tuple<Entr
         const std::string name = cut_shown_name(names, position);
         bool row_changed = false;
         if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, ShowAsDefault_t>)
-            row_changed = edit_with_undo(component, member, name);
+            row_changed = default_row(object, member, name);
         else
-            row_changed = (component.*entry)();
+            row_changed = (object.*entry)();
         changed = changed || row_changed;
     };
     [&]<std::size_t... I>(std::index_sequence<I...>)
@@ -47,6 +48,17 @@ bool show_properties(C& component, std::string_view names, const std::tuple<Entr
     }
     (std::index_sequence_for<Members...>{});
     return changed;
+}
+
+// The component walk: default rows are edited with undo.
+template <class C, class... Entries, class... Members>
+bool show_properties(C& component, std::string_view names, const std::tuple<Entries...>& entries,
+                     Members... members)
+{
+    return walk_shown_rows(
+        component, names, entries,
+        [](C& owner, auto member, const std::string& name) { return edit_with_undo(owner, member, name); },
+        members...);
 }
 
 // The section's collapsing header titled with the type name, with a close button bound to

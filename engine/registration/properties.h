@@ -1,6 +1,7 @@
 // properties.h: what the component generator's lines expand into. The generated files include
-// it by its bare name (the engine's build puts this folder on the include path), and only
-// engine/data/source/components_data.cpp does:
+// it by its bare name (the engine's build puts this folder on the include path):
+// engine/data/source/components_data.cpp for the lines below, and the node generator's
+// engine/data/source/nodes_data.cpp for the node lines (engine/behaviour_trees/node_registration.h):
 //
 //   REGISTER_COMPONENT(Camera)                     components_data.h, once per class
 //   SHOW_FUNCTIONS(Camera, &Camera::show_m_fov, ShowAsDefault)
@@ -24,6 +25,7 @@
 // ComponentReflection, so each line can take the pointers to the handlers of its class.
 #pragma once
 
+#include "engine/behaviour_trees/node_registration.h"
 #include "engine/core/component_marker.h"
 #include "engine/core/object.h"
 #include "engine/editor/inspector_registration.h"

@@ -3,6 +3,7 @@
 // way of loading, unloading and saving it. What a document contains is its users' business.
 #pragma once
 
+#include "engine/reflection/type_name.h"
 #include "engine/resources/resource.h"
 
 #include <json/value.h>
@@ -115,6 +116,8 @@ public:
 
     Json::Value m_document;
 };
+SPELL_CLASS(Archetype)
+SPELL_CLASS(BehaviourTree)
 
 // Replaces the resource's document by a copy of document and writes it to the resource's file;
 // returns whether the file was written (the document in memory is replaced either way).

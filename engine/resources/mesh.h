@@ -3,6 +3,7 @@
 // of its companion animation files ("<stem>.anim.<name>.<ext>").
 #pragma once
 
+#include "engine/reflection/type_name.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource.h"
 
@@ -131,3 +132,4 @@ public:
     std::vector<Material> m_materials;
     glm::mat4 m_global_inverse{1.0f}; // inverse of the root's transform; identity until loaded
 };
+SPELL_CLASS(Mesh)

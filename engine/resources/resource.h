@@ -3,6 +3,7 @@
 // ResourceHandler<T>, which counts how many handles point at it.
 #pragma once
 
+#include "engine/reflection/type_name.h"
 #include "engine/resources/file_type.h"
 
 #include <cstdint>
@@ -145,3 +146,4 @@ private:
     T* m_resource = nullptr;
     uint32_t m_owner = 0;
 };
+SPELL_CLASS_TEMPLATE(ResourceHandler)

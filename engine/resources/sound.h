@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/audio/backend/audio_layer.h"
+#include "engine/reflection/type_name.h"
 #include "engine/resources/resource.h"
 
 class Sound : public Resource
@@ -25,3 +26,4 @@ public:
     // Null until a load succeeds and again after an unload.
     audio::Sound m_sound;
 };
+SPELL_CLASS(Sound)

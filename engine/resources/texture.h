@@ -2,6 +2,7 @@
 // the record through which the renderer makes its render-target textures.
 #pragma once
 
+#include "engine/reflection/type_name.h"
 #include "engine/resources/resource.h"
 
 #include <cstdint>
@@ -46,3 +47,4 @@ struct RenderTexture
     glm::ivec2 m_size{0, 0};   // width and height in pixels
     bool m_created = false;
 };
+SPELL_CLASS(Texture)

@@ -3,6 +3,8 @@
 // "=" and "<<", and never glue a comment to an enumerator.
 #pragma once
 
+#include "engine/reflection/type_name.h"
+
 // How an input query reads a key or a gamepad button in this frame.
 enum class PressType
 {
@@ -234,3 +236,61 @@ enum class CollisionTime
     persisted,
     ended
 };
+
+// Whether a ray cast starts or ends at a point in space or at an object.
+enum class CastActor
+{
+    space_point,
+    obj
+};
+
+// How a ray cast's target is given: by a direction or by an end point.
+enum class RayType
+{
+    use_dir,
+    use_end
+};
+
+// The ways a behaviour-tree variable can be changed.
+enum class VarOptions
+{
+    add,
+    substract,
+    set
+};
+
+// The categories of the behaviour-tree node catalogue.
+enum class NodeCategory
+{
+    core,
+    composite,
+    conditional,
+    decorator,
+    task,
+    transform,
+    physics_node,
+    audio,
+    player,
+    conversor,
+    check,
+    enemy
+};
+
+// The enums' type names ("enum Ability"), which saved behaviour trees hold.
+SPELL_ENUM(PressType)
+SPELL_ENUM(ControllerButton)
+SPELL_ENUM(Key)
+SPELL_ENUM(CollisionGroup)
+SPELL_ENUM(LightType)
+SPELL_ENUM(TokenType)
+SPELL_ENUM(DropType)
+SPELL_ENUM(ControllerType)
+SPELL_ENUM(Ability)
+SPELL_ENUM(ControllerStick)
+SPELL_ENUM(MouseButton)
+SPELL_ENUM(RayCastType)
+SPELL_ENUM(CollisionTime)
+SPELL_ENUM(CastActor)
+SPELL_ENUM(RayType)
+SPELL_ENUM(VarOptions)
+SPELL_ENUM(NodeCategory)

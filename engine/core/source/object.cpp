@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/collider.h"
 #include "engine/core/block_storage.h"
 #include "engine/core/component.h"
@@ -8,6 +9,8 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/resource_manager.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -88,8 +91,13 @@ void Object::set_scene(Scene* scene)
     // The count is read again before each step: entering may add components.
     for (std::size_t i = 0; i < m_components.size(); ++i)
     {
+        if (Blueprint* blueprint = m_components[i].m_blueprint.get())
+        {
+            blueprint->m_owner = this;
+            blueprint->on_attach();
+            continue;
+        }
         Component* component = m_components[i].m_component.get();
-        // Behaviour-tree entries attach their tree here once behaviour trees exist.
         if (component == nullptr)
             continue;
         component->subscribe_events();
@@ -189,7 +197,20 @@ void Object::add_component_by_name(const std::string& name)
         if (entry.m_type_name == name)
             return;
     }
-    // Behaviour-tree resources named name + ".tree" are looked up first once behaviour trees exist.
+    ResourceManager* manager = current_resource_manager();
+    if (manager != nullptr && manager->table<BehaviourTree>().find(name + ".tree") != nullptr)
+    {
+        auto* blueprint = new Blueprint(name);
+        blueprint->m_owner = this;
+        ComponentEntry entry;
+        entry.m_type_name = name;
+        entry.m_blueprint.reset(blueprint);
+        m_components.push_back(std::move(entry));
+        // Outside a scene the tree is attached when the object enters one (set_scene).
+        if (m_scene != nullptr)
+            blueprint->on_attach();
+        return;
+    }
     Component* component = FactoryManager<Component>::create(name);
     if (component == nullptr)
         return; // neither a registered class nor a tree: nothing is added
@@ -210,9 +231,10 @@ void Object::remove_component_by_name(const std::string& name)
     {
         if (entry.m_type_name != name)
             continue;
-        // A behaviour-tree entry ends its tree here once behaviour trees exist.
         if (entry.m_component != nullptr)
             remove_component_entry(entry.m_component.get());
+        else if (entry.m_blueprint != nullptr)
+            remove_blueprint(entry.m_blueprint.get());
         return;
     }
 }
@@ -245,13 +267,18 @@ void Object::clear_components()
     // Every component ends before any entry is destroyed. An end hook may remove a sibling,
     // so each is looked up again before it is ended.
     std::vector<Component*> components;
+    std::vector<Blueprint*> blueprints = get_blueprints();
     for (const ComponentEntry& entry : m_components)
         components.push_back(entry.m_component.get());
     for (Component* component : components)
     {
-        // Behaviour-tree entries run their tree's exit here once behaviour trees exist.
         if (component != nullptr && holds_component(component))
             component->terminate();
+    }
+    for (Blueprint* blueprint : blueprints)
+    {
+        if (find_entry_of(blueprint) != m_components.size())
+            blueprint->on_exit();
     }
     m_components.clear();
 }
@@ -273,9 +300,44 @@ std::vector<Blueprint*> Object::get_blueprints() const
     for (const ComponentEntry& entry : m_components)
     {
         if (entry.m_blueprint != nullptr)
-            blueprints.push_back(entry.m_blueprint);
+            blueprints.push_back(entry.m_blueprint.get());
     }
     return blueprints;
+}
+
+Blueprint* Object::find_blueprint(const std::string& name) const
+{
+    for (const ComponentEntry& entry : m_components)
+    {
+        if (entry.m_blueprint != nullptr && entry.m_blueprint->get_name() == name)
+            return entry.m_blueprint.get();
+    }
+    return nullptr;
+}
+
+void Object::remove_blueprint(Blueprint* blueprint)
+{
+    if (find_entry_of(blueprint) == m_components.size())
+    {
+        report_warning("Trying to remove the component" + get_type_name<Blueprint>() + " to the object " +
+                       m_name + " but is not one of its components ");
+        return;
+    }
+    blueprint->on_exit();
+    // on_exit may have changed the list; erase the entry where it is now.
+    const std::size_t index = find_entry_of(blueprint);
+    if (index != m_components.size())
+        erase_entry(index);
+}
+
+std::size_t Object::find_entry_of(const Blueprint* blueprint) const
+{
+    for (std::size_t i = 0; i < m_components.size(); ++i)
+    {
+        if (blueprint != nullptr && m_components[i].m_blueprint.get() == blueprint)
+            return i;
+    }
+    return m_components.size();
 }
 
 void Object::set_saving_archetype(bool saving)

@@ -1,5 +1,6 @@
 #include "engine/core/object_json.h"
 
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/serialization/json_values.h"
@@ -22,9 +23,28 @@ void read_key(const Json::Value& json, const char* key, T& member)
         note_ignored_value(key);
 }
 
+// A behaviour-tree entry from the pair's "Value": true when the entry took a tree, which is attached
+// when the object enters its scene.
+bool read_blueprint_entry(Object& object, const Json::Value& pointees, ComponentEntry& entry)
+{
+    Blueprint* blueprint = nullptr;
+    read_key(pointees, "Value", blueprint);
+    if (blueprint == nullptr)
+        return false;
+    if (!claim_pointee(blueprint))
+    {
+        note_read_problem("a behaviour tree \"" + blueprint->m_name + "\" listed by two objects");
+        return false;
+    }
+    blueprint->m_owner = &object;
+    entry.m_blueprint.reset(blueprint);
+    return true;
+}
+
 // The new entries of an object from its "Components" array: one per element that names a
 // component, each taken from the document at most once.
-std::vector<ComponentEntry> read_entries(Object& object, const Json::Value& components)
+// Not inlined: read_object_json's frame stands on the stack once per level of an object tree.
+[[gnu::noinline]] std::vector<ComponentEntry> read_entries(Object& object, const Json::Value& components)
 {
     std::vector<ComponentEntry> entries;
     entries.reserve(components.size());
@@ -41,10 +61,12 @@ std::vector<ComponentEntry> read_entries(Object& object, const Json::Value& comp
         const Json::Value& pointees = json_member(element, "Value");
         Component* component = nullptr;
         read_key(pointees, "Key", component);
-        // Behaviour trees are read from the pair's "Value" once the Blueprint class exists; until
-        // then no entry holds one.
         if (component == nullptr)
+        {
+            if (read_blueprint_entry(object, pointees, entry))
+                entries.push_back(std::move(entry));
             continue;
+        }
         if (!claim_pointee(component))
         {
             note_read_problem("a \"" + component->type_name() + "\" listed by two objects");
@@ -93,9 +115,7 @@ void write_object_json(const Object& object, Json::Value& json)
         write_member(entry.m_type_name, element["Key"]);
         Json::Value& pointees = element["Value"];
         write_pointer(entry.m_component.get(), pointees["Key"]);
-        // Behaviour trees are written here once the Blueprint class exists; until then the slot
-        // is always empty.
-        pointees["Value"] = Json::Value(Json::UInt64(0));
+        write_pointer(entry.m_blueprint.get(), pointees["Value"]);
     }
     write_pointer(object.m_parent, json_member_to_write(json, "Parent"));
     write_member(object.m_children, json_member_to_write(json, "Children"));

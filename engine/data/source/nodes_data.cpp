@@ -1,2 +1,136 @@
 #include "properties.h"
+#include "variable_nodes.h"
+#include "composite_nodes.h"
+
+REGISTER_NODE(UpdateFromOtherBlueNode)
+SHOW_FUNCTIONS(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::show_m_other_var, &UpdateFromOtherBlueNode::show_m_local_var, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
+SHOW_PROPERTIES_NODES(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::m_other_var, &UpdateFromOtherBlueNode::m_local_var, &UpdateFromOtherBlueNode::m_change_local)
+SERIALIZE_NODES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
+
+REGISTER_NODE(UpdateOtherBlueNode)
+SHOW_FUNCTIONS(UpdateOtherBlueNode, &UpdateOtherBlueNode::show_m_other_var, &UpdateOtherBlueNode::show_m_local_var)
+SHOW_PROPERTIES_NAMES(UpdateOtherBlueNode, m_other_var, m_local_var)
+SHOW_PROPERTIES_NODES(UpdateOtherBlueNode, &UpdateOtherBlueNode::m_other_var, &UpdateOtherBlueNode::m_local_var)
+SERIALIZE_NODES(UpdateOtherBlueNode, m_other_var, m_local_var)
+
+REGISTER_NODE(ChangeLinkedFloatNode)
+SHOW_FUNCTIONS(ChangeLinkedFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ChangeLinkedFloatNode, m_link, m_new_val)
+SHOW_PROPERTIES_NODES(ChangeLinkedFloatNode, &ChangeLinkedFloatNode::m_link, &ChangeLinkedFloatNode::m_new_val)
+SERIALIZE_NODES(ChangeLinkedFloatNode, m_link, m_new_val)
+
+REGISTER_NODE(ChangeLinkedIntNode)
+SHOW_FUNCTIONS(ChangeLinkedIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ChangeLinkedIntNode, m_link, m_new_val)
+SHOW_PROPERTIES_NODES(ChangeLinkedIntNode, &ChangeLinkedIntNode::m_link, &ChangeLinkedIntNode::m_new_val)
+SERIALIZE_NODES(ChangeLinkedIntNode, m_link, m_new_val)
+
+REGISTER_NODE(SmallerThanIntNode)
+SHOW_FUNCTIONS(SmallerThanIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SmallerThanIntNode, m_var_to_check, m_check_val)
+SHOW_PROPERTIES_NODES(SmallerThanIntNode, &SmallerThanIntNode::m_var_to_check, &SmallerThanIntNode::m_check_val)
+SERIALIZE_NODES(SmallerThanIntNode, m_var_to_check, m_check_val)
+
+REGISTER_NODE(GreaterThanIntNode)
+SHOW_FUNCTIONS(GreaterThanIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(GreaterThanIntNode, m_var_to_check, m_check_val)
+SHOW_PROPERTIES_NODES(GreaterThanIntNode, &GreaterThanIntNode::m_var_to_check, &GreaterThanIntNode::m_check_val)
+SERIALIZE_NODES(GreaterThanIntNode, m_var_to_check, m_check_val)
+
+REGISTER_NODE(WaitNode)
+SHOW_FUNCTIONS(WaitNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
+SHOW_PROPERTIES_NODES(WaitNode, &WaitNode::m_wait_time, &WaitNode::m_cur_time, &WaitNode::m_random_bounds, &WaitNode::m_reset_timer)
+SERIALIZE_NODES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
+
+REGISTER_NODE(CheckBoolNode)
+SHOW_FUNCTIONS(CheckBoolNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(CheckBoolNode, m_bool_to_check, m_bool)
+SHOW_PROPERTIES_NODES(CheckBoolNode, &CheckBoolNode::m_bool_to_check, &CheckBoolNode::m_bool)
+SERIALIZE_NODES(CheckBoolNode, m_bool_to_check, m_bool)
+
+REGISTER_NODE(AddFloatNode)
+SHOW_FUNCTIONS(AddFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(AddFloatNode, m_value_to_add, m_float_result)
+SHOW_PROPERTIES_NODES(AddFloatNode, &AddFloatNode::m_value_to_add, &AddFloatNode::m_float_result)
+SERIALIZE_NODES(AddFloatNode, m_value_to_add, m_float_result)
+
+REGISTER_NODE(SetBoolNode)
+SHOW_FUNCTIONS(SetBoolNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetBoolNode, m_set_to_true, m_bool_to_set)
+SHOW_PROPERTIES_NODES(SetBoolNode, &SetBoolNode::m_set_to_true, &SetBoolNode::m_bool_to_set)
+SERIALIZE_NODES(SetBoolNode, m_set_to_true, m_bool_to_set)
+
+REGISTER_NODE(SetFloatNode)
+SHOW_FUNCTIONS(SetFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetFloatNode, m_value_to_change, m_new_value)
+SHOW_PROPERTIES_NODES(SetFloatNode, &SetFloatNode::m_value_to_change, &SetFloatNode::m_new_value)
+SERIALIZE_NODES(SetFloatNode, m_value_to_change, m_new_value)
+
+REGISTER_NODE(JustExecuteOnceNode)
+SHOW_FUNCTIONS(JustExecuteOnceNode)
+SHOW_PROPERTIES_NAMES(JustExecuteOnceNode)
+SHOW_PROPERTIES_NODES(JustExecuteOnceNode)
+SERIALIZE_NODES(JustExecuteOnceNode)
+
+REGISTER_NODE(SwitchNode)
+SHOW_FUNCTIONS(SwitchNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SwitchNode, m_index)
+SHOW_PROPERTIES_NODES(SwitchNode, &SwitchNode::m_index)
+SERIALIZE_NODES(SwitchNode, m_index)
+
+REGISTER_NODE(IfNode)
+SHOW_FUNCTIONS(IfNode)
+SHOW_PROPERTIES_NAMES(IfNode)
+SHOW_PROPERTIES_NODES(IfNode)
+SERIALIZE_NODES(IfNode)
+
+REGISTER_NODE(InverterNode)
+SHOW_FUNCTIONS(InverterNode)
+SHOW_PROPERTIES_NAMES(InverterNode)
+SHOW_PROPERTIES_NODES(InverterNode)
+SERIALIZE_NODES(InverterNode)
+
+REGISTER_NODE(LinearSelectorNode)
+SHOW_FUNCTIONS(LinearSelectorNode)
+SHOW_PROPERTIES_NAMES(LinearSelectorNode)
+SHOW_PROPERTIES_NODES(LinearSelectorNode)
+SERIALIZE_NODES(LinearSelectorNode)
+
+REGISTER_NODE(LinearSequenceNode)
+SHOW_FUNCTIONS(LinearSequenceNode)
+SHOW_PROPERTIES_NAMES(LinearSequenceNode)
+SHOW_PROPERTIES_NODES(LinearSequenceNode)
+SERIALIZE_NODES(LinearSequenceNode)
+
+REGISTER_NODE(RandomSelectorNode)
+SHOW_FUNCTIONS(RandomSelectorNode)
+SHOW_PROPERTIES_NAMES(RandomSelectorNode)
+SHOW_PROPERTIES_NODES(RandomSelectorNode)
+SERIALIZE_NODES(RandomSelectorNode)
+
+REGISTER_NODE(RandomSequenceNode)
+SHOW_FUNCTIONS(RandomSequenceNode)
+SHOW_PROPERTIES_NAMES(RandomSequenceNode)
+SHOW_PROPERTIES_NODES(RandomSequenceNode)
+SERIALIZE_NODES(RandomSequenceNode)
+
+REGISTER_NODE(ParallelNode)
+SHOW_FUNCTIONS(ParallelNode)
+SHOW_PROPERTIES_NAMES(ParallelNode)
+SHOW_PROPERTIES_NODES(ParallelNode)
+SERIALIZE_NODES(ParallelNode)
+
+REGISTER_NODE(SelectorNode)
+SHOW_FUNCTIONS(SelectorNode)
+SHOW_PROPERTIES_NAMES(SelectorNode)
+SHOW_PROPERTIES_NODES(SelectorNode)
+SERIALIZE_NODES(SelectorNode)
+
+REGISTER_NODE(SequenceNode)
+SHOW_FUNCTIONS(SequenceNode)
+SHOW_PROPERTIES_NAMES(SequenceNode)
+SHOW_PROPERTIES_NODES(SequenceNode)
+SERIALIZE_NODES(SequenceNode)
 

@@ -1,10 +1,12 @@
 #include "engine/editor/inspector.h"
 
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/object.h"
 #include "engine/editor/editor_actions.h"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <vector>
 
 std::string cut_shown_name(std::string_view names, std::size_t& position)
@@ -54,13 +56,34 @@ bool show_components(Object& object)
     // The pass walks a copy, since a removal changes the list; every copied component is
     // checked against the live list before it is touched, since a removal may have freed it.
     std::vector<std::pair<std::string, Component*>> entries;
+    std::vector<Blueprint*> blueprints;
     for (const ComponentEntry& entry : object.m_components)
-        entries.emplace_back(entry.m_type_name, entry.m_component.get());
-    bool changed = false;
-    for (const auto& [type_name, component] : entries)
     {
-        // Behaviour-tree entries get their inspector with behaviour trees.
-        if (component == nullptr || !still_listed(object, component))
+        entries.emplace_back(entry.m_type_name, entry.m_component.get());
+        blueprints.push_back(entry.m_blueprint.get());
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& [type_name, component] = entries[i];
+        if (component == nullptr)
+        {
+            // A behaviour-tree entry, drawn while the object still holds its tree.
+            const std::vector<Blueprint*> held = object.get_blueprints();
+            Blueprint* blueprint = blueprints[i];
+            if (blueprint == nullptr || std::find(held.begin(), held.end(), blueprint) == held.end())
+                continue;
+            blueprint->show_in_object_inspector();
+            if (blueprint->m_header_open)
+                continue;
+            auto* removal = new ActionRemoveComp();
+            removal->m_id = object.m_id;
+            removal->m_type_name = type_name;
+            record_action(removal);
+            object.remove_component_by_name(type_name);
+            continue;
+        }
+        if (!still_listed(object, component))
             continue;
         if (component->show_in_editor())
             changed = true;

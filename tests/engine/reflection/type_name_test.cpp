@@ -1,5 +1,17 @@
-#include "engine/reflection/glm_type_names.h"
 #include "engine/reflection/type_name.h"
+
+#include "engine/behaviour_trees/blueprint.h"
+#include "engine/behaviour_trees/link.h"
+#include "engine/core/events.h"
+#include "engine/graphics/particles.h"
+#include "engine/nodes/composite_nodes.h"
+#include "engine/reflection/glm_type_names.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/mesh.h"
+#include "engine/resources/sound.h"
+#include "engine/resources/texture.h"
+#include "engine/utils/color.h"
+#include "engine/utils/types.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +22,13 @@
 #include <string_view>
 #include <vector>
 
-// Stand-ins for engine and game types that come later; only their names matter here, and
+// Stand-ins for game and editor types that come later; only their names matter here, and
 // the unnamed namespace keeps them apart from the real classes.
 namespace
 {
 class Vendor;
 class TimedDestoyer;
 class HUD_editor;
-class LogicUpdate;
-class Mesh;
-class Archetype;
-class Sound;
-class Texture;
-struct ParticleID;
-struct ParticleEmitterData;
-struct Color;
-enum Ability : int;
-enum class VarOptions;
-enum CollisionGroup : int;
-enum class Key;
-template <class T>
-class ResourceHandler;
-template <class T>
-class Link;
 template <class T>
 struct Holder;
 class BlueprintEditor
@@ -47,20 +43,6 @@ public:
 SPELL_CLASS(Vendor)
 SPELL_CLASS(TimedDestoyer)
 SPELL_CLASS(HUD_editor)
-SPELL_CLASS(LogicUpdate)
-SPELL_CLASS(Mesh)
-SPELL_CLASS(Archetype)
-SPELL_CLASS(Sound)
-SPELL_CLASS(Texture)
-SPELL_STRUCT(ParticleID)
-SPELL_STRUCT(ParticleEmitterData)
-SPELL_STRUCT(Color)
-SPELL_ENUM(Ability)
-SPELL_ENUM(VarOptions)
-SPELL_ENUM(CollisionGroup)
-SPELL_ENUM(Key)
-SPELL_CLASS_TEMPLATE(ResourceHandler)
-SPELL_CLASS_TEMPLATE(Link)
 SPELL_STRUCT_TEMPLATE(Holder)
 SPELL_CLASS(BlueprintEditor::NodeID)
 SPELL_CLASS(BlueprintEditor::EditorNode)
@@ -112,8 +94,21 @@ TEST(TypeNameTest, NamesComeOutWithTheSavedSpellings)
         {&get_type_name<Link<std::vector<CollisionGroup>>>,
          "Link<class std::vector<enum CollisionGroup,class std::allocator<enum CollisionGroup> > >"},
         {&get_type_name<Link<Ability>>, "Link<enum Ability>"},
+        {&get_type_name<Link<CastActor>>, "Link<enum CastActor>"},
         {&get_type_name<Link<CollisionGroup>>, "Link<enum CollisionGroup>"},
+        {&get_type_name<Link<CollisionTime>>, "Link<enum CollisionTime>"},
+        {&get_type_name<Link<ControllerButton>>, "Link<enum ControllerButton>"},
+        {&get_type_name<Link<ControllerStick>>, "Link<enum ControllerStick>"},
+        {&get_type_name<Link<ControllerType>>, "Link<enum ControllerType>"},
         {&get_type_name<Link<Key>>, "Link<enum Key>"},
+        {&get_type_name<Link<MouseButton>>, "Link<enum MouseButton>"},
+        {&get_type_name<Link<PressType>>, "Link<enum PressType>"},
+        {&get_type_name<Link<RayCastType>>, "Link<enum RayCastType>"},
+        {&get_type_name<Link<RayType>>, "Link<enum RayType>"},
+        {&get_type_name<LinkIBlueprintVar>, "LinkIBlueprintVar"},
+        {&get_type_name<LinkExternal>, "LinkExternal"},
+        {&get_type_name<Blueprint>, "Blueprint"},
+        {&get_type_name<SequenceNode>, "SequenceNode"},
         // Only a leading "class " is cut: a struct over a class keeps its whole text.
         {&get_type_name<Holder<Mesh>>, "struct Holder<class Mesh>"},
     };
