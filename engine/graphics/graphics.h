@@ -133,6 +133,8 @@ public:
     void blit_scene_depth();
     void forward_pass();
     void draw_debug_shapes();
+    // Moves the shapes the physics recorded since the last frame into the queues.
+    void take_physics_debug_shapes();
     void bloom_pass();
     void present();
 

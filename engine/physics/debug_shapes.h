@@ -1,34 +1,21 @@
 // The debug shapes the physics asks to be drawn with the frame: the collider shapes (red boxes
 // and spheres) and the ray casts (green, blue and red lines with a yellow sphere at the origin).
 //
-// Why the physics keeps its own lists: the renderer's debug lists (add_debug_box, debug_spheres,
-// make_debug_lines) do not exist yet, so nothing draws these records; they are kept here, in
-// the renderer's terms (positions, full sizes, Euler angles in degrees, RGBA colours), for the
-// renderer's debug pass to take once it exists. Until then each physics step drops what was
-// recorded before the previous step (what the previous frame would have drawn), so the lists
-// hold about one frame.
+// Boxes and spheres are the renderer's own debug records. The physics keeps them, and its line
+// segments, in a list of its own because a step can run without a renderer or an OpenGL context
+// (a line mesh needs one): the renderer's debug pass takes the list every frame
+// (take_physics_debug_shapes), and without a renderer each physics step drops what was recorded
+// before the previous step (what the previous frame would have drawn), so the list holds about
+// one frame.
 #pragma once
+
+#include "engine/graphics/debug_draw.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <vector>
-
-struct DebugBox
-{
-    glm::vec3 m_position{0.0f};
-    glm::vec3 m_size{0.0f};     // full edge lengths
-    glm::vec3 m_rotation{0.0f}; // Euler angles in degrees
-    glm::vec4 m_color{1.0f};
-};
-
-struct DebugSphere
-{
-    glm::vec3 m_center{0.0f};
-    float m_radius = 0.0f;
-    glm::vec4 m_color{1.0f};
-};
 
 // One separate line segment.
 struct DebugLine

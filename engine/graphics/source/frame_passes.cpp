@@ -15,6 +15,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/shader.h"
+#include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>
@@ -27,9 +28,11 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -495,8 +498,36 @@ void Graphics::forward_pass()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Graphics::take_physics_debug_shapes()
+{
+    DebugShapes& physics = physics_debug_shapes();
+    m_debug_boxes.insert(m_debug_boxes.end(), physics.m_boxes.begin(), physics.m_boxes.end());
+    m_debug_spheres.insert(m_debug_spheres.end(), physics.m_spheres.begin(), physics.m_spheres.end());
+    // A line mesh needs the OpenGL context; the segments of one colour share one mesh.
+    if (has_flags(graphics_initialised))
+    {
+        std::vector<std::pair<glm::vec4, std::vector<glm::vec3>>> by_color;
+        for (const DebugLine& line : physics.m_lines)
+        {
+            auto same = std::find_if(by_color.begin(), by_color.end(),
+                                     [&](const auto& entry) { return entry.first == line.m_color; });
+            if (same == by_color.end())
+                same = by_color.insert(by_color.end(), {line.m_color, {}});
+            same->second.push_back(line.m_from);
+            same->second.push_back(line.m_to);
+        }
+        for (const auto& [color, points] : by_color)
+        {
+            DebugLineMesh record;
+            m_debug_lines.push_back(make_debug_lines(record, points, color, GL_LINES));
+        }
+    }
+    physics.clear();
+}
+
 void Graphics::draw_debug_shapes()
 {
+    take_physics_debug_shapes();
     const bool drawable = has_flags(graphics_initialised) && m_camera != nullptr &&
                           !(m_debug_lines.empty() && m_debug_boxes.empty() && m_debug_spheres.empty());
     if (drawable)

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/physics/debug_shapes.h"
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -269,6 +270,21 @@ TEST_F(RendererTest, DebugShapesAreDrawnOnceAndDropped)
     EXPECT_FALSE(glIsVertexArray(lines.m_vertex_array));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // The outlines were drawn into the lit scene before they were dropped.
+    EXPECT_FALSE(is_background(composite_pixel(centre, centre)));
+}
+
+TEST_F(RendererTest, ThePhysicsShapesOfTheFrameAreTakenAndDrawn)
+{
+    add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
+    DebugShapes& physics = physics_debug_shapes();
+    physics.m_lines.push_back({glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), debug_green});
+    physics.m_lines.push_back({glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), debug_green});
+    physics.m_spheres.push_back({glm::vec3(0.0f), 0.05f, debug_yellow});
+    render_frame();
+    EXPECT_TRUE(physics.m_lines.empty());
+    EXPECT_TRUE(physics.m_spheres.empty());
+    EXPECT_TRUE(m_graphics.m_debug_lines.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(is_background(composite_pixel(centre, centre)));
 }
 

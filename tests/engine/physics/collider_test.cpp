@@ -255,7 +255,7 @@ TEST_F(ColliderTest, ShapesAreDrawnAsRedBoxesAndSpheresAndPlanesNotAtAll)
     EXPECT_TRUE(shapes.m_spheres.empty());
     EXPECT_EQ(collider_of(turned).m_colliders[0].m_type, Collider_Mesh::rotated_box);
     EXPECT_EQ(shapes.m_boxes[0].m_position, glm::vec3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(shapes.m_boxes[0].m_size, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(shapes.m_boxes[0].m_scale, glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_NEAR(shapes.m_boxes[0].m_rotation.z, 30.0f, 1e-3f) << "Euler angles in degrees";
     EXPECT_EQ(shapes.m_boxes[0].m_color, debug_red);
 }

@@ -223,7 +223,7 @@ TEST_F(PhysicsStep, OutsidePlayNothingMovesOrHearsButShapesAreStillDrawn)
     EXPECT_EQ(m_physics.m_collision_table.names().size(), 17u);
     // The previous steps' shapes are dropped: one frame's worth is kept.
     ASSERT_EQ(physics_debug_shapes().m_boxes.size(), 1u);
-    EXPECT_EQ(physics_debug_shapes().m_boxes[0].m_size, glm::vec3(10.0f, 1.0f, 10.0f));
+    EXPECT_EQ(physics_debug_shapes().m_boxes[0].m_scale, glm::vec3(10.0f, 1.0f, 10.0f));
     EXPECT_EQ(physics_debug_shapes().m_boxes[0].m_color, debug_red);
     ASSERT_EQ(physics_debug_shapes().m_spheres.size(), 1u);
     EXPECT_EQ(physics_debug_shapes().m_spheres[0].m_radius, 0.5f);
