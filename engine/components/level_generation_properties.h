@@ -1,5 +1,5 @@
-// LevelGenerationProperties: the inspector entry of the engine's level-generation data
-//: one row, drawn by its own editor, and nothing saved.
+// LevelGenerationProperties: the inspector entry of the engine's level-generation data: one row,
+// drawn by the biome data editor (biome_editor.h), and nothing saved.
 #pragma once
 
 #include "engine/core/component_marker.h"
@@ -7,9 +7,8 @@
 class LevelGenerationProperties : public Component
 {
 public:
-    // The biome data editor ("ReLoad", "Save", the tabs "Biomes", "Tiles", "Ground"); it comes
-    // with level generation, until then it draws nothing and reports no change.
-    bool show_m_show() { return false; }
+    // The biome data editor ("ReLoad", "Save", the tabs "Biomes", "Tiles", "Ground").
+    bool show_m_show();
 
     // Names the inspector row; never saved.
     /* [display] [custom] */ bool m_show = false;

@@ -1,5 +1,7 @@
-// PalettePreservation: keeps its model's colours when the level generator repaints it
-//. It requires a Model on its object; what it keeps comes with level generation.
+// PalettePreservation: keeps its model textured with the level's palette: whenever its object
+// enters a scene, every material of the owner's Model takes the palette texture of the session's
+// style (the first palette in a scene without a LevelGenerator). The level generator puts it on
+// every piece it makes, so saved levels are re-textured when the style changes.
 #pragma once
 
 #include "engine/components/model.h"
@@ -8,6 +10,8 @@
 class PalettePreservation : public Component, public Dependency<Model>
 {
 public:
+    void enter_scene() override;
+
     COMPONENT
 };
 SPELL_CLASS(PalettePreservation)

@@ -4,6 +4,7 @@
 
 #include "engine/core/session.h"
 #include "engine/graphics/graphics_settings.h"
+#include "engine/level_generation/biome_data.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
@@ -31,7 +32,7 @@ struct LevelNameOrder
 using LevelSceneMap = std::map<ResourceHandler<Level>, Scene*, LevelNameOrder>;
 
 // The engine's global state: the level-to-scene cache, the resources, the saved settings and the
-// session and level handles. The level-generation data joins with level generation.
+// session and level handles, and the level-generation data.
 struct EngineState
 {
     // The program's state lists "resources" in the working folder; tests give a tree of their own.
@@ -55,6 +56,9 @@ struct EngineState
     Graphics m_graphics;
     Physics m_physics;
     SessionProperties m_session_properties;
+    // Biomes, tiles, piece meshes and palettes, rebuilt from the master biome document before
+    // every level start.
+    LevelGenerationData m_level_generation;
     ResourceHandler<SessionDataResource> m_current_session;
     ResourceHandler<SessionDataResource> m_pending_session;
     RunState m_run_state = run_state_running;

@@ -34,6 +34,8 @@ bool save_level(Level& level, const Scene& scene);
 // cannot be read (no "Level", a broken table) is reported and leaves the scene as it was. Returns
 // whether the scene now holds the document's content.
 bool load_level_into(ResourceManager& resources, Level& level, Scene& scene);
+// The name of the level whose document load_level_into is reading, empty outside such a read.
+std::string& level_being_read();
 
 // Makes the level file name (with ".level") in the levels folder from the scene: a new loaded
 // resource, or the existing one of that name with the warning "Resource " + name +

@@ -259,7 +259,8 @@ void engine_run()
             load_session(engine);
         if (engine.m_run_state == run_state_change_level)
             change_level();
-        // 3. The level-generation data is read again here once level generation exists.
+        // The run loop has no reload state yet, so the data is read again before every start.
+        reload_level_generation_data(engine.m_level_generation);
         start_level();
         engine.m_run_state = run_state_running;
         while (engine.m_run_state == run_state_running)

@@ -51,8 +51,19 @@ bool load_level_into(ResourceManager& resources, Level& level, Scene& scene)
         report_error("Level " + level.m_name + " has no \"Level\" scene");
         return false;
     }
-    return read_pointer_document_with(contents, "level " + level.m_name,
-                                      [&](const Json::Value& root) { read_tagged(scene, root); });
+    // Members that take their names from the level (a generator's tile map) read it here.
+    const std::string previous = level_being_read();
+    level_being_read() = level.m_name;
+    const bool read = read_pointer_document_with(contents, "level " + level.m_name,
+                                                 [&](const Json::Value& root) { read_tagged(scene, root); });
+    level_being_read() = previous;
+    return read;
+}
+
+std::string& level_being_read()
+{
+    static std::string name;
+    return name;
 }
 
 ResourceHandler<Level> create_level(ResourceManager& resources, const std::string& name, const Scene& scene)

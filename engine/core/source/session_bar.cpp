@@ -12,6 +12,7 @@
 #include "engine/editor/startup.h"
 #include "engine/editor/tab_bar.h"
 #include "engine/editor/widgets.h"
+#include "engine/level_generation/generate_all.h"
 #include "game/systems/game.h"
 
 #include <imgui.h>
@@ -156,9 +157,8 @@ void commands_popups(EngineState& engine)
     {
         if (ImGui::Selectable("Update Archs by name"))
             open_update = true;
-        // "Generate & Weld all Levels" runs every level's generator; it is enabled once level
-        // generation exists.
-        ImGui::Selectable("Generate & Weld all Levels", false, ImGuiSelectableFlags_Disabled);
+        if (ImGui::Selectable("Generate & Weld all Levels"))
+            generate_and_weld_all_levels(engine);
         ImGui::EndPopup();
     }
     if (open_update)

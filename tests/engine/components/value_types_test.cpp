@@ -5,6 +5,7 @@
 
 #include "engine/audio/studio_event.h"
 #include "engine/components/model.h"
+#include "engine/core/level.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/particles.h"
 #include "engine/level_generation/raw_texture.h"
@@ -247,8 +248,11 @@ TEST_F(ValueTypes, RawTextureHandlerWritesNothing)
     map.m_map_name = "level_1";
     map.m_pixels = {1, 2, 3};
     EXPECT_TRUE(json_of(map).isNull());
+    // Reading ignores the JSON: the map is named after the level being read, without extension.
+    level_being_read() = "forest.level";
     map.from_json(parse(R"({"m_map_name": "other"})"));
-    EXPECT_EQ(map.m_map_name, "level_1");
+    level_being_read().clear();
+    EXPECT_EQ(map.m_map_name, "forest");
     const RawTextureHandler copy = map;
     EXPECT_EQ(copy.m_pixels, map.m_pixels);
 }

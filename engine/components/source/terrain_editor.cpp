@@ -1,0 +1,144 @@
+#include "engine/components/terrain_editor.h"
+
+#include "engine/components/collider.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/level_generation/pathfinding.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <imgui.h>
+
+#include <cmath>
+
+namespace
+{
+// A shape's world-axis bounding box: centre and half extents.
+struct WorldBox
+{
+    glm::vec3 m_center;
+    glm::vec3 m_half;
+};
+
+WorldBox world_box(Object& owner, const Collider_Mesh& shape)
+{
+    const glm::vec3 centre = glm::vec3(owner.world_matrix() * glm::vec4(shape.m_offset, 1.0f));
+    const glm::vec3 half = owner.get_world_scale() * shape.m_scale * 0.5f;
+    // A rotated shape is bounded by the box around its turned corners.
+    const glm::mat3 turn = glm::mat3_cast(owner.get_world_rotation() * shape.m_rotation);
+    glm::vec3 bound(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 3; ++k)
+            bound[axis] += std::fabs(turn[k][axis]) * std::fabs(half[k]);
+    return {centre, bound};
+}
+
+bool overlap(const WorldBox& a, const WorldBox& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(a.m_center[axis] - b.m_center[axis]) >= a.m_half[axis] + b.m_half[axis])
+            return false;
+    return true;
+}
+
+constexpr glm::vec4 walkable_colour{0.0f, 128.0f / 255.0f, 0.0f, 1.0f};
+constexpr glm::vec4 blocked_colour{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 no_cells_colour{0.0f, 0.0f, 0.0f, 1.0f};
+} // namespace
+
+TerrainDrawing terrain_drawing(const PathfindingGrid& grid)
+{
+    TerrainDrawing drawing;
+    if (grid.m_terrain == nullptr)
+        return drawing;
+    const glm::vec3 p = grid.m_terrain->get_world_position();
+    const float c = grid.m_cell_size;
+    const float w = grid.m_grid_width * c / 2.0f;
+    const float h = grid.m_grid_height * c / 2.0f;
+    drawing.m_outline = {
+        {p.x - w, p.y, p.z + h}, {p.x + w, p.y, p.z + h}, {p.x + w, p.y, p.z - h}, {p.x - w, p.y, p.z - h}};
+    drawing.m_outline_colour = grid.has_cells() ? walkable_colour : no_cells_colour;
+    // With cells, the allocated table decides which cells exist (the requested size only places
+    // them); without, the requested cells are drawn black.
+    const bool cells = grid.has_cells();
+    const int rows = cells ? grid.rows() : grid.m_grid_height;
+    const int columns = cells ? grid.columns() : grid.m_grid_width;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            drawing.m_boxes.push_back({grid_cell_to_world(grid, row, column), glm::vec3(0.9f * c),
+                                       !cells                           ? no_cells_colour
+                                       : grid.m_cells[row][column] != 0 ? walkable_colour
+                                                                        : blocked_colour});
+    return drawing;
+}
+
+void TerrainEditor::enter_scene()
+{
+    if (m_width == 0 || m_height == 0)
+        return;
+    PathfindingGrid& grid = pathfinding_grid();
+    grid.m_grid_width = static_cast<int>(m_width);
+    grid.m_grid_height = static_cast<int>(m_height);
+    grid.m_terrain = m_owner;
+    grid.allocate_cells();
+    resize_pathfinding_grid(grid, pathfinder());
+    set_walls_by_collision();
+}
+
+void TerrainEditor::set_walls_by_collision()
+{
+    PathfindingGrid& grid = pathfinding_grid();
+    Scene* scene = m_owner->m_scene;
+    if (scene == nullptr || !grid.has_cells())
+        return;
+    // The probe is a cell-sized box tested against every static shape. The physics narrow phase
+    // that would test the exact shapes does not exist in this checkout; until it does, shapes are
+    // tested by their world-axis bounding boxes, which is exact for the level's axis-aligned boxes.
+    const glm::vec3 probe_half(grid.m_cell_size / 2.0f);
+    Object* terrain = grid.m_terrain;
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int column = 0; column < grid.columns(); ++column)
+        {
+            const WorldBox probe{grid_cell_to_world(grid, row, column), probe_half};
+            bool blocked = false;
+            for (Collider* collider : scene->m_static_colliders)
+            {
+                if (collider->m_owner == m_owner || collider->m_owner == terrain)
+                    continue;
+                for (const Collider_Mesh& shape : collider->m_colliders)
+                    if (overlap(probe, world_box(*collider->m_owner, shape)))
+                    {
+                        blocked = true;
+                        break;
+                    }
+                if (blocked)
+                    break;
+            }
+            grid.m_cells[row][column] = blocked ? 0 : 1;
+        }
+}
+
+void TerrainEditor::on_logic_update_editor(const LogicUpdateEditor& event)
+{
+    if (m_draw_terrain)
+        m_drawing = terrain_drawing(pathfinding_grid());
+}
+
+bool TerrainEditor::show_m_settings()
+{
+    PathfindingGrid& grid = pathfinding_grid();
+    if (ImGui::Button("Create"))
+    {
+        grid.m_terrain = m_owner;
+        grid.allocate_cells();
+        resize_pathfinding_grid(grid, pathfinder());
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Destroy") && grid.has_cells())
+        grid.free_cells();
+    grid.m_grid_width = static_cast<int>(m_width);
+    grid.m_grid_height = static_cast<int>(m_height);
+    if (grid.has_cells() && ImGui::Button("Set walls by collision"))
+        set_walls_by_collision();
+    return false;
+}

@@ -1,0 +1,268 @@
+#include "engine/level_generation/raw_texture.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/level.h"
+#include "engine/core/report.h"
+#include "engine/graphics/gl_context.h"
+#include "engine/level_generation/biome_data.h"
+
+#include <GL/glew.h>
+#include <imgui.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <filesystem>
+
+std::string strip_level_extension(const std::string& level_name)
+{
+    const std::size_t dot = level_name.rfind('.');
+    return dot == std::string::npos ? level_name : level_name.substr(0, dot);
+}
+
+void RawTextureHandler::from_json(const Json::Value& value)
+{
+    const std::string& reading = level_being_read();
+    m_map_name = strip_level_extension(reading.empty() ? engine_state().get_current_level_name() : reading);
+}
+
+void RawTextureHandler::load_tile_map(const std::string& name, const LevelGenerationData& data)
+{
+    const std::string path = std::string(tile_map_folder) + name + ".bmp";
+    int width = 0;
+    int height = 0;
+    int channels_in_file = 0;
+    // The flip flag is global to stb_image: rows are kept from the top of the image.
+    stbi_set_flip_vertically_on_load(0);
+    stbi_uc* decoded = stbi_load(path.c_str(), &width, &height, &channels_in_file, m_channels);
+    if (decoded == nullptr || width <= 0 || height <= 0)
+    {
+        if (decoded != nullptr)
+            stbi_image_free(decoded);
+        report_warning("Texture not Found: " + name);
+        return;
+    }
+    m_map_width = width;
+    m_map_height = height;
+    m_pixels.assign(decoded, decoded + static_cast<std::size_t>(width) * height * m_channels);
+    stbi_image_free(decoded);
+    snap_tile_map_colors(data);
+    m_loaded = true;
+}
+
+bool RawTextureHandler::save_tile_map(const std::string& name) const
+{
+    if (!m_loaded)
+        return true;
+    const std::string path = std::string(tile_map_folder) + name + ".bmp";
+    if (stbi_write_bmp(path.c_str(), m_map_width, m_map_height, m_channels, m_pixels.data()) == 0)
+    {
+        report_warning("Could not open file for writing: " + path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> RawTextureHandler::get_pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_map_width || y >= m_map_height)
+        return {};
+    const std::size_t at = (static_cast<std::size_t>(y) * m_map_width + x) * m_channels;
+    if (at + 3 > m_pixels.size())
+        return {};
+    return {m_pixels[at], m_pixels[at + 1], m_pixels[at + 2]};
+}
+
+void RawTextureHandler::snap_tile_map_colors(const LevelGenerationData& data)
+{
+    for (int x = 0; x < m_map_width; ++x)
+        for (int y = 0; y < m_map_height; ++y)
+            if (const TileData* tile = find_tile_by_color(data, get_pixel(x, y)))
+                paint_cell(x, y, tile->m_color);
+}
+
+void RawTextureHandler::create_tile_map(glm::ivec2 size, const std::string& level_name)
+{
+    if (level_name.empty())
+    {
+        report_warning("Can't create a texture if the level is not saved");
+        return;
+    }
+    if (size.x <= 0 || size.y <= 0)
+    {
+        report_warning("Tile map size must be positive, got " + std::to_string(size.x) + " x " +
+                       std::to_string(size.y));
+        return;
+    }
+    m_map_name = strip_level_extension(level_name);
+    m_map_width = size.x;
+    m_map_height = size.y;
+    m_pixels.assign(static_cast<std::size_t>(size.x) * size.y * m_channels, 0);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const bool border = x == 0 || y == 0 || x == size.x - 1 || y == size.y - 1;
+            m_pixels[(static_cast<std::size_t>(y) * size.x + x) * m_channels + 1] = border ? 0 : 255;
+        }
+    m_loaded = true;
+}
+
+void RawTextureHandler::paint_cell(int x, int y, const std::vector<std::uint8_t>& colour)
+{
+    if (x < 0 || y < 0 || x >= m_map_width || y >= m_map_height || colour.size() < 3)
+        return;
+    const std::size_t at = (static_cast<std::size_t>(y) * m_map_width + x) * m_channels;
+    if (at + 3 > m_pixels.size())
+        return;
+    std::copy_n(colour.begin(), 3, m_pixels.begin() + at);
+}
+
+void RawTextureHandler::paint_brush(int c, int r, bool square, const std::vector<std::uint8_t>& colour)
+{
+    const int half = m_brush_size / 2;
+    for (int j = (1 - m_brush_size) / 2; j <= half; ++j)
+        for (int i = (1 - m_brush_size) / 2; i <= half; ++i)
+            if (square || i * i + j * j < half * half)
+                paint_cell(c + i, r + j, colour);
+    paint_cell(c, r, colour);
+}
+
+int& selected_paint_tile()
+{
+    static int selected = 0;
+    return selected;
+}
+
+namespace
+{
+// The paint tool's one texture, made on first use and kept for the program's life.
+unsigned paint_tool_texture(const RawTextureHandler& map)
+{
+    static GLuint texture = 0;
+    if (!gl_context_current())
+        return 0;
+    if (texture == 0)
+        glGenTextures(1, &texture);
+    if (map.m_loaded)
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, map.m_map_width, map.m_map_height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     map.m_pixels.data());
+    }
+    return texture;
+}
+} // namespace
+
+bool RawTextureHandler::show_paint_tool(bool& open, const LevelGenerationData& data)
+{
+    ImGui::SetNextWindowSize(ImVec2(500.0f, 500.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    if (!ImGui::Begin("Paint Tool", &open,
+                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                          ImGuiWindowFlags_HorizontalScrollbar))
+    {
+        ImGui::End();
+        return false;
+    }
+    const unsigned texture = paint_tool_texture(*this);
+    ImGui::Columns(2, "column");
+    ImGui::TextUnformatted("Current Tilemap");
+    if (m_map_width > 0)
+    {
+        ImGui::SameLine(0.0f, 10.0f);
+        ImGui::Text("Size: %d x %d", m_map_width, m_map_height);
+    }
+    if (m_loaded)
+    {
+        const ImVec2 size(static_cast<float>(m_map_width * m_cell_pixels),
+                          static_cast<float>(m_map_height * m_cell_pixels));
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), size);
+        int& selected = selected_paint_tile();
+        if (selected >= static_cast<int>(data.m_tiles.size()))
+            selected = 0;
+        const bool left = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+        const bool right = ImGui::IsMouseDown(ImGuiMouseButton_Right);
+        if (ImGui::IsItemHovered() && (left || right) && !data.m_tiles.empty())
+        {
+            const ImVec2 mouse = ImGui::GetMousePos();
+            const ImVec2 cursor = ImGui::GetCursorScreenPos();
+            const int c = static_cast<int>((mouse.x - cursor.x) / m_cell_pixels);
+            const int r = static_cast<int>(m_map_height - (cursor.y - mouse.y - 10.0f) / m_cell_pixels);
+            paint_brush(c, r, left, data.m_tiles[selected].m_color);
+        }
+    }
+    else
+        ImGui::TextUnformatted("No Texture Found");
+    ImGui::NextColumn();
+    ImGui::TextUnformatted("Texture");
+    if (ImGui::Button("Create"))
+    {
+        ImGui::OpenPopup("Select Size");
+        m_new_size = glm::ivec2(30, 20);
+    }
+    if (ImGui::BeginPopup("Select Size"))
+    {
+        ImGui::InputInt2("Size", &m_new_size.x);
+        if (ImGui::Button("Confirm"))
+        {
+            ImGui::CloseCurrentPopup();
+            create_tile_map(m_new_size, engine_state().get_current_level_name());
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::TextUnformatted("Options");
+    if (!data.m_tiles.empty())
+    {
+        float brush = static_cast<float>(m_brush_size);
+        if (ImGui::SliderFloat("Brush Size", &brush, 1.0f, 20.0f, "%.0f"))
+            m_brush_size = static_cast<int>(brush);
+        for (std::size_t i = 0; i < data.m_tiles.size(); ++i)
+        {
+            const TileData& tile = data.m_tiles[i];
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(tile.m_name.c_str(), selected_paint_tile() == static_cast<int>(i), 0,
+                                  ImVec2(100.0f, 38.0f)))
+                selected_paint_tile() = static_cast<int>(i);
+            ImGui::SameLine(110.0f);
+            const ImVec4 colour(tile.m_color[0] / 255.0f, tile.m_color[1] / 255.0f, tile.m_color[2] / 255.0f,
+                                1.0f);
+            ImGui::ColorButton("##tile_colour", colour);
+            ImGui::PopID();
+        }
+    }
+    ImGui::Columns(1);
+    ImGui::End();
+    return false;
+}
+
+void recolor_tile_maps(const std::vector<std::uint8_t>& old_colour,
+                       const std::vector<std::uint8_t>& new_colour, const LevelGenerationData& data)
+{
+    if (old_colour.size() < 3 || new_colour.size() < 3)
+        return;
+    std::error_code error;
+    std::vector<std::filesystem::path> maps;
+    for (const auto& entry : std::filesystem::directory_iterator(tile_map_folder, error))
+        if (entry.is_regular_file(error) && entry.path().extension() == ".bmp")
+            maps.push_back(entry.path());
+    std::sort(maps.begin(), maps.end());
+    for (const std::filesystem::path& path : maps)
+    {
+        RawTextureHandler map;
+        const std::string base = path.stem().string();
+        map.load_tile_map(base, data);
+        if (!map.m_loaded)
+            continue;
+        for (int y = 0; y < map.m_map_height; ++y)
+            for (int x = 0; x < map.m_map_width; ++x)
+                if (map.get_pixel(x, y) ==
+                    std::vector<std::uint8_t>(old_colour.begin(), old_colour.begin() + 3))
+                    map.paint_cell(x, y, new_colour);
+        map.save_tile_map(base);
+    }
+}

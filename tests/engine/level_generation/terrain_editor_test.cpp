@@ -1,0 +1,79 @@
+// The terrain editor: the grid filled from the static colliders, and its drawing.
+#include "level_generation_fixture.h"
+
+#include "engine/components/collider.h"
+#include "engine/components/rigidbody.h"
+#include "engine/components/terrain_editor.h"
+#include "engine/level_generation/pathfinding.h"
+
+namespace
+{
+class Terrain : public LevelGenerationTest
+{
+protected:
+    void TearDown() override
+    {
+        pathfinding_grid() = PathfindingGrid();
+        pathfinder().m_nodes.clear();
+        LevelGenerationTest::TearDown();
+    }
+    // A static unit box at position.
+    Object* add_static_box(const glm::vec3& position)
+    {
+        Object* box = add_object("box");
+        box->m_position = position;
+        box->invalidate_transform();
+        box->add_component<Rigidbody>()->set_dynamic(false);
+        box->add_component<Collider>();
+        return box;
+    }
+};
+} // namespace
+
+TEST_F(Terrain, StaticBoxOnTheCentreBlocksOnlyTheCentreCell)
+{
+    add_static_box({0.0f, 0.0f, 0.0f});
+    Object* terrain = add_object("terrain");
+    // A collider on the terrain's own object never blocks.
+    terrain->add_component<Rigidbody>()->set_dynamic(false);
+    terrain->add_component<Collider>()->m_colliders.front().m_scale = glm::vec3(10.0f);
+    TerrainEditor* editor = terrain->add_component<TerrainEditor>();
+    editor->m_width = 3;
+    editor->m_height = 3;
+    editor->enter_scene();
+    const PathfindingGrid& grid = pathfinding_grid();
+    ASSERT_EQ(grid.rows(), 3);
+    ASSERT_EQ(grid.columns(), 3);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(grid.m_cells[row][column], row == 1 && column == 1 ? 0 : 1) << row << "," << column;
+    EXPECT_EQ(pathfinder().m_nodes.size(), 3u);
+}
+
+TEST_F(Terrain, ChangedSizeAfterAllocationNeverReachesPastTheCells)
+{
+    Object* terrain = add_object("terrain");
+    TerrainEditor* editor = terrain->add_component<TerrainEditor>();
+    editor->m_width = 2;
+    editor->m_height = 2;
+    editor->enter_scene();
+    // The inspector writes a larger size every frame; scanning and drawing keep to the cells made.
+    pathfinding_grid().m_grid_width = 50;
+    pathfinding_grid().m_grid_height = 50;
+    editor->set_walls_by_collision();
+    editor->m_draw_terrain = true;
+    editor->on_logic_update_editor(LogicUpdateEditor{});
+    EXPECT_EQ(editor->m_drawing.m_boxes.size(), 4u);
+    for (const TerrainDrawing::Box& box : editor->m_drawing.m_boxes)
+        EXPECT_EQ(box.m_colour, glm::vec4(0.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    // After "Destroy" the outline and every requested cell are black.
+    pathfinding_grid().free_cells();
+    pathfinding_grid().m_grid_width = 3;
+    pathfinding_grid().m_grid_height = 2;
+    editor->on_logic_update_editor(LogicUpdateEditor{});
+    EXPECT_EQ(editor->m_drawing.m_boxes.size(), 6u);
+    for (const TerrainDrawing::Box& box : editor->m_drawing.m_boxes)
+        EXPECT_EQ(box.m_colour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(editor->m_drawing.m_outline_colour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(editor->m_drawing.m_outline.size(), 4u);
+}

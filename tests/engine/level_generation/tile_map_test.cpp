@@ -1,0 +1,130 @@
+// The tile map: creation, pixel look-ups at the edges, the brush, loading (with colour snapping),
+// saving and recolouring the maps of a folder.
+#include "level_generation_fixture.h"
+
+#include "support/report_capture.h"
+
+#include <set>
+
+namespace
+{
+class TileMap : public LevelGenerationTest
+{
+};
+
+std::set<std::pair<int, int>> painted_cells(const RawTextureHandler& map)
+{
+    std::set<std::pair<int, int>> cells;
+    for (int y = 0; y < map.m_map_height; ++y)
+        for (int x = 0; x < map.m_map_width; ++x)
+            if (map.get_pixel(x, y) == colour_of('D'))
+                cells.insert({x, y});
+    return cells;
+}
+} // namespace
+
+TEST_F(TileMap, CreateMakesABlackBorderAroundGreenAndNeedsASavedLevel)
+{
+    RawTextureHandler map;
+    ReportCapture capture;
+    map.create_tile_map({3, 3}, "");
+    EXPECT_EQ(capture.texts(),
+              std::vector<std::string>{"warning: Can't create a texture if the level is not saved"});
+    EXPECT_FALSE(map.m_loaded);
+
+    map.create_tile_map({3, 3}, "forest.v2.level");
+    EXPECT_EQ(map.m_map_name, "forest.v2");
+    int black = 0;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            black += map.get_pixel(x, y) == std::vector<std::uint8_t>{0, 0, 0};
+    EXPECT_EQ(black, 8);
+    EXPECT_EQ(map.get_pixel(1, 1), (std::vector<std::uint8_t>{0, 255, 0}));
+    // Outside the map on every side.
+    for (auto [x, y] : {std::pair{3, 0}, {0, 3}, {-1, 0}, {0, -1}})
+        EXPECT_TRUE(map.get_pixel(x, y).empty()) << x << "," << y;
+}
+
+TEST_F(TileMap, BrushPaintsASquareWithTheLeftButtonAndADiscWithTheRight)
+{
+    using Cells = std::set<std::pair<int, int>>;
+    struct Case
+    {
+        int size;
+        bool square;
+        Cells expected;
+    } cases[] = {
+        {3, true, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
+        {3, false, {{2, 2}}},
+        {2, true, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
+        {5, false, {{2, 2}, {1, 2}, {3, 2}, {2, 1}, {2, 3}, {1, 1}, {3, 1}, {1, 3}, {3, 3}}},
+    };
+    for (const Case& c : cases)
+    {
+        RawTextureHandler map = make_map({"GGGGG", "GGGGG", "GGGGG", "GGGGG", "GGGGG"});
+        map.m_brush_size = c.size;
+        map.paint_brush(2, 2, c.square, colour_of('D'));
+        EXPECT_EQ(painted_cells(map), c.expected) << c.size << (c.square ? " square" : " disc");
+    }
+    // At the corner the cells outside the map are skipped.
+    RawTextureHandler map = make_map({"GG", "GG"});
+    map.m_brush_size = 3;
+    map.paint_brush(0, 0, true, colour_of('D'));
+    EXPECT_EQ(painted_cells(map), (Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+}
+
+TEST_F(TileMap, SavedMapLoadsBackWithColoursSnappedToTheirTiles)
+{
+    RawTextureHandler map = make_map({"GWD", "HG."});
+    // Near the ground colour, not equal to it.
+    map.paint_cell(1, 1, {5, 250, 7});
+    ASSERT_TRUE(map.save_tile_map("level_a"));
+
+    RawTextureHandler loaded;
+    loaded.load_tile_map("level_a", data());
+    ASSERT_TRUE(loaded.m_loaded);
+    EXPECT_EQ(loaded.m_map_width, 3);
+    EXPECT_EQ(loaded.m_map_height, 2);
+    EXPECT_EQ(loaded.get_pixel(1, 1), colour_of('G'));
+    EXPECT_EQ(loaded.get_pixel(1, 0), colour_of('W'));
+    EXPECT_EQ(loaded.get_pixel(2, 0), colour_of('D'));
+    EXPECT_EQ(loaded.get_pixel(2, 1), colour_of('.')); // no tile: kept as it is
+}
+
+TEST_F(TileMap, MissingOrCorruptMapIsReportedAndKeepsThePixels)
+{
+    m_tree.write("resources/biome_data/broken.bmp", "BM this is no bitmap");
+    RawTextureHandler map = make_map({"GG"});
+    const std::vector<std::uint8_t> before = map.m_pixels;
+    ReportCapture capture;
+    map.load_tile_map("absent", data());
+    map.load_tile_map("broken", data());
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning: Texture not Found: absent",
+                                                         "warning: Texture not Found: broken"}));
+    EXPECT_EQ(map.m_pixels, before);
+    EXPECT_EQ(map.m_map_width, 2);
+
+    // A map never loaded or created writes nothing.
+    RawTextureHandler empty;
+    EXPECT_TRUE(empty.save_tile_map("never"));
+    EXPECT_FALSE(m_tree.exists("resources/biome_data/never.bmp"));
+}
+
+TEST_F(TileMap, RecolouringRewritesThatColourInEveryMapOfTheFolder)
+{
+    make_map({"GW", "WG"}).save_tile_map("one");
+    make_map({"WW"}).save_tile_map("two");
+    recolor_tile_maps(colour_of('W'), {40, 50, 60}, data());
+    for (const char* name : {"one", "two"})
+    {
+        RawTextureHandler map;
+        map.load_tile_map(name, data());
+        for (int y = 0; y < map.m_map_height; ++y)
+            for (int x = 0; x < map.m_map_width; ++x)
+                EXPECT_NE(map.get_pixel(x, y), colour_of('W')) << name;
+    }
+    RawTextureHandler one;
+    one.load_tile_map("one", data());
+    EXPECT_EQ(one.get_pixel(1, 0), (std::vector<std::uint8_t>{40, 50, 60}));
+    EXPECT_EQ(one.get_pixel(0, 0), colour_of('G'));
+}
