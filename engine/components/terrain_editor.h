@@ -37,7 +37,7 @@ public:
     // resized and its cells filled from the static colliders.
     void enter_scene() override;
 
-    // While m_draw_terrain: builds the grid's drawing (m_drawing).
+    // While m_draw_terrain: builds the grid's drawing (m_drawing) and queues it for this frame.
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event);
 
     // Every cell of the allocated grid: 0 when a box of the cell's size at its centre overlaps a
@@ -54,8 +54,7 @@ public:
     /* [property] */ unsigned int m_width = 0;
     /* [property] */ unsigned int m_height = 0;
 
-    // The last drawing built. The renderer's debug line and box lists that would show it do not
-    // exist in this checkout yet; once they do, the handler hands the drawing to them.
+    // The last drawing built; the handler also queues it on the renderer's debug lists.
     TerrainDrawing m_drawing;
 
     COMPONENT

@@ -10,13 +10,19 @@
 #include <cstdint>
 #include <vector>
 
+// The OpenGL primitives of a line mesh (GL_LINES, GL_LINE_LOOP, GL_LINE_STRIP), named here so
+// that producers need no OpenGL header.
+inline constexpr int debug_lines = 1;
+inline constexpr int debug_line_loop = 2;
+inline constexpr int debug_line_strip = 3;
+
 // One queued line mesh; it owns its vertex array (attribute 0: the points as vec3).
 struct DebugLineMesh
 {
     std::uint32_t m_vertex_array = 0;
     std::uint32_t m_vertex_count = 0;
     glm::vec4 m_color{1.0f};
-    std::int32_t m_mode = 1; // OpenGL primitive: 1 GL_LINES, 2 GL_LINE_LOOP, 3 GL_LINE_STRIP
+    std::int32_t m_mode = 1; // OpenGL primitive: debug_lines, debug_line_loop or debug_line_strip
 };
 
 // One queued box: its centre, its size along its own axes and its Euler angles in degrees.

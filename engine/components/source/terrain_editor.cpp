@@ -1,8 +1,12 @@
 #include "engine/components/terrain_editor.h"
 
 #include "engine/components/collider.h"
+#include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/debug_draw.h"
+#include "engine/graphics/gl_context.h"
+#include "engine/graphics/graphics.h"
 #include "engine/level_generation/pathfinding.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -120,8 +124,20 @@ void TerrainEditor::set_walls_by_collision()
 
 void TerrainEditor::on_logic_update_editor(const LogicUpdateEditor& event)
 {
-    if (m_draw_terrain)
-        m_drawing = terrain_drawing(pathfinding_grid());
+    if (!m_draw_terrain)
+        return;
+    m_drawing = terrain_drawing(pathfinding_grid());
+    // One frame's shapes on the renderer's debug queues; the outline is a line mesh, which needs
+    // the window's OpenGL context.
+    Graphics& graphics = engine_state().m_graphics;
+    for (const TerrainDrawing::Box& box : m_drawing.m_boxes)
+        graphics.add_debug_box(box.m_position, box.m_scale, glm::vec3(0.0f), box.m_colour);
+    if (!m_drawing.m_outline.empty() && gl_context_current())
+    {
+        DebugLineMesh record;
+        graphics.m_debug_lines.push_back(
+            make_debug_lines(record, m_drawing.m_outline, m_drawing.m_outline_colour, debug_line_loop));
+    }
 }
 
 bool TerrainEditor::show_m_settings()

@@ -1,11 +1,14 @@
 #include "engine/level_generation/biome_data.h"
 
 #include "engine/components/model.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
+#include "engine/graphics/graphics.h"
+#include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_reference.h"
 #include "engine/utils/file_writer.h"
 #include "engine/utils/json_io.h"
@@ -229,9 +232,13 @@ void BiomeHandler::measure_props(int preview_index, Scene& scene)
                 instance->m_scale = glm::vec3(prop.m_max_scale);
                 instance->m_transform_changed = true;
                 instance->invalidate_transform();
-                // The second copy shows the smallest scale. The footprint circles of both
-                // (radius collider ratio times the scale, red) go on the renderer's debug-sphere
-                // list, which the renderer does not have yet.
+                // The second copy shows the smallest scale; the footprints of both (radius:
+                // collider ratio times the scale) go on the renderer's debug spheres in red.
+                std::vector<DebugSphere>& spheres = engine_state().m_graphics.m_debug_spheres;
+                spheres.push_back(
+                    {instance->m_position, prop.m_collider_ratio * prop.m_max_scale, debug_red});
+                spheres.push_back(
+                    {glm::vec3(-5.0f, 0.0f, 0.0f), prop.m_collider_ratio * prop.m_min_scale, debug_red});
                 if (Object* smallest = instantiate(manager, prop.m_archetype))
                 {
                     smallest->m_position = glm::vec3(-5.0f, 0.0f, 0.0f);

@@ -4,6 +4,8 @@
 #include "engine/components/collider.h"
 #include "engine/components/rigidbody.h"
 #include "engine/components/terrain_editor.h"
+#include "engine/core/engine.h"
+#include "engine/graphics/graphics.h"
 #include "engine/level_generation/pathfinding.h"
 
 namespace
@@ -62,10 +64,17 @@ TEST_F(Terrain, ChangedSizeAfterAllocationNeverReachesPastTheCells)
     pathfinding_grid().m_grid_height = 50;
     editor->set_walls_by_collision();
     editor->m_draw_terrain = true;
+    std::vector<DebugBox>& queued = engine_state().m_graphics.m_debug_boxes;
+    queued.clear();
     editor->on_logic_update_editor(LogicUpdateEditor{});
     EXPECT_EQ(editor->m_drawing.m_boxes.size(), 4u);
     for (const TerrainDrawing::Box& box : editor->m_drawing.m_boxes)
         EXPECT_EQ(box.m_colour, glm::vec4(0.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    // The cells go on the renderer's debug boxes for the frame.
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_EQ(queued[0].m_position, editor->m_drawing.m_boxes[0].m_position);
+    EXPECT_EQ(queued[0].m_color, editor->m_drawing.m_boxes[0].m_colour);
+    queued.clear();
     // After "Destroy" the outline and every requested cell are black.
     pathfinding_grid().free_cells();
     pathfinding_grid().m_grid_width = 3;
