@@ -47,8 +47,9 @@ void create_default_level(ResourceManager& resources, Scene& scene);
 // object reports as instantiate does, and object becomes null.
 bool reload_from_archetype(ResourceManager& resources, Object*& object);
 
-// Back from play to editing: the mode becomes editing, the selections are cleared and, when
-// the engine has a current session, it is loaded again from its file (run state 4).
+// Back from play to editing: editor flags 8 and 16 are set, the mode becomes editing, the
+// selections are cleared and, when the engine has a current session, it is loaded again from its
+// file (run state 4). The renderer calls it when the play scene has no camera.
 void stop_play(EngineState& engine);
 
 // The inspector's four style variables: FramePadding (12, 10), WindowPadding (0, 0),

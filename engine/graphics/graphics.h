@@ -5,7 +5,8 @@
 //
 // Frame, in order: camera, light matrix, geometry buffer (selection outline, liquid plane, models,
 // vine), SSAO, light upload, shadow map, deferred lighting with the sky, depth copy, forward layer
-// (sky box, debug shapes), bloom, final composite with the screen fade, then the swap.
+// (sky box, debug shapes), bloom, final composite with the screen fade, the editor's windows
+// (engine/graphics/gui_render.h), then the swap.
 //
 // Everything runs on the main thread with the window's OpenGL context current; nothing here
 // includes OpenGL headers, object names are plain 32-bit numbers.

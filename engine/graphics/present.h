@@ -2,5 +2,6 @@
 #pragma once
 
 // Graphics::render of the engine's renderer with the current scene. Without a current scene
-// (between levels) the window is cleared and swapped so that the ImGui frame is still closed.
+// (between levels) the window is cleared, the editor's windows are drawn over it and it is
+// swapped, so that the ImGui frame is still closed.
 void present_frame();

@@ -91,9 +91,12 @@ public:
     std::vector<RayHit> raycast_all(Scene& scene, const Ray& ray, bool& draw,
                                     const RayObjectFilter& object_filter, const RayShapeFilter& shape_filter,
                                     bool include_ghosts);
-    // The cast from the active camera through the mouse cursor (Physics::raycast_from_mouse)
-    // needs the camera's unprojection of the cursor onto its far plane (Camera::mouse_to_world),
-    // which the renderer's cameras do not have yet; it comes with them.
+    // The nearest hit of the ray from the current scene's active camera (its owner's world
+    // position) through the mouse cursor, unprojected onto the camera's far plane with the view
+    // of the camera's last update_view; unbounded length, ghosts included, no filters, no drawing.
+    // A miss without a current scene, without an active camera, or when the cursor gives no
+    // direction (no window).
+    RayHit raycast_from_mouse();
 
     // ---- Settings ---------------------------------------------------------------------------
 

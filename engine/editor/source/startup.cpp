@@ -310,6 +310,8 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
 void stop_play(EngineState& engine)
 {
     Editor& record = editor();
+    // Bits 8 and 16 of the editor's word, set through the change hook; nothing reads them.
+    record.set_flags(static_cast<EditorFlags>(8 | 16));
     record.m_mode = editor_mode_editing;
     record.m_selected = nullptr;
     record.m_selected_archetype = nullptr;

@@ -14,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/editor/startup.h"
+#include "engine/graphics/gui_render.h"
 #include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
@@ -26,7 +28,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,22 +96,6 @@ bool is_active(const Model* model)
     return !model->Component::has_flags(state_inactive);
 }
 
-// The editor's stop-play, as far as the editor has it today: flags 8 and 16, editing mode, and
-// the open session queued for reloading. The selection and the game's level state join it with
-// the hierarchy window and gameplay.
-void leave_play_mode()
-{
-    Editor& record = editor();
-    record.set_flags(static_cast<EditorFlags>(8 | 16));
-    record.m_mode = editor_mode_editing;
-    EngineState& engine = engine_state();
-    if (engine.m_current_session)
-    {
-        engine.m_pending_session = engine.m_current_session;
-        engine.m_run_state = run_state_load_session;
-    }
-}
-
 // A resource the frame needs by name; a missing one is reported once per renderer, with what the
 // frame does without it.
 template <class T>
@@ -164,9 +149,8 @@ void Graphics::render(Scene& scene)
     }
     // Shapes queued for a frame that was not drawn are dropped all the same.
     draw_debug_shapes();
-    // The editor's lists are drawn here once its drawing glue exists; the frame is closed.
-    if (ImGui::GetCurrentContext())
-        ImGui::Render();
+    // The editor's windows over the finished image, the frame's last drawing.
+    gui_render_frame();
     if (GLFWwindow* window = window_state().m_window)
         glfwSwapBuffers(window);
 }
@@ -181,7 +165,7 @@ bool Graphics::select_camera(Scene& scene)
         if (play)
         {
             report_warning("No camera in the play scene, should always be one");
-            leave_play_mode();
+            stop_play(engine_state());
             return false;
         }
         report_warning("No camera in the editor scene, should always be one \nA default one will be added");

@@ -1,5 +1,7 @@
 #include "engine/graphics/imgui_glue.h"
 
+#include "engine/graphics/gui_render.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
@@ -129,7 +131,7 @@ void imgui_glue_init(GLFWwindow* window)
     glfwSetMouseButtonCallback(window, mouse_button_callback);
     glfwSetScrollCallback(window, scroll_callback);
 
-    // ImGui needs a built font atlas before its first frame; uploading it is the renderer's job.
+    // ImGui needs a built font atlas before its first frame; the first frame uploads it.
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -138,6 +140,7 @@ void imgui_glue_init(GLFWwindow* window)
 
 void imgui_glue_new_frame()
 {
+    gui_prepare_device_objects();
     ImGuiIO& io = ImGui::GetIO();
     int width = 0;
     int height = 0;
@@ -167,6 +170,7 @@ void imgui_glue_new_frame()
 
 void imgui_glue_shutdown()
 {
+    gui_destroy_device_objects();
     for (GLFWcursor*& cursor : glue.cursors)
     {
         if (cursor)

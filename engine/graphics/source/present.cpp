@@ -2,10 +2,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/window.h"
+#include "engine/graphics/gui_render.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <imgui.h>
 
 void present_frame()
 {
@@ -15,11 +15,13 @@ void present_frame()
         engine.m_graphics.render(*engine.m_current_scene);
         return;
     }
-    if (ImGui::GetCurrentContext())
-        ImGui::Render();
     GLFWwindow* window = window_state().m_window;
     if (!window)
+    {
+        // No window to draw in: the ImGui frame is closed all the same.
+        gui_render_frame();
         return;
+    }
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
@@ -27,5 +29,6 @@ void present_frame()
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gui_render_frame();
     glfwSwapBuffers(window);
 }

@@ -1,11 +1,18 @@
 #include "engine/physics/physics_settings.h"
 
+#include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/physics/debug_shapes.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -69,4 +76,21 @@ RayHit Physics::raycast(const Ray& ray, bool& draw, const RayObjectFilter& objec
     if (scene == nullptr)
         return RayHit{};
     return raycast(*scene, ray, draw, object_filter, shape_filter, include_ghosts);
+}
+
+RayHit Physics::raycast_from_mouse()
+{
+    Scene* scene = engine_state().m_current_scene;
+    const Camera* camera = scene != nullptr ? active_camera(*scene->m_object_manager) : nullptr;
+    if (camera == nullptr)
+        return RayHit{};
+    const glm::vec3 eye = camera->m_owner->get_world_position();
+    const glm::vec3 towards = camera->mouse_to_world() - eye;
+    const float distance = glm::length(towards);
+    // Without a window the far point is the eye itself: there is no ray to cast.
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+        return RayHit{};
+    const Ray ray{eye, towards / distance, std::numeric_limits<float>::max()};
+    bool no_drawing = false;
+    return raycast(*scene, ray, no_drawing, keep_every_object, keep_every_shape, true);
 }
