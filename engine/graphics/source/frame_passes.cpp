@@ -16,6 +16,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/graphics/present.h"
 #include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
@@ -139,13 +140,7 @@ void Graphics::render(Scene& scene)
     else if (GLFWwindow* window = window_state().m_window)
     {
         // No camera this frame (play mode was left): the window shows black, not a stale frame.
-        int width = 0;
-        int height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_window_to_black(window);
     }
     // Shapes queued for a frame that was not drawn are dropped all the same.
     draw_debug_shapes();

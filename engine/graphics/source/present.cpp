@@ -7,6 +7,17 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+void clear_window_to_black(GLFWwindow* window)
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void present_frame()
 {
     EngineState& engine = engine_state();
@@ -22,13 +33,7 @@ void present_frame()
         gui_render_frame();
         return;
     }
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear_window_to_black(window);
     gui_render_frame();
     glfwSwapBuffers(window);
 }
