@@ -190,12 +190,14 @@ void Graphics::geometry_pass(Scene& scene)
     bind_framebuffer(m_framebuffers[framebuffer_gbuffer]);
     glClearColor(gbuffer_clear, gbuffer_clear, gbuffer_clear, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The editor record keeps no selection yet (it comes with the hierarchy window), so no
-    // object is outlined and every model is drawn.
-    Object* selected = nullptr;
+    // The editor's selected object is outlined and drawn by the selection step; while an
+    // archetype of the Archetypes list is chosen, only its preview (the selection) is seen.
+    const Editor& record = editor();
+    Object* selected = record.m_selected;
     draw_selection(selected);
     draw_liquid();
-    draw_renderables(scene, selected);
+    if (record.m_selected_archetype == nullptr)
+        draw_renderables(scene, selected);
     build_vine(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -287,8 +289,6 @@ void Graphics::draw_liquid()
 
 void Graphics::draw_renderables(Scene& scene, const Object* selected)
 {
-    // Skipped entirely while the editor previews an archetype; the editor record has no
-    // archetype selection yet (it comes with the Archetypes list).
     const GLuint program = m_shaders[static_cast<int>(ShaderId::model)];
     glUseProgram(program);
     set_mat4(program, "projection_view", m_camera->m_projection * m_camera->m_view);

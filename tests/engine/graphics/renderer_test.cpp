@@ -8,6 +8,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/physics/debug_shapes.h"
+#include "engine/resources/json_resources.h"
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -475,6 +476,36 @@ TEST_F(RendererTest, ScreenToWorldPlacesPointsInFrontOfThePlayCamera)
     EXPECT_NEAR(corner.x, 1.0f + get_window_aspect_ratio() * h, 1e-5f);
     EXPECT_NEAR(corner.y, 2.0f - h, 1e-5f);
     engine_state().m_current_scene = previous;
+}
+
+TEST_F(RendererTest, TheEditorsSelectionIsDrawnAndAChosenArchetypeHidesTheSceneModels)
+{
+    add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
+    add_light(glm::vec3(0.0f, 0.0f, -1.0f));
+    Model* model = add_cube(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    Archetype chosen("chosen.arch", "resources/archetypes/", FileType::arch, false);
+    struct Case
+    {
+        const char* name;
+        bool selected;
+        bool archetype;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"plain", false, false, true},
+        {"selected", true, false, true},
+        {"archetype chosen", false, true, false},
+        {"selected while an archetype is chosen", true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        editor().m_selected = c.selected ? model->m_owner : nullptr;
+        editor().m_selected_archetype = c.archetype ? &chosen : nullptr;
+        render_frame();
+        EXPECT_EQ(!is_background(composite_pixel(centre, centre)), c.drawn) << c.name;
+    }
+    editor().m_selected = nullptr;
+    editor().m_selected_archetype = nullptr;
 }
 
 TEST_F(RendererTest, TheSelectionIsOutlinedAndFilledOnlyWhenActive)
