@@ -10,6 +10,10 @@ void imgui_glue_init(GLFWwindow* window);
 // The drawing objects when they are missing (gui_prepare_device_objects), then display size,
 // time step, mouse position and cursor for the next ImGui frame, then NewFrame.
 void imgui_glue_new_frame();
+// A mouse button event (GLFW's button and action): a press of button 0, 1 or 2 is kept until the
+// next frame, which shows the button down even when it was released in between; the held state
+// itself is read from the window at each frame.
+void imgui_glue_mouse_button(int button, int action);
 // Destroys the drawing objects and the cursors and removes the callbacks, with the window's
 // context still current.
 void imgui_glue_shutdown();

@@ -12,6 +12,9 @@ struct GlueState
     GLFWwindow* window = nullptr;
     double time = 0.0;
     GLFWcursor* cursors[ImGuiMouseCursor_COUNT] = {};
+    // Presses of the three mouse buttons seen since the last frame: a click that ends before
+    // the next frame starts still counts as one frame held.
+    bool mouse_just_pressed[3] = {};
 };
 
 GlueState glue;
@@ -39,9 +42,7 @@ void char_callback(GLFWwindow*, unsigned int c)
 
 void mouse_button_callback(GLFWwindow*, int button, int action, int)
 {
-    ImGuiIO& io = ImGui::GetIO();
-    if (button >= 0 && button < static_cast<int>(IM_ARRAYSIZE(io.MouseDown)))
-        io.MouseDown[button] = action == GLFW_PRESS;
+    imgui_glue_mouse_button(button, action);
 }
 
 void scroll_callback(GLFWwindow*, double x, double y)
@@ -164,8 +165,20 @@ void imgui_glue_new_frame()
         glfwGetCursorPos(glue.window, &x, &y);
         io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
     }
+    for (int button = 0; button < 3; ++button)
+    {
+        io.MouseDown[button] =
+            glue.mouse_just_pressed[button] || glfwGetMouseButton(glue.window, button) == GLFW_PRESS;
+        glue.mouse_just_pressed[button] = false;
+    }
     update_cursor();
     ImGui::NewFrame();
+}
+
+void imgui_glue_mouse_button(int button, int action)
+{
+    if (action == GLFW_PRESS && button >= 0 && button < 3)
+        glue.mouse_just_pressed[button] = true;
 }
 
 void imgui_glue_shutdown()

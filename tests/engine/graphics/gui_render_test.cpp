@@ -487,3 +487,25 @@ TEST_F(GuiRenderTest, TheFontTextureIsMadeAgainForTheAtlasOfTheFrame)
         }
     }
 }
+
+// A click that starts and ends between two frames is seen as one frame held; the next frame,
+// with the button up in the window, shows it released. Buttons past the third are not latched.
+TEST_F(GuiRenderTest, AClickShorterThanAFrameIsSeenForOneFrame)
+{
+    const auto down_in_next_frame = [](int button)
+    {
+        imgui_glue_new_frame();
+        const bool down = ImGui::GetIO().MouseDown[button];
+        ImGui::EndFrame();
+        return down;
+    };
+    for (int button = 0; button < 3; ++button)
+    {
+        imgui_glue_mouse_button(button, GLFW_PRESS);
+        imgui_glue_mouse_button(button, GLFW_RELEASE);
+        EXPECT_TRUE(down_in_next_frame(button)) << button;
+        EXPECT_FALSE(down_in_next_frame(button)) << button;
+    }
+    imgui_glue_mouse_button(3, GLFW_PRESS);
+    EXPECT_FALSE(down_in_next_frame(3));
+}
