@@ -49,35 +49,6 @@ struct GraphicsPanelFields
 // The primary monitor's current video mode through GLFW; none when GLFW has no monitor or mode.
 std::optional<glm::ivec2> primary_video_mode();
 
-// Binds the panel to a renderer record that has the fields above under their names, with its
-// rebuild_targets, and the primary monitor's mode.
-template <class G>
-GraphicsPanelFields graphics_panel_fields(G& graphics)
-{
-    GraphicsPanelFields fields;
-    fields.m_ambient_intensity = &graphics.m_ambient_intensity;
-    fields.m_percentage_close_filtering = &graphics.m_percentage_close_filtering;
-    fields.m_shadow_area_size = &graphics.m_shadow_area_size;
-    fields.m_shadow_depth_size = &graphics.m_shadow_depth_size;
-    fields.m_shadow_depth_position = &graphics.m_shadow_depth_position;
-    fields.m_shadow_map = graphics.m_shadow_map;
-    fields.m_ssao_radius = &graphics.m_ssao_radius;
-    fields.m_ssao_bias = &graphics.m_ssao_bias;
-    fields.m_bloom = &graphics.m_bloom;
-    fields.m_blur_passes = &graphics.m_blur_passes;
-    fields.m_exposure = &graphics.m_exposure;
-    fields.m_gamma = &graphics.m_gamma;
-    fields.m_brightness_threshold = &graphics.m_brightness_threshold;
-    fields.m_sky_scale = &graphics.m_sky_scale;
-    fields.m_sky_blend = &graphics.m_sky_blend;
-    fields.m_sky_texture = &graphics.m_sky_texture;
-    fields.m_resolution = &graphics.m_resolution;
-    fields.m_shadow_resolution = &graphics.m_shadow_resolution;
-    fields.m_rebuild_targets = [&graphics] { graphics.rebuild_targets(); };
-    fields.m_native_mode = primary_video_mode;
-    return fields;
-}
-
 // The panel, once per frame inside the inspector: the sections "Lightning", "Shadows", "SSAO",
 // "bloom", "Sky" and "Textures" in the child "Graphics settings child". True when a value
 // control of an open section changed its value in this call; the resolution buttons are not

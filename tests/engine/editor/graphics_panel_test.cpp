@@ -39,6 +39,33 @@ struct FxGraphics
     int m_rebuilds = 0;
 };
 
+// Binds the panel to the stand-in record, whose fields carry the panel's own names.
+GraphicsPanelFields graphics_panel_fields(FxGraphics& graphics)
+{
+    GraphicsPanelFields fields;
+    fields.m_ambient_intensity = &graphics.m_ambient_intensity;
+    fields.m_percentage_close_filtering = &graphics.m_percentage_close_filtering;
+    fields.m_shadow_area_size = &graphics.m_shadow_area_size;
+    fields.m_shadow_depth_size = &graphics.m_shadow_depth_size;
+    fields.m_shadow_depth_position = &graphics.m_shadow_depth_position;
+    fields.m_shadow_map = graphics.m_shadow_map;
+    fields.m_ssao_radius = &graphics.m_ssao_radius;
+    fields.m_ssao_bias = &graphics.m_ssao_bias;
+    fields.m_bloom = &graphics.m_bloom;
+    fields.m_blur_passes = &graphics.m_blur_passes;
+    fields.m_exposure = &graphics.m_exposure;
+    fields.m_gamma = &graphics.m_gamma;
+    fields.m_brightness_threshold = &graphics.m_brightness_threshold;
+    fields.m_sky_scale = &graphics.m_sky_scale;
+    fields.m_sky_blend = &graphics.m_sky_blend;
+    fields.m_sky_texture = &graphics.m_sky_texture;
+    fields.m_resolution = &graphics.m_resolution;
+    fields.m_shadow_resolution = &graphics.m_shadow_resolution;
+    fields.m_rebuild_targets = [&graphics] { graphics.rebuild_targets(); };
+    fields.m_native_mode = primary_video_mode;
+    return fields;
+}
+
 class GraphicsPanelTest : public EditorProbe
 {
 protected:
