@@ -1,6 +1,6 @@
 // Material: how one part of a mesh is shaded. A value, not a resource: it names its
 // three textures through counted handles and is copied into every model that uses it. Meshes
-// read one per part from their model file; drawing with it comes with the renderer.
+// read one per part from their model file; a Model binds its textures when it draws the part.
 #pragma once
 
 #include "engine/reflection/serializable.h"

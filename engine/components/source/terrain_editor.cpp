@@ -95,9 +95,9 @@ void TerrainEditor::set_walls_by_collision()
     Scene* scene = m_owner->m_scene;
     if (scene == nullptr || !grid.has_cells())
         return;
-    // The probe is a cell-sized box tested against every static shape. The physics narrow phase
-    // that would test the exact shapes does not exist in this checkout; until it does, shapes are
-    // tested by their world-axis bounding boxes, which is exact for the level's axis-aligned boxes.
+    // The probe is a cell-sized box tested against every static shape by their world-axis
+    // bounding boxes, which is exact for the level's axis-aligned boxes; a rotated box or a
+    // sphere blocks the cells its bounds overlap (the narrow phase would need a probe collider).
     const glm::vec3 probe_half(grid.m_cell_size / 2.0f);
     Object* terrain = grid.m_terrain;
     for (int row = 0; row < grid.rows(); ++row)

@@ -281,7 +281,7 @@ void engine_shutdown()
     }
     clear_actions(editor().m_history.m_undo);
     clear_actions(editor().m_history.m_redo);
-    // 2. reset_blueprint_editor comes with behaviour trees.
+    // 2. reset_blueprint_editor comes with the behaviour-tree editor.
     // 3. The HUD's vertex arrays and buffer are deleted once the HUD exists.
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);
