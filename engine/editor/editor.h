@@ -90,10 +90,13 @@ Editor& editor();
 // Whether the editor mode is play.
 bool in_play_mode();
 
-// Forgets every pointer the editor keeps to an object that is no longer registered in scene
-// (the selection, the drag source, the archetype preview and its camera): objects are freed at
-// the end of the frame that destroys them. When scene is not the scene of the previous call
-// (a level change or a session load freed the old objects), every one of them is dropped.
+// Drops every pointer the editor keeps to object (the selection, the drag source, the archetype
+// preview, the inspected object, the preview's camera and the remembered editor camera's
+// object). The object manager calls it for each object it frees, before the object goes.
+void editor_forget_object(const Object* object);
+// Drops every one of those pointers when scene is not the scene of the previous call: they
+// belong to the scene they were taken in, and after a level change or a session load the
+// objects they named may be freed and their storage taken by new objects.
 void drop_stale_editor_pointers(Scene* scene);
 
 // The editor's windows for one frame: each space whose tabs can be drawn as one ImGui window

@@ -50,9 +50,9 @@ void show_archetype_entry(Archetype* archetype, Archetype** selected);
 // Ends the archetype preview: the preview object and its camera are destroyed and the scene
 // gets its editor camera back. Nothing when there is no preview.
 void end_archetype_preview();
-// Forgets the preview's cameras when their objects are no longer registered in scene (a scene
-// change, or the end of the frame that destroyed them), so that no freed camera is handed back.
-void forget_stale_preview(Scene* scene);
+// Forgets the preview's camera object and the remembered editor camera when they are object (or
+// every one of them when object is null), so that no freed camera is handed back.
+void forget_preview_cameras(const Object* object);
 
 // The recorders of the tab's changes; each builds one action from the object's current state
 // and records it.

@@ -21,7 +21,12 @@ void erase_one(std::vector<Object*>& list, Object* object)
 } // namespace
 
 ObjectManager::ObjectManager(Scene* scene) : m_scene(scene) {}
-ObjectManager::~ObjectManager() = default;
+ObjectManager::~ObjectManager()
+{
+    // The objects go with the manager, not through remove.
+    for (const auto& [id, object] : m_objects)
+        editor_forget_object(object.get());
+}
 
 void ObjectManager::to_json(Json::Value& value) const
 {
@@ -181,9 +186,7 @@ void ObjectManager::remove(std::uint64_t id)
         return;
     }
     Object* object = found->second.get();
-    Editor& record = editor();
-    if (record.m_selected == object)
-        record.m_selected = nullptr;
+    editor_forget_object(object);
     // Removed outside destroy_pending, the components are still connected: end them, so no
     // handler or forwarder outlives the object.
     if (!object->m_components.empty())

@@ -11,27 +11,30 @@
 #include <imgui_internal.h>
 
 #include <string>
-#include <unordered_set>
+
+void editor_forget_object(const Object* object)
+{
+    Editor& record = editor();
+    for (Object** kept : {&record.m_selected, &record.m_dragged, &record.m_archetype_preview})
+        if (*kept == object)
+            *kept = nullptr;
+    if (inspected_object() == object)
+        inspected_object() = nullptr;
+    forget_preview_cameras(object);
+}
 
 void drop_stale_editor_pointers(Scene* scene)
 {
-    Editor& record = editor();
-    // The pointers belong to the scene they were taken in: after a switch to another scene (a
-    // level change, a session load) none of them is kept, since the objects they named may be
-    // freed and their storage taken by new objects.
     static const Scene* checked_scene = nullptr;
-    const bool same_scene = scene == checked_scene;
+    if (scene == checked_scene)
+        return;
     checked_scene = scene;
-    std::unordered_set<const Object*> registered;
-    if (same_scene && scene != nullptr && scene->m_object_manager)
-        for (const auto& [id, object] : scene->m_object_manager->objects())
-            registered.insert(object.get());
-    for (Object** kept : {&record.m_selected, &record.m_dragged, &record.m_archetype_preview})
-        if (*kept != nullptr && registered.count(*kept) == 0)
-            *kept = nullptr;
-    if (inspected_object() != nullptr && registered.count(inspected_object()) == 0)
-        inspected_object() = nullptr;
-    forget_stale_preview(same_scene ? scene : nullptr);
+    Editor& record = editor();
+    record.m_selected = nullptr;
+    record.m_dragged = nullptr;
+    record.m_archetype_preview = nullptr;
+    inspected_object() = nullptr;
+    forget_preview_cameras(nullptr);
 }
 
 namespace

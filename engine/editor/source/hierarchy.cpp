@@ -510,11 +510,11 @@ void end_archetype_preview()
     remembered_camera_object = nullptr;
 }
 
-void forget_stale_preview(Scene* scene)
+void forget_preview_cameras(const Object* object)
 {
-    if (preview_camera_object != nullptr && !is_registered(scene, preview_camera_object))
+    if (preview_camera_object != nullptr && (object == nullptr || preview_camera_object == object))
         preview_camera_object = nullptr;
-    if (remembered_camera_object != nullptr && !is_registered(scene, remembered_camera_object))
+    if (remembered_camera_object != nullptr && (object == nullptr || remembered_camera_object == object))
     {
         remembered_camera_object = nullptr;
         remembered_editor_camera = nullptr;

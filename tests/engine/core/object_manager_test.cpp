@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,22 @@ TEST_F(ObjectManagerTest, RemovingTheSelectedObjectClearsTheSelectionOnly)
     EXPECT_EQ(editor().m_selected, selected);
     m_manager.remove(selected->m_id);
     EXPECT_EQ(editor().m_selected, nullptr);
+}
+
+TEST_F(ObjectManagerTest, ObjectsFreedWithTheirSceneLeaveNoEditorPointer)
+{
+    std::unique_ptr<Scene, ZelkDeleter> other{new Scene};
+    Object* selected = other->m_object_manager->create_object();
+    Object* dragged = other->m_object_manager->create_object();
+    Object* kept = m_manager.create_object();
+    editor().m_selected = selected;
+    editor().m_dragged = dragged;
+    editor().m_archetype_preview = kept;
+    other.reset();
+    EXPECT_EQ(editor().m_selected, nullptr);
+    EXPECT_EQ(editor().m_dragged, nullptr);
+    EXPECT_EQ(editor().m_archetype_preview, kept);
+    editor().m_archetype_preview = nullptr;
 }
 
 TEST_F(ObjectManagerTest, EmplaceEntersObjectsThatHaveAnId)
