@@ -144,6 +144,14 @@ auto* find_in(Map& map, uint64_t id)
     return found == map.end() ? nullptr : &found->second;
 }
 
+// The number of entries (id, state) of a registry list or map whose state satisfies counted.
+template <typename Entries, typename Predicate>
+int count_states(const Entries& entries, Predicate counted)
+{
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](const auto& entry) { return counted(entry.second); }));
+}
+
 ChannelState* find_channel(uint64_t id)
 {
     auto& channels = registry().channels;
@@ -914,9 +922,8 @@ Result System::get_channels_playing(int* channels) const
         return Result::invalid_param;
     if (find_in(registry().systems, m_id) == nullptr)
         return Result::invalid_handle;
-    const auto& all = registry().channels;
-    *channels = static_cast<int>(std::count_if(
-        all.begin(), all.end(), [this](const auto& entry) { return entry.second.system == m_id; }));
+    *channels = count_states(registry().channels,
+                             [this](const ChannelState& channel) { return channel.system == m_id; });
     return Result::ok;
 }
 
@@ -1357,10 +1364,8 @@ Result EventDescription::get_instance_count(int* count) const
         return Result::invalid_param;
     if (find_in(registry().descriptions, m_id) == nullptr)
         return Result::invalid_handle;
-    const auto& all = registry().instances;
-    *count = static_cast<int>(std::count_if(
-        all.begin(), all.end(),
-        [this](const auto& entry) { return entry.second.description == m_id && !entry.second.released; }));
+    *count = count_states(registry().instances, [this](const auto& instance)
+                          { return instance.description == m_id && !instance.released; });
     return Result::ok;
 }
 
@@ -1592,9 +1597,7 @@ Result StudioSystem::get_bank_count(int* count) const
         return Result::invalid_param;
     if (find_in(registry().studios, m_id) == nullptr)
         return Result::invalid_handle;
-    const auto& all = registry().banks;
-    *count = static_cast<int>(std::count_if(
-        all.begin(), all.end(), [this](const auto& entry) { return entry.second.studio == m_id; }));
+    *count = count_states(registry().banks, [this](const auto& bank) { return bank.studio == m_id; });
     return Result::ok;
 }
 
