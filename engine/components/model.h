@@ -49,8 +49,8 @@ public:
     // Leaves the scene's model list: the list's last element moves into its place.
     void leave_scene() override;
 
-    // Every frame in every editor mode: advances the selected animation (with animation
-    // playback), then turns a billboard towards the active camera.
+    // Every frame in every editor mode: advances the selected animation, then turns a billboard
+    // towards the active camera.
     /* [link] */ void on_logic_update_always(const LogicUpdateAlways& event);
     // When m_billboard is set: the owner looks at the active camera's owner, up (0, 1, 0).
     void face_camera();
@@ -71,9 +71,29 @@ public:
     // {model, model_shadow, model_picking}.
     const std::array<ShaderId, 3>& shader_ids() const override;
 
-    // The mesh picker with the "Meshes" and "Animations" trees; it comes with the model
-    // inspector, until then it draws nothing and reports no change.
-    bool show_m_mesh() { return false; }
+    // ---- Skeletal animation playback (times in frames, speeds in frames per second) ------
+
+    // Selects animation index and plays it once; m_paused keeps its value. restart: from frame 0,
+    // or from the last shown frame (frame count - 2) when the speed is negative.
+    void play_animation(unsigned int index, bool restart);
+    // Selects animation index and loops it, un-paused; restart: from frame 0.
+    void loop_animation(unsigned int index, bool restart);
+    // Whether m_selected_animation names an entry and an animation of the mesh.
+    bool selected_animation_valid() const;
+    // The per-frame step while m_animate: the selected entry's time advances by the scaled time
+    // step times its speed (unless paused), then wraps (looping) or stops at 0 or at frame
+    // count - 2, setting m_finished.
+    void advance_animation();
+    // The local transform of node from the two keys around the selected entry's time (the last
+    // channel of the node wins); the node's own transform when no channel animates it or the
+    // selection is not valid.
+    glm::mat4 animated_node_transform(int node) const;
+
+    // The inspector's hook for m_mesh: the mesh picker (a new mesh rebuilds the animations and
+    // the materials), then the "Meshes" tab (one material editor per part) and, when the mesh
+    // has animations, the "Animations" tab (one player per animation). True when the picker
+    // changed the mesh.
+    bool show_m_mesh();
 
     /* [property] [custom] */ ResourceHandler<Mesh> m_mesh;
     /* [property] */ bool m_visible = true;
@@ -97,3 +117,11 @@ private:
     COMPONENT
 };
 SPELL_CLASS(Model)
+
+struct MeshAnimation;
+
+// One row of the model inspector's animation tab: the selected entry's frame against this row's
+// frame count, "Play", "Loop", "Stop", "Pause" and "Resume" (each label followed by row), and the
+// speed slider. Play and Loop select this row; the rest act on the selected entry. Reports no
+// change.
+bool show_animation_player(unsigned int row, const MeshAnimation& animation, Model& model);

@@ -3,6 +3,7 @@
 // forwarders), and keeps the registries that other subsystems fill.
 #pragma once
 
+#include "engine/graphics/particle_system.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/serializable.h"
 
@@ -24,8 +25,9 @@ class Player;
 class Scene : public Serializable
 {
 public:
-    // An empty scene: a new manager and a new, empty dispatcher. The level handle, the
-    // particle system, the push pool and the collider lists join with their subsystems.
+    // An empty scene: a new manager and a new, empty dispatcher, and a particle system without
+    // slots (make_scene_ready gives it its 100). The level handle and the push pool join with
+    // their subsystems.
     Scene();
     // Deletes the manager first (every object, without ending them), then the dispatcher
     // with every handler.
@@ -60,8 +62,10 @@ public:
     std::vector<Light*> m_lights; // removed the same way
     std::vector<Collider*> m_dynamic_colliders; // colliders whose Rigidbody is dynamic
     std::vector<Collider*> m_static_colliders;  // all other colliders
-    Player* m_player = nullptr;   // not owned; set and cleared by the player itself
+    Player* m_player = nullptr;                 // not owned; set and cleared by the player itself
     std::vector<Object*> m_enemies;
     std::vector<Object*> m_animated_on_collision;
     std::map<std::int32_t, std::vector<Component*>> m_activation_groups;
+    // The scene's GPU particle emitters; cleared (release_scene) before the scene is deleted.
+    ParticleSystem m_particle_system;
 };

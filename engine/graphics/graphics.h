@@ -3,9 +3,9 @@
 // and bone buffers, the full-screen quad, the SSAO kernel and noise), the renderer's settings
 // and the debug queues, and draws one frame of a scene through its passes.
 //
-// Frame, in order: camera, light matrix, geometry buffer (selection outline, liquid plane, models,
-// vine), SSAO, light upload, shadow map, deferred lighting with the sky, depth copy, forward layer
-// (sky box, debug shapes), bloom, final composite with the screen fade, the editor's windows
+// Frame, in order: camera, light matrix, particle simulation, geometry buffer (selection outline, liquid
+// plane, models, vine), SSAO, light upload, shadow map, deferred lighting with the sky, depth copy, forward
+// layer (particles, sky box, debug shapes), bloom, final composite with the screen fade, the editor's windows
 // (engine/graphics/gui_render.h), then the swap.
 //
 // Everything runs on the main thread with the window's OpenGL context current; nothing here
@@ -16,6 +16,7 @@
 #include "engine/graphics/debug_draw.h"
 #include "engine/graphics/framebuffer.h"
 #include "engine/graphics/gpu_light.h"
+#include "engine/graphics/gpu_particles.h"
 #include "engine/graphics/sky_box.h"
 #include "engine/reflection/serializable.h"
 #include "engine/resources/resource.h"
@@ -132,7 +133,8 @@ public:
     void shadow_pass(Scene& scene);
     void lighting_pass();
     void blit_scene_depth();
-    void forward_pass();
+    // Particles (the scene's emitters), the sky box and the debug shapes over the lit scene.
+    void forward_pass(Scene& scene);
     void draw_debug_shapes();
     // Moves the shapes the physics recorded since the last frame into the queues.
     void take_physics_debug_shapes();
@@ -142,6 +144,7 @@ public:
     // ---- Data -------------------------------------------------------------------------------
 
     std::uint32_t m_bone_buffer = 0; // skinning matrices, filled by the model draws
+    GpuParticles m_particles;        // the particle stage: its compute passes and its draw
     SkyBox m_sky_box;
     std::vector<GpuLight> m_gpu_lights; // CPU copy of the light buffer; never shrinks
     std::vector<DebugLineMesh> m_debug_lines;

@@ -1,8 +1,9 @@
 // Particle values: the parameters of one GPU particle emitter (ParticleEmitterData) and the
-// handle of a live emitter (ParticleID). Only their data, JSON and copies are here;
-// the particle system and its GPU passes come with the renderer.
+// handle of a live emitter (ParticleID, particle_id.h). The scene's table of live emitters is in
+// particle_system.h, the renderer's passes over them in gpu_particles.h.
 #pragma once
 
+#include "engine/graphics/particle_id.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"
 #include "engine/resources/mesh.h"
@@ -68,16 +69,3 @@ struct ParticleEmitterData : public Serializable
     ResourceHandler<Mesh> m_mesh;       // "Emit Shape"
 };
 SPELL_STRUCT(ParticleEmitterData)
-
-// The handle of one emitter of a scene's particle system; never saved.
-struct ParticleID : public Serializable
-{
-    void to_json(Json::Value& value) const override {}
-    void from_json(const Json::Value& value) override {}
-    std::string type_name() const override { return "ParticleID"; }
-
-    bool operator==(const ParticleID& other) const { return m_id == other.m_id; }
-
-    std::int32_t m_id = -1; // -1: the null handle
-};
-SPELL_STRUCT(ParticleID)

@@ -1,8 +1,93 @@
 #include "engine/components/particle_emitter.h"
 
+#include "engine/core/object.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/editor/widgets.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/resources/resource_manager.h"
+
+#include <imgui.h>
+
+namespace
+{
+// An emitter operation on the component's emitter; without a scene there is no emitter to
+// reach, which is reported as for any unknown handle.
+template <class Operation>
+void with_system(ParticleSystem* system, Operation&& operation)
+{
+    if (system == nullptr)
+    {
+        report_error("Particle ID was not valid");
+        return;
+    }
+    operation(*system);
+}
+} // namespace
+
+ParticleSystem* ParticleEmitter::particle_system() const
+{
+    if (m_owner == nullptr || m_owner->m_scene == nullptr)
+        return nullptr;
+    return &m_owner->m_scene->m_particle_system;
+}
+
+glm::vec3 ParticleEmitter::emitter_position() const
+{
+    return m_owner->get_world_position() + m_offset;
+}
+
+void ParticleEmitter::enter_scene()
+{
+    if (!m_emitter.m_texture)
+    {
+        if (ResourceManager* manager = current_resource_manager())
+            m_emitter.m_texture = manager->get<Texture>("white.png");
+    }
+    with_system(particle_system(), [&](ParticleSystem& system)
+                { m_emitter_id = system.create_emitter(emitter_position(), m_emitter); });
+}
+
+void ParticleEmitter::leave_scene()
+{
+    with_system(particle_system(),
+                [&](ParticleSystem& system)
+                {
+                    if (m_smooth_death)
+                        system.release_after(m_emitter_id, m_emitter.m_emitter.life_time +
+                                                               m_emitter.m_emitter.life_time_variance);
+                    else
+                        system.destroy_emitter(m_emitter_id);
+                });
+}
+
+void ParticleEmitter::move_emitter()
+{
+    with_system(particle_system(),
+                [&](ParticleSystem& system) { system.set_position(m_emitter_id, emitter_position()); });
+}
+
+void ParticleEmitter::follow_owner(const LogicUpdate&)
+{
+    if (!m_static)
+        move_emitter();
+}
+
+void ParticleEmitter::follow_owner_in_editor(const LogicUpdateEditor&)
+{
+    move_emitter();
+}
+
 bool ParticleEmitter::show_m_emitter()
 {
-    // "Reset", "Burst" and "#BurstAmount" join above the data once the particle system runs emitters.
+    if (ImGui::Button("Reset"))
+        with_system(particle_system(),
+                    [&](ParticleSystem& system) { system.reset_emitter(m_emitter_id, m_emitter); });
+    if (ImGui::Button("Burst"))
+        with_system(particle_system(),
+                    [&](ParticleSystem& system) { system.burst(m_emitter_id, m_burst_size); });
+    ImGui::SameLine();
+    show_value(m_burst_size, "#BurstAmount");
     m_emitter.show();
     return false;
 }

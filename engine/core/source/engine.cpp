@@ -151,7 +151,8 @@ void engine_init()
     engine.m_graphics.init();
     engine.m_physics.m_collision_table.init();
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
-    // 13. The scratch scene's particle system and push pool are sized once those exist.
+    // 13. The scratch scene's particle system was sized by make_scene_ready; its push pool is sized
+    //     once that exists.
     // 14. hud_gl_init comes with the HUD.
     editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;

@@ -52,16 +52,19 @@ void SessionProperties::from_json(const Json::Value& value)
 
 Scene* make_scene_ready()
 {
-    // The particle system (100 emitters) and the push pool (100) are sized here once they exist.
-    return new Scene;
+    // The push pool (100) is sized here once it exists.
+    Scene* scene = new Scene;
+    scene->m_particle_system.init();
+    return scene;
 }
 
 void release_scene(Scene* scene)
 {
     if (scene == nullptr)
         return;
+    // The objects leave first, so that their emitters are released before the system goes.
     scene->clear();
-    // Its particle system is cleared here once particles exist.
+    scene->m_particle_system.clear();
     engine_delete(scene);
 }
 

@@ -413,7 +413,7 @@ SHOW_PROPERTIES_NAMES(ParticleEmitter, m_static, m_smooth_death, m_offset, m_emi
 SHOW_PROPERTIES(ParticleEmitter, &ParticleEmitter::m_static, &ParticleEmitter::m_smooth_death, &ParticleEmitter::m_offset, &ParticleEmitter::m_emitter)
 SERIALIZE_COMPONENTS(ParticleEmitter, m_static, m_smooth_death, m_offset, m_emitter)
 ADD_DEPENDENCIES(ParticleEmitter)
-CONNECT_EVENTS(ParticleEmitter, &ParticleEmitter::on_logic_update, &ParticleEmitter::on_logic_update_editor)
+CONNECT_EVENTS(ParticleEmitter, &ParticleEmitter::follow_owner, &ParticleEmitter::follow_owner_in_editor)
 
 SHOW_FUNCTIONS(PalettePreservation)
 SHOW_PROPERTIES_NAMES(PalettePreservation)

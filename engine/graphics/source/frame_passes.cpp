@@ -126,14 +126,14 @@ void Graphics::render(Scene& scene)
     if (has_flags(graphics_initialised) && select_camera(scene))
     {
         update_light_matrix();
-        // The GPU particle simulation runs here once the particle stage exists.
+        m_particles.simulate(scene.m_particle_system, delta_time);
         geometry_pass(scene);
         ssao_pass();
         upload_lights(scene);
         shadow_pass(scene);
         lighting_pass();
         blit_scene_depth();
-        forward_pass();
+        forward_pass(scene);
         bloom_pass();
         present();
     }
@@ -465,11 +465,11 @@ void Graphics::blit_scene_depth()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Graphics::forward_pass()
+void Graphics::forward_pass(Scene& scene)
 {
     glEnable(GL_DEPTH_TEST);
     bind_framebuffer(m_framebuffers[framebuffer_scene]);
-    // The GPU particles are drawn here once the particle stage exists.
+    m_particles.draw(*m_camera, scene.m_particle_system);
     if (m_sky_box.m_loaded)
         m_sky_box.draw(*m_camera, m_shaders[static_cast<int>(ShaderId::sky_box)]);
     draw_debug_shapes();

@@ -165,9 +165,9 @@ void Graphics::init()
     glEnable(GL_LINE_SMOOTH);
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
-    // The GPU particle stage copies its four programs here once it exists.
     current = this;
     install_loading_screen();
+    m_particles.init(m_shaders);
 }
 
 void Graphics::build_quad()
@@ -347,9 +347,9 @@ void Graphics::recreate_render_targets()
 
 void Graphics::shutdown()
 {
-    // The GPU particle stage's programs, vertex array and random buffer go here once it exists.
     if (gl_context_current())
     {
+        m_particles.shutdown();
         if (glIsBuffer(m_bone_buffer))
             glDeleteBuffers(1, &m_bone_buffer);
         if (m_light_buffer.m_name != 0)
