@@ -74,6 +74,12 @@ inline bool key_state(Key key, PressType mode)
 {
     return key_state(static_cast<int>(key), mode);
 }
+// Mouse query for a button (0 left, 1 right, 2 middle) in one press mode, by the keyboard's rules.
+bool mouse_state(int button, PressType mode);
+inline bool mouse_state(MouseButton button, PressType mode)
+{
+    return mouse_state(static_cast<int>(button), mode);
+}
 // Gamepad 0 query for a button index 0..13 in one press mode; false without a gamepad.
 bool pad_state(int button, PressType mode);
 inline bool pad_state(ControllerButton b, PressType mode)
@@ -91,6 +97,10 @@ struct GamepadSource
 {
     bool (*present)() = nullptr;
     bool (*button_pressed)(int button) = nullptr;
+    // The axis positions (-1 to 1) and their number; null when none can be read.
+    const float* (*axes)(int* count) = nullptr;
 };
 GamepadSource set_gamepad_source(GamepadSource source);
 bool gamepad_present();
+// The axes of gamepad 0 and their number in count; null with count 0 without a gamepad.
+const float* gamepad_axes(int* count);

@@ -30,9 +30,14 @@ bool glfw_pad_button(int button)
     return buttons && button >= 0 && button < count && buttons[button] == GLFW_PRESS;
 }
 
+const float* glfw_pad_axes(int* count)
+{
+    return glfwGetJoystickAxes(GLFW_JOYSTICK_1, count);
+}
+
 GamepadSource& gamepad_source()
 {
-    static GamepadSource source{glfw_pad_present, glfw_pad_button};
+    static GamepadSource source{glfw_pad_present, glfw_pad_button, glfw_pad_axes};
     return source;
 }
 } // namespace
@@ -59,6 +64,17 @@ GamepadSource set_gamepad_source(GamepadSource source)
 bool gamepad_present()
 {
     return gamepad_source().present && gamepad_source().present();
+}
+
+const float* gamepad_axes(int* count)
+{
+    *count = 0;
+    if (!gamepad_present() || !gamepad_source().axes)
+        return nullptr;
+    const float* axes = gamepad_source().axes(count);
+    if (axes == nullptr)
+        *count = 0;
+    return axes;
 }
 
 int64_t steady_now_ns()
@@ -188,13 +204,12 @@ void frame_end()
     update_frame_clock(steady_now_ns());
 }
 
-bool key_state(int key, PressType mode)
+namespace
 {
-    const ImGuiIO* io = time_and_input().m_io;
-    if (!io || key < 0 || key >= static_cast<int>(IM_ARRAYSIZE(io->KeysDown)))
-        return false;
-    const bool down = io->KeysDown[key];
-    const float duration = io->KeysDownDuration[key];
+// A key or mouse button of this frame's ImGui state in one press mode: triggered is the frame
+// it went down, released the frame it came up, held from the second frame down.
+bool press_state(bool down, float duration, float previous_duration, PressType mode)
+{
     switch (mode)
     {
     case PressType::down:
@@ -204,11 +219,29 @@ bool key_state(int key, PressType mode)
     case PressType::triggered:
         return down && duration == 0.0f;
     case PressType::released:
-        return !down && io->KeysDownDurationPrev[key] > 0.0f;
+        return !down && previous_duration > 0.0f;
     case PressType::held:
         return down && duration >= real_delta_time;
     }
     return false;
+}
+} // namespace
+
+bool key_state(int key, PressType mode)
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    if (!io || key < 0 || key >= static_cast<int>(IM_ARRAYSIZE(io->KeysDown)))
+        return false;
+    return press_state(io->KeysDown[key], io->KeysDownDuration[key], io->KeysDownDurationPrev[key], mode);
+}
+
+bool mouse_state(int button, PressType mode)
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    if (!io || button < 0 || button >= static_cast<int>(IM_ARRAYSIZE(io->MouseDown)))
+        return false;
+    return press_state(io->MouseDown[button], io->MouseDownDuration[button],
+                       io->MouseDownDurationPrev[button], mode);
 }
 
 bool pad_button_down(int button)

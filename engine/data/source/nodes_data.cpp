@@ -1,5 +1,10 @@
 #include "properties.h"
 #include "variable_nodes.h"
+#include "physics_nodes.h"
+#include "movement_nodes.h"
+#include "menu_nodes.h"
+#include "input_nodes.h"
+#include "enemy_nodes.h"
 #include "composite_nodes.h"
 
 REGISTER_NODE(UpdateFromOtherBlueNode)
@@ -67,6 +72,222 @@ SHOW_FUNCTIONS(SetFloatNode, ShowAsDefault, ShowAsDefault)
 SHOW_PROPERTIES_NAMES(SetFloatNode, m_value_to_change, m_new_value)
 SHOW_PROPERTIES_NODES(SetFloatNode, &SetFloatNode::m_value_to_change, &SetFloatNode::m_new_value)
 SERIALIZE_NODES(SetFloatNode, m_value_to_change, m_new_value)
+
+REGISTER_NODE(RemoveModelColliderNode)
+SHOW_FUNCTIONS(RemoveModelColliderNode)
+SHOW_PROPERTIES_NAMES(RemoveModelColliderNode)
+SHOW_PROPERTIES_NODES(RemoveModelColliderNode)
+SERIALIZE_NODES(RemoveModelColliderNode)
+
+REGISTER_NODE(CollisionWithSpawnNode)
+SHOW_FUNCTIONS(CollisionWithSpawnNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(CollisionWithSpawnNode, m_cooldown)
+SHOW_PROPERTIES_NODES(CollisionWithSpawnNode, &CollisionWithSpawnNode::m_cooldown)
+SERIALIZE_NODES(CollisionWithSpawnNode, m_cooldown)
+
+REGISTER_NODE(OnCollisionNode)
+SHOW_FUNCTIONS(OnCollisionNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
+SHOW_PROPERTIES_NODES(OnCollisionNode, &OnCollisionNode::m_collision_time, &OnCollisionNode::m_filter_by_group, &OnCollisionNode::m_collision_filter, &OnCollisionNode::m_out_point, &OnCollisionNode::m_out_normal, &OnCollisionNode::m_out_penetration, &OnCollisionNode::m_out_other_vel)
+SERIALIZE_NODES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
+
+REGISTER_NODE(RaycastNode)
+SHOW_FUNCTIONS(RaycastNode, ShowAsDefault, &RaycastNode::show_m_caster, &RaycastNode::show_m_ray_start, &RaycastNode::show_m_target, &RaycastNode::show_m_ray_type, &RaycastNode::show_m_ray_dir, &RaycastNode::show_m_ray_end, &RaycastNode::show_m_filter_by_group, &RaycastNode::show_m_cast_filter, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
+SHOW_PROPERTIES_NODES(RaycastNode, &RaycastNode::m_cast_type, &RaycastNode::m_caster, &RaycastNode::m_ray_start, &RaycastNode::m_target, &RaycastNode::m_ray_type, &RaycastNode::m_ray_dir, &RaycastNode::m_ray_end, &RaycastNode::m_filter_by_group, &RaycastNode::m_cast_filter, &RaycastNode::m_out_point, &RaycastNode::m_out_normal, &RaycastNode::m_out_distance)
+SERIALIZE_NODES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
+
+REGISTER_NODE(RandomizeDir)
+SHOW_FUNCTIONS(RandomizeDir, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RandomizeDir, m_target_pos, m_area)
+SHOW_PROPERTIES_NODES(RandomizeDir, &RandomizeDir::m_target_pos, &RandomizeDir::m_area)
+SERIALIZE_NODES(RandomizeDir, m_target_pos, m_area)
+
+REGISTER_NODE(WonderNode)
+SHOW_FUNCTIONS(WonderNode, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(WonderNode, m_target_pos, m_range, m_area)
+SHOW_PROPERTIES_NODES(WonderNode, &WonderNode::m_target_pos, &WonderNode::m_range, &WonderNode::m_area)
+SERIALIZE_NODES(WonderNode, m_target_pos, m_range, m_area)
+
+REGISTER_NODE(BlinkNode)
+SHOW_FUNCTIONS(BlinkNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(BlinkNode, m_blink_color, m_frequency)
+SHOW_PROPERTIES_NODES(BlinkNode, &BlinkNode::m_blink_color, &BlinkNode::m_frequency)
+SERIALIZE_NODES(BlinkNode, m_blink_color, m_frequency)
+
+REGISTER_NODE(StopNode)
+SHOW_FUNCTIONS(StopNode)
+SHOW_PROPERTIES_NAMES(StopNode)
+SHOW_PROPERTIES_NODES(StopNode)
+SERIALIZE_NODES(StopNode)
+
+REGISTER_NODE(DashNode)
+SHOW_FUNCTIONS(DashNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(DashNode, m_speed)
+SHOW_PROPERTIES_NODES(DashNode, &DashNode::m_speed)
+SERIALIZE_NODES(DashNode, m_speed)
+
+REGISTER_NODE(MoveRigidbodyNode)
+SHOW_FUNCTIONS(MoveRigidbodyNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(MoveRigidbodyNode, m_speed, m_max_turn, m_target_pos, m_forward)
+SHOW_PROPERTIES_NODES(MoveRigidbodyNode, &MoveRigidbodyNode::m_speed, &MoveRigidbodyNode::m_max_turn, &MoveRigidbodyNode::m_target_pos, &MoveRigidbodyNode::m_forward)
+SERIALIZE_NODES(MoveRigidbodyNode, m_speed, m_max_turn, m_target_pos, m_forward)
+
+REGISTER_NODE(SetScaleNode)
+SHOW_FUNCTIONS(SetScaleNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetScaleNode, m_scale)
+SHOW_PROPERTIES_NODES(SetScaleNode, &SetScaleNode::m_scale)
+SERIALIZE_NODES(SetScaleNode, m_scale)
+
+REGISTER_NODE(LerpNode)
+SHOW_FUNCTIONS(LerpNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(LerpNode, m_final_scale, m_lerp_time, m_lerp_finished, m_init_scale)
+SHOW_PROPERTIES_NODES(LerpNode, &LerpNode::m_final_scale, &LerpNode::m_lerp_time, &LerpNode::m_lerp_finished, &LerpNode::m_init_scale)
+SERIALIZE_NODES(LerpNode, m_final_scale, m_lerp_time, m_lerp_finished, m_init_scale)
+
+REGISTER_NODE(LookAtPlayerNode)
+SHOW_FUNCTIONS(LookAtPlayerNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(LookAtPlayerNode, m_look_opposite, m_max_turn)
+SHOW_PROPERTIES_NODES(LookAtPlayerNode, &LookAtPlayerNode::m_look_opposite, &LookAtPlayerNode::m_max_turn)
+SERIALIZE_NODES(LookAtPlayerNode, m_look_opposite, m_max_turn)
+
+REGISTER_NODE(LookAtNode)
+SHOW_FUNCTIONS(LookAtNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(LookAtNode, m_look_vec, m_look_pos, m_looking_at_player, m_look_y, m_look_opposite)
+SHOW_PROPERTIES_NODES(LookAtNode, &LookAtNode::m_look_vec, &LookAtNode::m_look_pos, &LookAtNode::m_looking_at_player, &LookAtNode::m_look_y, &LookAtNode::m_look_opposite)
+SERIALIZE_NODES(LookAtNode, m_look_vec, m_look_pos, m_looking_at_player, m_look_y, m_look_opposite)
+
+REGISTER_NODE(FloatNode)
+SHOW_FUNCTIONS(FloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(FloatNode, m_vec3_up, m_float_time)
+SHOW_PROPERTIES_NODES(FloatNode, &FloatNode::m_vec3_up, &FloatNode::m_float_time)
+SERIALIZE_NODES(FloatNode, m_vec3_up, m_float_time)
+
+REGISTER_NODE(ScissorsSetRotationNode)
+SHOW_FUNCTIONS(ScissorsSetRotationNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ScissorsSetRotationNode, m_rotate_angle, m_rotate_speed, m_up, m_front, m_right)
+SHOW_PROPERTIES_NODES(ScissorsSetRotationNode, &ScissorsSetRotationNode::m_rotate_angle, &ScissorsSetRotationNode::m_rotate_speed, &ScissorsSetRotationNode::m_up, &ScissorsSetRotationNode::m_front, &ScissorsSetRotationNode::m_right)
+SERIALIZE_NODES(ScissorsSetRotationNode, m_rotate_angle, m_rotate_speed, m_up, m_front, m_right)
+
+REGISTER_NODE(RotateForATimeNode)
+SHOW_FUNCTIONS(RotateForATimeNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RotateForATimeNode, m_rotate_angle, m_rotate_time, m_up, m_front, m_right, m_vector)
+SHOW_PROPERTIES_NODES(RotateForATimeNode, &RotateForATimeNode::m_rotate_angle, &RotateForATimeNode::m_rotate_time, &RotateForATimeNode::m_up, &RotateForATimeNode::m_front, &RotateForATimeNode::m_right, &RotateForATimeNode::m_vector)
+SERIALIZE_NODES(RotateForATimeNode, m_rotate_angle, m_rotate_time, m_up, m_front, m_right, m_vector)
+
+REGISTER_NODE(RotateNode)
+SHOW_FUNCTIONS(RotateNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RotateNode, m_rotate_speed, m_up, m_front, m_right)
+SHOW_PROPERTIES_NODES(RotateNode, &RotateNode::m_rotate_speed, &RotateNode::m_up, &RotateNode::m_front, &RotateNode::m_right)
+SERIALIZE_NODES(RotateNode, m_rotate_speed, m_up, m_front, m_right)
+
+REGISTER_NODE(TimeSinceLastCloseNode)
+SHOW_FUNCTIONS(TimeSinceLastCloseNode, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(TimeSinceLastCloseNode, m_time_to_wait, m_recently_closed, m_menu_is_drawing)
+SHOW_PROPERTIES_NODES(TimeSinceLastCloseNode, &TimeSinceLastCloseNode::m_time_to_wait, &TimeSinceLastCloseNode::m_recently_closed, &TimeSinceLastCloseNode::m_menu_is_drawing)
+SERIALIZE_NODES(TimeSinceLastCloseNode, m_time_to_wait, m_recently_closed, m_menu_is_drawing)
+
+REGISTER_NODE(ResumeMenuNode)
+SHOW_FUNCTIONS(ResumeMenuNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ResumeMenuNode, m_is_drawing)
+SHOW_PROPERTIES_NODES(ResumeMenuNode, &ResumeMenuNode::m_is_drawing)
+SERIALIZE_NODES(ResumeMenuNode, m_is_drawing)
+
+REGISTER_NODE(DrawMenuNode)
+SHOW_FUNCTIONS(DrawMenuNode, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(DrawMenuNode, m_index_of_menu, m_should_draw, m_is_drawing)
+SHOW_PROPERTIES_NODES(DrawMenuNode, &DrawMenuNode::m_index_of_menu, &DrawMenuNode::m_should_draw, &DrawMenuNode::m_is_drawing)
+SERIALIZE_NODES(DrawMenuNode, m_index_of_menu, m_should_draw, m_is_drawing)
+
+REGISTER_NODE(DrawPlaneNode)
+SHOW_FUNCTIONS(DrawPlaneNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(DrawPlaneNode, m_x, m_y)
+SHOW_PROPERTIES_NODES(DrawPlaneNode, &DrawPlaneNode::m_x, &DrawPlaneNode::m_y)
+SERIALIZE_NODES(DrawPlaneNode, m_x, m_y)
+
+REGISTER_NODE(StopAnimationNode)
+SHOW_FUNCTIONS(StopAnimationNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(StopAnimationNode, m_stop)
+SHOW_PROPERTIES_NODES(StopAnimationNode, &StopAnimationNode::m_stop)
+SERIALIZE_NODES(StopAnimationNode, m_stop)
+
+REGISTER_NODE(StartAnimationNode)
+SHOW_FUNCTIONS(StartAnimationNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(StartAnimationNode, m_loop, m_restart, m_index, m_speed)
+SHOW_PROPERTIES_NODES(StartAnimationNode, &StartAnimationNode::m_loop, &StartAnimationNode::m_restart, &StartAnimationNode::m_index, &StartAnimationNode::m_speed)
+SERIALIZE_NODES(StartAnimationNode, m_loop, m_restart, m_index, m_speed)
+
+REGISTER_NODE(StopSoundNode)
+SHOW_FUNCTIONS(StopSoundNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(StopSoundNode, m_channel)
+SHOW_PROPERTIES_NODES(StopSoundNode, &StopSoundNode::m_channel)
+SERIALIZE_NODES(StopSoundNode, m_channel)
+
+REGISTER_NODE(PlaySoundNode)
+SHOW_FUNCTIONS(PlaySoundNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(PlaySoundNode, m_sound, m_channel, m_2D, m_change_volume, m_volume)
+SHOW_PROPERTIES_NODES(PlaySoundNode, &PlaySoundNode::m_sound, &PlaySoundNode::m_channel, &PlaySoundNode::m_2D, &PlaySoundNode::m_change_volume, &PlaySoundNode::m_volume)
+SERIALIZE_NODES(PlaySoundNode, m_sound, m_channel, m_2D, m_change_volume, m_volume)
+
+REGISTER_NODE(StickInputNode)
+SHOW_FUNCTIONS(StickInputNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(StickInputNode, m_stick, m_dir)
+SHOW_PROPERTIES_NODES(StickInputNode, &StickInputNode::m_stick, &StickInputNode::m_dir)
+SERIALIZE_NODES(StickInputNode, m_stick, m_dir)
+
+REGISTER_NODE(InputCheckNode)
+SHOW_FUNCTIONS(InputCheckNode, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(InputCheckNode, m_left_ability, m_right_ability, m_current_ability)
+SHOW_PROPERTIES_NODES(InputCheckNode, &InputCheckNode::m_left_ability, &InputCheckNode::m_right_ability, &InputCheckNode::m_current_ability)
+SERIALIZE_NODES(InputCheckNode, m_left_ability, m_right_ability, m_current_ability)
+
+REGISTER_NODE(InputNode)
+SHOW_FUNCTIONS(InputNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(InputNode, m_what_kind, m_type, m_key, m_m_button, m_c_button)
+SHOW_PROPERTIES_NODES(InputNode, &InputNode::m_what_kind, &InputNode::m_type, &InputNode::m_key, &InputNode::m_m_button, &InputNode::m_c_button)
+SERIALIZE_NODES(InputNode, m_what_kind, m_type, m_key, m_m_button, m_c_button)
+
+REGISTER_NODE(BurstParticleNode)
+SHOW_FUNCTIONS(BurstParticleNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(BurstParticleNode, m_burst_count)
+SHOW_PROPERTIES_NODES(BurstParticleNode, &BurstParticleNode::m_burst_count)
+SERIALIZE_NODES(BurstParticleNode, m_burst_count)
+
+REGISTER_NODE(SetInvincibility)
+SHOW_FUNCTIONS(SetInvincibility, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetInvincibility, m_value)
+SHOW_PROPERTIES_NODES(SetInvincibility, &SetInvincibility::m_value)
+SERIALIZE_NODES(SetInvincibility, m_value)
+
+REGISTER_NODE(DestroyNode)
+SHOW_FUNCTIONS(DestroyNode)
+SHOW_PROPERTIES_NAMES(DestroyNode)
+SHOW_PROPERTIES_NODES(DestroyNode)
+SERIALIZE_NODES(DestroyNode)
+
+REGISTER_NODE(SpawnArchetypeRandPosNode)
+SHOW_FUNCTIONS(SpawnArchetypeRandPosNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SpawnArchetypeRandPosNode, m_horizontal_range, m_positive_vertical_range, m_negative_vertical_range, m_archetype, m_spwan_random, m_offset_pos, m_make_child)
+SHOW_PROPERTIES_NODES(SpawnArchetypeRandPosNode, &SpawnArchetypeRandPosNode::m_horizontal_range, &SpawnArchetypeRandPosNode::m_positive_vertical_range, &SpawnArchetypeRandPosNode::m_negative_vertical_range, &SpawnArchetypeRandPosNode::m_archetype, &SpawnArchetypeRandPosNode::m_spwan_random, &SpawnArchetypeRandPosNode::m_offset_pos, &SpawnArchetypeRandPosNode::m_make_child)
+SERIALIZE_NODES(SpawnArchetypeRandPosNode, m_horizontal_range, m_positive_vertical_range, m_negative_vertical_range, m_archetype, m_spwan_random, m_offset_pos, m_make_child)
+
+REGISTER_NODE(SpawnArchetypeNode)
+SHOW_FUNCTIONS(SpawnArchetypeNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SpawnArchetypeNode, m_archetype, m_spawn_offset, m_spawn_at_object_position, m_offset_mult, m_make_child_of_object, m_spawn_with_force, m_force_dir, m_force, m_look_at_target, m_rotate_when_lookAt, m_target_is_player)
+SHOW_PROPERTIES_NODES(SpawnArchetypeNode, &SpawnArchetypeNode::m_archetype, &SpawnArchetypeNode::m_spawn_offset, &SpawnArchetypeNode::m_spawn_at_object_position, &SpawnArchetypeNode::m_offset_mult, &SpawnArchetypeNode::m_make_child_of_object, &SpawnArchetypeNode::m_spawn_with_force, &SpawnArchetypeNode::m_force_dir, &SpawnArchetypeNode::m_force, &SpawnArchetypeNode::m_look_at_target, &SpawnArchetypeNode::m_rotate_when_lookAt, &SpawnArchetypeNode::m_target_is_player)
+SERIALIZE_NODES(SpawnArchetypeNode, m_archetype, m_spawn_offset, m_spawn_at_object_position, m_offset_mult, m_make_child_of_object, m_spawn_with_force, m_force_dir, m_force, m_look_at_target, m_rotate_when_lookAt, m_target_is_player)
+
+REGISTER_NODE(RangeToXNode)
+SHOW_FUNCTIONS(RangeToXNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RangeToXNode, m_distance, m_invert)
+SHOW_PROPERTIES_NODES(RangeToXNode, &RangeToXNode::m_distance, &RangeToXNode::m_invert)
+SERIALIZE_NODES(RangeToXNode, m_distance, m_invert)
+
+REGISTER_NODE(IsPlayerSensedNode)
+SHOW_FUNCTIONS(IsPlayerSensedNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(IsPlayerSensedNode, m_distance_to_sense, m_FOV_cone_angle)
+SHOW_PROPERTIES_NODES(IsPlayerSensedNode, &IsPlayerSensedNode::m_distance_to_sense, &IsPlayerSensedNode::m_FOV_cone_angle)
+SERIALIZE_NODES(IsPlayerSensedNode, m_distance_to_sense, m_FOV_cone_angle)
 
 REGISTER_NODE(JustExecuteOnceNode)
 SHOW_FUNCTIONS(JustExecuteOnceNode)

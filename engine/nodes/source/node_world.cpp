@@ -1,0 +1,48 @@
+#include "engine/nodes/source/node_world.h"
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/physics/contact.h"
+#include "engine/utils/random.h"
+#include "game/components/player.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <vector>
+
+Scene* current_scene()
+{
+    return engine_state().m_current_scene;
+}
+
+Object* player_object()
+{
+    const Scene* scene = current_scene();
+    if (scene == nullptr || scene->m_player == nullptr)
+        return nullptr;
+    return scene->m_player->m_owner;
+}
+
+float random_unit()
+{
+    return static_cast<float>(next_random()) / 32767.0f;
+}
+
+glm::vec3 normalize_or_zero(const glm::vec3& v)
+{
+    const float length = glm::length(v);
+    return length > 0.0f ? v / length : glm::vec3(0.0f);
+}
+
+RayObjectFilter every_object_but(const Object* excluded)
+{
+    return [excluded](const Object* candidate) { return candidate != excluded; };
+}
+
+RayShapeFilter shapes_not_in(std::initializer_list<int> groups)
+{
+    return [rejected = std::vector<int>(groups)](const Collider_Mesh* shape)
+    { return std::find(rejected.begin(), rejected.end(), effective_group(shape)) == rejected.end(); };
+}
