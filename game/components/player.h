@@ -36,6 +36,11 @@ public:
     /* [property] */ float m_knockback_time = 0.0f; // seconds the knocked-back state lasts after the throw
     /* [property] */ ResourceHandler<Sound> m_hurt_sound; // played when a hazard hits the player
 
+    // The state routine run once per frame (none when idle) and the one the player returns to.
+    void state_frozen(float time_step);
+    void (Player::*m_state)(float) = nullptr;
+    void (Player::*m_default_state)(float) = nullptr;
+
     COMPONENT
 };
 SPELL_CLASS(Player)

@@ -1,7 +1,9 @@
 // RenderRequest: one 2D draw over the 3D scene (a sprite and/or one line of text), in
-// normalized device coordinates. Gameplay and interface code build requests and queue copies
-// of them; the HUD pass that draws them comes with the interface. Requests held by components
-// (dialogue pages, the vendor's boxes) are saved as nested objects.
+// normalized device coordinates. Gameplay and interface code build requests during the frame's
+// logic and append copies to render_queue; the HUD pass (game/systems/hud_pass.h) draws them once
+// per frame after the 3D passes and empties the queue. Dialogue pages wait in dialogue_queue
+// until they are clicked away. Requests held by components (dialogue pages, the vendor's boxes)
+// are saved as nested objects.
 #pragma once
 
 #include "engine/reflection/serializable.h"
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class RenderRequest : public Serializable
 {
@@ -41,5 +44,11 @@ public:
     bool m_is_dialogue = false;
     std::int32_t m_layer = 0; // draw order, ascending; neither saved nor shown
 };
+
+// This frame's requests, drawn by layer (ascending) and emptied by the HUD pass.
+extern std::vector<RenderRequest> render_queue;
+// Pending dialogue pages: drawn after render_queue every frame; while not empty the game stops
+// and each click (or gamepad a) removes one page.
+extern std::vector<RenderRequest> dialogue_queue;
 
 SPELL_CLASS(RenderRequest)

@@ -1,8 +1,8 @@
 // UI elements: the display data every 2D interface item shares (UI_element), the bare HUD item
-// (HUD_UI, held by HUD_editor in fixed arrays) and the menu (Menu, held by MenuEditor). They are
-// values saved as nested objects and created by type name ("HUD_UI", "Menu") when a document is
-// read. Positions and sizes are in normalized device coordinates; an element covers m_position
-// plus or minus m_scale. Drawing, navigation and the menu's buttons come with the interface.
+// (HUD_UI, held by HUD_editor in fixed arrays) and the menu (Menu, held by MenuEditor), an ordered
+// list of buttons it owns with gamepad and mouse navigation. They are values saved as nested
+// objects and created by type name ("HUD_UI", "Menu") when a document is read. Positions and
+// sizes are in normalized device coordinates; an element covers m_position plus or minus m_scale.
 #pragma once
 
 #include "engine/reflection/serializable.h"
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A plain base without virtual operations.
 class UI_element
@@ -48,18 +49,62 @@ public:
     std::string type_name() const override;
 };
 
-// A menu's list of buttons, its navigation and its sounds' playback join with the interface.
+class Button;
+
+// A menu: an ordered list of buttons that it owns, navigated by gamepad or mouse, with hover and
+// click sounds, that can pause the game while it is open (m_draw).
 class Menu : public UI_element, public Serializable
 {
 public:
-    // Every saved member but the font size.
+    Menu() = default;
+    // Releases every button it owns (clear_buttons) and the copies its read made.
+    ~Menu() override;
+    // A copy has the look and settings of the menu but no buttons: a button has one owner.
+    Menu(const Menu& other);
+    Menu& operator=(const Menu&) = delete;
+
+    // Every saved member but the font size; "m_buttons" is the list of button identities.
     void to_json(Json::Value& value) const override;
+    // "m_buttons" that is an array replaces the list: each element that yields a button is
+    // appended (0, null, other kinds and unknown classes add nothing).
     void from_json(const Json::Value& value) override;
     std::string type_name() const override;
 
-    bool m_pauses_game = true; // while open the game time stops and the player is frozen
+    // The initial selection (the first button that is interactuable and drawn) and the two menu
+    // sounds, whatever was saved. Nothing for a menu without buttons.
+    void load_sounds();
+    // One frame of an open menu: the buttons' own steps, the pause, and gamepad or mouse input.
+    // True when the menu is to be drawn this frame.
+    bool update();
+    // Releases every button (engine_delete) and empties the list, keeping its capacity.
+    void clear_buttons();
+    // Releases the stand-in menus that reading made for the buttons' saved owner (see below),
+    // once the buttons point at this menu again.
+    void release_read_copies();
+
+    Button* m_selected_button = nullptr; // the gamepad selection; not owned
+    float m_navigation_timer = 0.0f;     // advanced by 1/60 per update
+    bool m_pauses_game = true;           // while open the game time stops and the player is frozen
     ResourceHandler<Sound> m_hovered_sound;
     ResourceHandler<Sound> m_clicked_sound;
+    Sound* m_active_hovered_sound = nullptr; // what the menu plays; taken by load_sounds
+    Sound* m_active_clicked_sound = nullptr;
+    bool m_release_player = false; // set by a closing button; the menu editor frees the player
+    bool m_input_armed = true;     // false skips the next update's button steps and input once
+    std::uint32_t m_selected_index = 0;
+    std::vector<Button*> m_buttons; // owned, in navigation order
+
+    // A menu that a document read made for the identity its buttons saved as their owner (the
+    // menu held in place by its component is not in the table, so its buttons' "m_owner" makes a
+    // second one). It lists the same buttons but does not own them.
+    bool m_owns_buttons = true;
+    std::vector<Menu*> m_read_copies; // such menus, owned by the menu that owns the buttons
+
+private:
+    // One gamepad step (true when the menu is drawn) and the mouse step over every button.
+    bool gamepad_step();
+    void mouse_step();
+    void play(Sound* sound) const;
 };
 
 SPELL_CLASS(UI_element)

@@ -27,6 +27,7 @@ public:
 
     // Not saved; edited on the editor's "Player vars" tab.
     unsigned int m_ammo = 0;      // arrows held
+    unsigned int m_tokens = 0;    // tokens held, spent in the upgrade shop
     bool m_vine_enabled = false;  // the vine ability may be used
     bool m_thorn_enabled = false; // the bow ("thorn") ability may be used
     bool m_dash_upgrade = false;  // dash upgrade bought

@@ -13,6 +13,7 @@
 #include "engine/graphics/present.h"
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
+#include "game/systems/hud_pass.h"
 
 #include <ctime>
 #include <imgui.h>
@@ -153,7 +154,8 @@ void engine_init()
     // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
     // 13. The scratch scene's particle system was sized by make_scene_ready; its push pool is sized
     //     once that exists.
-    // 14. hud_gl_init comes with the HUD.
+    // 14. The HUD's programs and quad.
+    init_hud();
     editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;
     // 17. The behaviour-tree editor is saved and reset here once it exists.
@@ -283,7 +285,7 @@ void engine_shutdown()
     clear_actions(editor().m_history.m_undo);
     clear_actions(editor().m_history.m_redo);
     // 2. reset_blueprint_editor comes with the behaviour-tree editor.
-    // 3. The HUD's vertex arrays and buffer are deleted once the HUD exists.
+    shutdown_hud();
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);
     engine.m_graphics.shutdown();

@@ -20,6 +20,7 @@
 #include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
+#include "game/systems/hud_pass.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -473,7 +474,7 @@ void Graphics::forward_pass(Scene& scene)
     if (m_sky_box.m_loaded)
         m_sky_box.draw(*m_camera, m_shaders[static_cast<int>(ShaderId::sky_box)]);
     draw_debug_shapes();
-    // The HUD pass draws its queue here once the user interface exists.
+    draw_hud();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

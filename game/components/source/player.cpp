@@ -23,3 +23,8 @@ void Player::on_knockback_collision(const OnCollisionStarted&)
 {
     // With collision data: ends a long knockback when the player hits a solid body.
 }
+
+void Player::state_frozen(float)
+{
+    // With movement: walks with (0, 0), so the player stops and takes no input.
+}

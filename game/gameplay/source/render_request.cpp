@@ -7,6 +7,9 @@
 
 #include <imgui.h>
 
+std::vector<RenderRequest> render_queue;
+std::vector<RenderRequest> dialogue_queue;
+
 void RenderRequest::to_json(Json::Value& value) const
 {
     WRITE_PROPERTIES(false, value, m_pos, m_sc, m_rot, m_color, m_texture, m_font_size, m_text, m_font,

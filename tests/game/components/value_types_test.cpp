@@ -158,11 +158,12 @@ std::vector<ValueRow> value_rows()
             "\"m_rotation\": [0.0, 0.0, 0.0, 0.0], \"m_color_texture\": [1.0, 1.0, 1.0, 1.0], "
             "\"m_color_font\": [1.0, 1.0, 1.0, 1.0], \"m_texture\": {\"Resource Name\": \"white.png\"}, "
             "\"m_font\": {\"Resource Name\": \"American Desktop.ttf\"}, \"m_font_size\": [1.0, 1.0]}"),
-        row<Menu>("m_pauses_game, m_text, m_draw, m_position, m_scale, m_rotation, m_color_texture, "
-                  "m_color_font, m_texture, m_font, m_hovered_sound, m_clicked_sound",
-                  "{\"m_pauses_game\": true, \"m_draw\": true, \"m_scale\": [0.1, 0.1], "
-                  "\"m_texture\": {\"Resource Name\": \"white.png\"}, \"m_hovered_sound\": " +
-                      no_resource + ", \"m_clicked_sound\": " + no_resource + "}"),
+        row<Menu>(
+            "m_pauses_game, m_buttons, m_text, m_draw, m_position, m_scale, m_rotation, m_color_texture, "
+            "m_color_font, m_texture, m_font, m_hovered_sound, m_clicked_sound",
+            "{\"m_pauses_game\": true, \"m_draw\": true, \"m_scale\": [0.1, 0.1], "
+            "\"m_texture\": {\"Resource Name\": \"white.png\"}, \"m_hovered_sound\": " +
+                no_resource + ", \"m_clicked_sound\": " + no_resource + "}"),
     };
 }
 

@@ -1,0 +1,132 @@
+#include "game/systems/ui_support.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "game/components/player.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+namespace
+{
+float glfw_stick_axis(int axis)
+{
+    int count = 0;
+    const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
+    if (axes == nullptr || axis < 0 || axis >= count)
+        return 0.0f;
+    // GLFW reports the vertical axis growing downward; menus and movement read it upward.
+    return axis == 1 ? -axes[axis] : axes[axis];
+}
+
+StickSource& stick_source()
+{
+    static StickSource source{glfw_stick_axis};
+    return source;
+}
+} // namespace
+
+StickSource set_stick_source(StickSource source)
+{
+    StickSource previous = stick_source();
+    stick_source() = source;
+    return previous;
+}
+
+float left_stick_axis(int axis)
+{
+    if (!gamepad_present() || stick_source().axis == nullptr)
+        return 0.0f;
+    return stick_source().axis(axis);
+}
+
+bool pad_just_pressed(int button)
+{
+    return pad_state(button, PressType::triggered);
+}
+
+bool mouse_clicked()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr && io->MouseDown[0] && io->MouseDownDuration[0] == 0.0f;
+}
+
+float mouse_wheel()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr ? io->MouseWheel : 0.0f;
+}
+
+glm::vec2 cursor_ndc()
+{
+    const TimeAndInput& input = time_and_input();
+    float width = 0.0f;
+    float height = 0.0f;
+    if (GLFWwindow* window = window_state().m_window)
+    {
+        int w = 0;
+        int h = 0;
+        glfwGetFramebufferSize(window, &w, &h);
+        width = static_cast<float>(w);
+        height = static_cast<float>(h);
+    }
+    else if (input.m_io != nullptr)
+    {
+        width = input.m_io->DisplaySize.x;
+        height = input.m_io->DisplaySize.y;
+    }
+    if (width <= 0.0f || height <= 0.0f)
+        return glm::vec2(-2.0f); // no surface: a point outside every element
+    const glm::vec2 cursor = input.m_mouse_position;
+    return glm::vec2(cursor.x / width * 2.0f - 1.0f, 1.0f - 2.0f * cursor.y / height);
+}
+
+bool strictly_inside(const glm::vec2& point, const glm::vec2& centre, const glm::vec2& half)
+{
+    return centre.x - half.x < point.x && point.x < centre.x + half.x && centre.y - half.y < point.y &&
+           point.y < centre.y + half.y;
+}
+
+Scene* ui_current_scene()
+{
+    return engine_state().m_current_scene;
+}
+
+Player* ui_current_player()
+{
+    Scene* scene = ui_current_scene();
+    if (scene == nullptr || scene->m_player == nullptr || scene->m_player->m_owner == nullptr)
+        return nullptr;
+    return scene->m_player->m_owner->get_component<Player>();
+}
+
+void freeze_player(Player& player)
+{
+    player.m_state = &Player::state_frozen;
+}
+
+void release_player(Player& player)
+{
+    player.m_state = player.m_default_state;
+}
+
+bool player_frozen(const Player& player)
+{
+    return player.m_state == &Player::state_frozen;
+}
+
+Object* find_in_current_scene(const char* name)
+{
+    Scene* scene = ui_current_scene();
+    return scene != nullptr && scene->m_object_manager ? scene->m_object_manager->find_by_name(name)
+                                                       : nullptr;
+}
+
+void restore_time_scale()
+{
+    TimeAndInput& input = time_and_input();
+    input.m_time_scale = input.m_normal_time_scale;
+}
