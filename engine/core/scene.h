@@ -6,6 +6,7 @@
 #include "engine/graphics/particle_system.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/serializable.h"
+#include "game/gameplay/push_pool.h"
 
 #include <cstdint>
 #include <map>
@@ -25,9 +26,9 @@ class Player;
 class Scene : public Serializable
 {
 public:
-    // An empty scene: a new manager and a new, empty dispatcher, and a particle system without
-    // slots (make_scene_ready gives it its 100). The level handle and the push pool join with
-    // their subsystems.
+    // An empty scene: a new manager, a new, empty dispatcher, a particle system without slots
+    // and a push pool without storage (make_scene_ready gives them their 100). The level handle
+    // and the collider lists join with their subsystems.
     Scene();
     // Deletes the manager first (every object, without ending them), then the dispatcher
     // with every handler.
@@ -45,7 +46,7 @@ public:
     void start();
     void end();
     // Empties the scene: every object destroyed (ids restart), every handler of the dispatcher
-    // released, the model and light lists emptied.
+    // released, the model and light lists and the push pool emptied.
     void clear();
 
     // Called by models and lights when they enter the scene.
@@ -62,7 +63,8 @@ public:
     std::vector<Light*> m_lights; // removed the same way
     std::vector<Collider*> m_dynamic_colliders; // colliders whose Rigidbody is dynamic
     std::vector<Collider*> m_static_colliders;  // all other colliders
-    Player* m_player = nullptr;                 // not owned; set and cleared by the player itself
+    PushPool m_push_pool;       // the straight-line motions of this scene's objects, advanced by Game::update
+    Player* m_player = nullptr; // not owned; set and cleared by the player itself
     std::vector<Object*> m_enemies;
     std::vector<Object*> m_animated_on_collision;
     std::map<std::int32_t, std::vector<Component*>> m_activation_groups;

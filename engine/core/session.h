@@ -81,8 +81,8 @@ void unload_level_scene(EngineState& engine, const ResourceHandler<Level>& level
 
 // Deletes every scene (cached and scratch) and empties the cache; no scene is current afterwards.
 void delete_all_scenes(EngineState& engine);
-// A new scene made ready to be current: its particle system gets its 100 emitter slots (the
-// push pool is sized here once it exists).
+// A new scene made ready to be current: its particle system gets its 100 emitter slots and its
+// push pool holds 100 records.
 Scene* make_scene_ready();
 // Empties and deletes a scene.
 void release_scene(Scene* scene);

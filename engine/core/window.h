@@ -104,3 +104,6 @@ GamepadSource set_gamepad_source(GamepadSource source);
 bool gamepad_present();
 // The axes of gamepad 0 and their number in count; null with count 0 without a gamepad.
 const float* gamepad_axes(int* count);
+// The left stick of gamepad 0 (axes 0 and 1) with x to the right and y up (the raw vertical axis
+// negated); (0, 0) without a gamepad or with fewer than two axes.
+glm::vec2 pad_left_stick();

@@ -4,14 +4,20 @@
 
 #include "engine/core/component_marker.h"
 #include "engine/utils/types.h"
+#include "game/gameplay/push_pool.h"
 
 #include <glm/vec3.hpp>
 
 #include <vector>
 
+class Player;
+
 class Knockback : public Component
 {
 public:
+    // The constant direction of every rule that uses one is brought to unit length.
+    void enter_scene() override;
+
     // One rule: how an object whose collider is of group m_collision_type is thrown. Saved as a
     // nested value; a new rule has every field zero.
     class KnockData : public Serializable
@@ -37,6 +43,10 @@ public:
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
 
     /* [property] */ std::vector<KnockData> m_items_to_knock; // the first rule of a group applies
+
+    // Not saved.
+    Player* m_player = nullptr; // the last thrown object's Player; null when it had none
+    PushHandle m_push;          // empty: the throw's push is let go at once
 
     COMPONENT
 };

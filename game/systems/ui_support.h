@@ -18,14 +18,6 @@ inline constexpr int pad_right = 11;
 inline constexpr int pad_down = 12;
 inline constexpr int pad_left = 13;
 
-// Where the left stick of gamepad 0 is read from: GLFW's joystick axes by default (axis 0 to the
-// right, axis 1 upward, so the raw downward axis is negated); tests install their own.
-struct StickSource
-{
-    // The axis value, 0 for an axis the gamepad does not report.
-    float (*axis)(int axis) = nullptr;
-};
-StickSource set_stick_source(StickSource source);
 // Axis 0 (to the right) or 1 (upward) of the left stick; 0 without a gamepad.
 float left_stick_axis(int axis);
 

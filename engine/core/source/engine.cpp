@@ -13,6 +13,7 @@
 #include "engine/graphics/present.h"
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
+#include "game/systems/game.h"
 #include "game/systems/hud_pass.h"
 
 #include <ctime>
@@ -151,15 +152,13 @@ void engine_init()
     audio_init();
     engine.m_graphics.init();
     engine.m_physics.m_collision_table.init();
-    // 12. The Game record's two per-run counters are set to 5 once gameplay exists.
-    // 13. The scratch scene's particle system was sized by make_scene_ready; its push pool is sized
-    //     once that exists.
+    // 13. The scratch scene's particle system and push pool were sized by make_scene_ready.
     // 14. The HUD's programs and quad.
     init_hud();
     editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;
     // 17. The behaviour-tree editor is saved and reset here once it exists.
-    // 18. Game::start_run comes with gameplay.
+    game_record().start();
 }
 
 void run_frame()
@@ -168,7 +167,7 @@ void run_frame()
     steps.begin();
     steps.editor_frame();
     steps.update_objects();
-    // 5. Game::update comes with gameplay.
+    game_record().update();
     steps.flush_objects();
     // 7. The physics step over the current scene's colliders; it moves bodies in play mode only.
     if (Scene* scene = current_scene())

@@ -61,7 +61,7 @@ void Scene::clear()
     m_static_colliders.clear();
     m_models.clear();
     m_lights.clear();
-    // The push pool is reset here once gameplay exists.
+    m_push_pool.clear();
 }
 
 void Scene::add_model(Model* model)

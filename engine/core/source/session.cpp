@@ -52,9 +52,9 @@ void SessionProperties::from_json(const Json::Value& value)
 
 Scene* make_scene_ready()
 {
-    // The push pool (100) is sized here once it exists.
     Scene* scene = new Scene;
     scene->m_particle_system.init();
+    scene->m_push_pool.reserve_slots();
     return scene;
 }
 

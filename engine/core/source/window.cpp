@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/graphics/imgui_glue.h"
+#include "game/systems/game.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -75,6 +76,15 @@ const float* gamepad_axes(int* count)
     if (axes == nullptr)
         *count = 0;
     return axes;
+}
+
+glm::vec2 pad_left_stick()
+{
+    int count = 0;
+    const float* axes = gamepad_axes(&count);
+    if (axes == nullptr || count < 2)
+        return glm::vec2(0.0f);
+    return {axes[0], -axes[1]};
 }
 
 int64_t steady_now_ns()
@@ -184,7 +194,7 @@ void frame_begin()
         update_pad_timers();
     if (input.m_window && glfwWindowShouldClose(input.m_window))
     {
-        // Game::stop runs here once gameplay exists.
+        game_record().stop();
         engine_state().m_run_state = 0;
     }
     if (input.m_io && input.m_io->KeysDown[key_f11] && input.m_io->KeysDownDuration[key_f11] == 0.0f)

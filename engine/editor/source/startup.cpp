@@ -15,6 +15,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/texture.h"
 #include "engine/utils/json_io.h"
+#include "game/systems/game.h"
 
 #include <json/value.h>
 
@@ -315,8 +316,7 @@ void stop_play(EngineState& engine)
     record.m_mode = editor_mode_editing;
     record.m_selected = nullptr;
     record.m_selected_archetype = nullptr;
-    // The Game record stops its level here (music, per-level counters, time scale, queued 2D
-    // draws) once gameplay has that step.
+    game_record().stop();
     if (!engine.m_current_session)
         return;
     engine.m_pending_session = engine.m_current_session;

@@ -1,30 +1,253 @@
 #include "game/components/player.h"
 
+#include "engine/components/collider.h"
+#include "engine/components/rigidbody.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "engine/physics/ray.h"
+#include "game/systems/game.h"
+
+namespace
+{
+// Damage of the hazard groups; any other group does not hurt.
+int hazard_damage(int group)
+{
+    switch (static_cast<CollisionGroup>(group))
+    {
+    case CollisionGroup::hazard_low:
+        return 1;
+    case CollisionGroup::hazard_mid:
+        return 2;
+    case CollisionGroup::hazard_high:
+        return 3;
+    case CollisionGroup::hazard_huge:
+        return 5;
+    case CollisionGroup::hazard_kill:
+        return 999999999;
+    default:
+        return 0;
+    }
+}
+
+bool pressed(ControllerButton button)
+{
+    return pad_state(button, PressType::triggered);
+}
+
+constexpr float ground_probe_length = 100.0f;
+
+Rigidbody* body_of(const Player& player)
+{
+    if (Rigidbody* body = player.dependency<Rigidbody>())
+        return body;
+    return player.m_owner != nullptr ? player.m_owner->get_component<Rigidbody>() : nullptr;
+}
+} // namespace
+
+// ---- Hooks ----------------------------------------------------------------------------------
+
+void Player::start()
+{
+    m_can_dash = true;
+    m_life.m_hp = game_record().m_life;
+    m_default_state = &Player::state_normal;
+}
+
+void Player::end()
+{
+    Game& game = game_record();
+    // A player who died carries a full life into the next level start.
+    game.m_life = m_life.m_hp > 0 ? m_life.m_hp : game.m_max_life;
+}
 
 void Player::enter_scene()
 {
     m_owner->m_scene->m_player = this;
+    m_movement.start(m_owner);
+    // The vine, the sword and the bow start here with the owner once they have their operations.
+    m_marker.m_owner = m_owner;
+    m_marker.m_collider = m_owner->get_component<Collider>();
+    m_marker.m_state = nullptr;
+    m_marker.m_count = 0;
+    m_life.init(
+        m_owner, [] { game_record().restore_checkpoint(); }, game_record().m_life);
+    m_potion.m_owner = m_owner;
+    m_potion.m_player = this;
+    m_base_max_speed = m_movement.m_max_speed;
+    m_default_state = m_state = &Player::state_normal;
 }
 
 void Player::leave_scene()
 {
+    // The walk dust emitter (and the bow's shot emitter) are released here, after their
+    // particles' life time, once scenes have a particle system.
     Scene* scene = m_owner->m_scene;
     if (scene->m_player != nullptr && scene->m_player->m_owner == m_owner)
         scene->m_player = nullptr;
 }
 
-void Player::on_hazard(const OnCollisionStarted&)
+// ---- The frame ------------------------------------------------------------------------------
+
+void Player::update(float dt)
 {
-    // With collision data: hurts the player by the hazard group it touched, with m_hurt_sound.
+    if (m_state != nullptr)
+        (this->*m_state)(dt);
+    m_movement.update(dt);
+    // The sword's, the bow's (with its timer) and the vine's state routines run here, in this
+    // order, once those abilities have their operations.
+    if (m_marker.m_state != nullptr)
+        m_marker.m_state(m_marker, dt);
+    m_life.update(dt);
 }
 
-void Player::on_knockback_collision(const OnCollisionStarted&)
+float Player::get_walk_speed() const
 {
-    // With collision data: ends a long knockback when the player hits a solid body.
+    const Scene* scene = m_owner != nullptr ? m_owner->m_scene : nullptr;
+    return scene != nullptr ? scene->m_push_pool.speed(m_movement.m_walk_push) : 0.0f;
+}
+
+void Player::set_walk_rate(float rate)
+{
+    m_movement.m_dec = rate;
+    if (m_owner != nullptr && m_owner->m_scene != nullptr)
+        m_owner->m_scene->m_push_pool.set_rate(m_movement.m_walk_push, rate);
+}
+
+void Player::end_vine()
+{
+    // The vine's hit box is destroyed and its emitter released here once the vine has them.
+    m_state = m_default_state;
+}
+
+// ---- Input states ---------------------------------------------------------------------------
+
+void Player::state_normal(float)
+{
+    handle_walk();
+    handle_dash();
+    // The sword's and the vine's inputs are read here, between the dash and the bow, once
+    // those abilities have their operations; then the bow's.
+    handle_potion();
+}
+
+void Player::state_no_dash(float)
+{
+    handle_walk();
+    handle_potion();
+}
+
+void Player::state_dashing(float)
+{
+    if (m_movement.m_state != &Movement::dashing)
+        m_state = m_default_state;
 }
 
 void Player::state_frozen(float)
 {
-    // With movement: walks with (0, 0), so the player stops and takes no input.
+    m_movement.walk({0.0f, 0.0f});
+}
+
+void Player::state_knocked_back(float dt)
+{
+    if (m_knocked)
+    {
+        if (Rigidbody* body = body_of(*this))
+            body->m_velocity = m_knock_speed * m_knock_direction;
+    }
+    else
+    {
+        m_knock_timer += dt;
+    }
+    if (m_knock_timer > m_knockback_time)
+    {
+        m_knock_timer = 0.0f;
+        m_state = m_default_state;
+    }
+}
+
+void Player::state_hurt(float)
+{
+    if (m_life.m_state != &Life::dying)
+        m_state = m_default_state;
+}
+
+// ---- Input handlers -------------------------------------------------------------------------
+
+void Player::handle_walk()
+{
+    m_movement.walk(pad_left_stick());
+}
+
+void Player::handle_dash()
+{
+    if (!m_can_dash)
+    {
+        // Off a hole the next dash is free at once; over one, only while the ground below is a
+        // bridge (a ray that hits nothing keeps the dash locked).
+        if (!game_record().m_over_hole)
+        {
+            m_can_dash = true;
+            return;
+        }
+        // The ray starts inside the player's own collider, which a ray hits from inside: the
+        // player is left out so that the ground below is what it finds.
+        const Object* self = m_owner;
+        Ray ray{m_owner->get_world_position(), {0.0f, -1.0f, 0.0f}, ground_probe_length};
+        bool draw = false;
+        const RayHit hit = engine_state().m_physics.raycast(
+            *m_owner->m_scene, ray, draw, [self](const Object* object) { return object != self; },
+            keep_every_shape, false);
+        m_can_dash = hit.m_object != nullptr && hit.m_object->m_name == "bridge";
+        return;
+    }
+    if (!pressed(ControllerButton::b))
+        return;
+    // A sword attack under way is cancelled here once the sword has its operations.
+    m_movement.dash(pad_left_stick());
+    m_can_dash = false;
+    m_state = &Player::state_dashing;
+}
+
+void Player::handle_potion()
+{
+    Game& game = game_record();
+    if (!pressed(ControllerButton::lb) || m_life.m_hp == game.m_max_life || game.m_potions == 0)
+        return;
+    if (m_potion.m_sound_drink)
+        m_potion.m_sound_drink->play(0);
+    m_life.m_hp = game.m_max_life;
+    --game.m_potions;
+}
+
+// ---- Collisions -----------------------------------------------------------------------------
+
+void Player::on_hazard(const OnCollisionStarted& event)
+{
+    const int damage = hazard_damage(event.m_other_group);
+    if (damage == 0 || m_life.m_invencible)
+        return;
+    const bool killed = m_life.take_damage(damage);
+    // Played whether or not the hit was taken (a transition refuses it).
+    if (m_hurt_sound)
+        m_hurt_channel = m_hurt_sound->play(0);
+    // The vine lets go here once it has its operations.
+    if (killed)
+        m_state = &Player::state_hurt;
+}
+
+void Player::on_knockback_collision(const OnCollisionStarted& event)
+{
+    if (!m_knocked || event.m_other == nullptr ||
+        (event.m_other_shape != nullptr && event.m_other_shape->m_ghost))
+        return;
+    const Rigidbody* other = event.m_other->get_component<Rigidbody>();
+    if (other == nullptr || other->m_dynamic)
+        return;
+    m_knock_timer = m_knockback_time;
+    m_knocked = false;
+    if (Rigidbody* body = body_of(*this))
+        body->m_gravity = true;
 }

@@ -1,6 +1,15 @@
 #include "game/systems/game.h"
 
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
 #include "engine/serialization/json_values.h"
+#include "game/components/player.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -35,4 +44,118 @@ Game& game_record()
 {
     static Game record;
     return record;
+}
+
+// ---- The play-through -----------------------------------------------------------------------
+
+namespace
+{
+Player* current_player()
+{
+    const Scene* scene = engine_state().m_current_scene;
+    return scene != nullptr ? scene->m_player : nullptr;
+}
+
+constexpr int starting_life = 5;
+constexpr int music_combat_parameter = 0;
+} // namespace
+
+void Game::start()
+{
+    m_over_hole = false;
+    m_max_life = starting_life;
+    m_life = starting_life;
+    if (Player* player = current_player())
+        player->m_life.m_hp = std::min(player->m_life.m_hp + starting_life, starting_life);
+    if (!m_music.is_playing())
+    {
+        const SessionProperties& session = engine_state().m_session_properties;
+        if (session.m_simple)
+            m_music.play_sound(session.m_music_simple);
+        else
+            m_music.play_event(session.m_music_complex);
+    }
+    save_checkpoint();
+}
+
+void Game::stop()
+{
+    if (m_music.is_playing())
+        m_music.stop();
+    m_enemies_alive = 0;
+    m_tokens = 0;
+    m_potions = 0;
+    if (Player* player = current_player(); player != nullptr && player->m_owner != nullptr)
+    {
+        TimeAndInput& time = time_and_input();
+        time.m_time_scale = time.m_normal_time_scale;
+    }
+    // The pages waiting in the dialogue queue are dropped here once the HUD has that queue.
+}
+
+void Game::update()
+{
+    if (editor().m_mode != editor_mode_play)
+        return;
+    Scene* scene = engine_state().m_current_scene;
+    if (scene == nullptr)
+        return;
+    if (scene->m_player != nullptr)
+        scene->m_player->update(delta_time);
+    scene->m_push_pool.advance(delta_time, scene->m_object_manager.get());
+    if (!m_music.m_simple && m_music.m_instance)
+        set_event_parameter(m_music.m_instance, music_combat_parameter,
+                            scene->m_enemies.empty() ? 0.0f : 1.0f);
+}
+
+void Game::save_checkpoint()
+{
+    m_saved_ammo = m_ammo;
+    m_saved_potions = m_potions;
+    m_saved_tokens = m_tokens;
+    m_saved_life = m_life;
+    m_saved_thorn_enabled = m_thorn_enabled;
+    m_saved_vine_enabled = m_vine_enabled;
+}
+
+void Game::restore_checkpoint()
+{
+    m_ammo = m_saved_ammo;
+    m_potions = m_saved_potions;
+    m_tokens = m_saved_tokens;
+    m_life = m_saved_life;
+    m_thorn_enabled = m_saved_thorn_enabled;
+    m_vine_enabled = m_saved_vine_enabled;
+    EngineState& engine = engine_state();
+    if (engine.m_current_session)
+    {
+        engine.m_pending_session = engine.m_current_session;
+        engine.m_run_state = run_state_load_session;
+    }
+}
+
+int Game::get_player_life() const
+{
+    const Player* player = current_player();
+    if (player == nullptr)
+    {
+        report_error("There was no player");
+        return 0;
+    }
+    return player->m_life.m_hp;
+}
+
+void Game::unlock_thorn()
+{
+    if (current_player() == nullptr)
+        report_error("There was no player");
+    m_thorn_enabled = true;
+    for (const auto& [level, scene] : engine_state().m_level_scenes)
+    {
+        if (scene == nullptr || scene->m_player == nullptr)
+            continue;
+        scene->m_player->m_movement.set_animations(true);
+        // The sword (first attack 5, idle 9, run 11) and the vine (travel 14, idle 9) switch here
+        // too once they keep their animation numbers.
+    }
 }

@@ -7,40 +7,16 @@
 #include "engine/core/window.h"
 #include "game/components/player.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
-
-namespace
-{
-float glfw_stick_axis(int axis)
-{
-    int count = 0;
-    const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
-    if (axes == nullptr || axis < 0 || axis >= count)
-        return 0.0f;
-    // GLFW reports the vertical axis growing downward; menus and movement read it upward.
-    return axis == 1 ? -axes[axis] : axes[axis];
-}
-
-StickSource& stick_source()
-{
-    static StickSource source{glfw_stick_axis};
-    return source;
-}
-} // namespace
-
-StickSource set_stick_source(StickSource source)
-{
-    StickSource previous = stick_source();
-    stick_source() = source;
-    return previous;
-}
 
 float left_stick_axis(int axis)
 {
-    if (!gamepad_present() || stick_source().axis == nullptr)
+    int count = 0;
+    const float* axes = gamepad_axes(&count);
+    if (axes == nullptr || axis < 0 || axis >= count)
         return 0.0f;
-    return stick_source().axis(axis);
+    // The raw vertical axis grows downward; menus and movement read it upward.
+    return axis == 1 ? -axes[axis] : axes[axis];
 }
 
 bool pad_just_pressed(int button)

@@ -19,7 +19,6 @@
 namespace
 {
 GamepadSource previous_pad;
-StickSource previous_stick;
 
 void stand_in_state(float) {}
 } // namespace
@@ -39,9 +38,17 @@ UiTest::UiTest()
     time_and_input().m_io = &io;
     time_and_input().m_time_scale = 1.0f;
     time_and_input().m_normal_time_scale = 1.0f;
-    previous_pad = set_gamepad_source(
-        {[] { return ScriptedInput::present; }, [](int button) { return ScriptedInput::pressed[button]; }});
-    previous_stick = set_stick_source({[](int axis) { return ScriptedInput::axes[axis]; }});
+    // The scripted axes read upward; the gamepad source reports the vertical one downward.
+    previous_pad = set_gamepad_source({[] { return ScriptedInput::present; },
+                                       [](int button) { return ScriptedInput::pressed[button]; },
+                                       [](int* count) -> const float*
+                                       {
+                                           static float raw[2];
+                                           raw[0] = ScriptedInput::axes[0];
+                                           raw[1] = -ScriptedInput::axes[1];
+                                           *count = 2;
+                                           return raw;
+                                       }});
     ScriptedInput::present = false;
     release_all();
     m_previous_scene = engine_state().m_current_scene;
@@ -59,7 +66,6 @@ UiTest::~UiTest()
     engine_state().m_pending_session.clear();
     engine_state().m_run_state = run_state_running;
     m_scene.reset();
-    set_stick_source(previous_stick);
     set_gamepad_source(previous_pad);
     time_and_input().m_io = nullptr;
     ImGui::DestroyContext();
