@@ -43,6 +43,8 @@ class WindowResized : public Event
 // Connected by entity-set togglers; nothing raises it.
 class ToggleSet : public Event
 {
+public:
+    int m_set_index = 0; // the set to show
 };
 
 // The base of the collision events, raised by the physics step on the dispatcher of each

@@ -1,11 +1,59 @@
 #include "game/components/event_block.h"
 
+#include "engine/core/object_manager.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/window.h"
 #include "engine/editor/widgets.h"
+#include "game/gameplay/event_action.h"
+
+#include <algorithm>
+
+EventAction* EventBlock::action()
+{
+    EventAction* found = m_owner->get_component<EventAction>();
+    if (found == nullptr && !m_warned)
+    {
+        report_warning("EventBlock on " + m_owner->get_name() + " has no event to drive");
+        m_warned = true;
+    }
+    return found;
+}
+
+void EventBlock::begin()
+{
+    m_begun = true;
+    if (EventAction* event = action())
+        event->begin_event();
+}
+
+void EventBlock::end()
+{
+    m_begun = false;
+    m_ended = true;
+    if (EventAction* event = action())
+        event->end_event();
+}
 
 void EventBlock::on_logic_update(const LogicUpdate&)
 {
-    // With event actions: begins the object's event (or counts it begun) and ends it on
-    // m_call_end_event, or after m_blocking_time with m_use_time.
+    if (m_activate_without_event)
+        m_begun = true;
+    if (m_call_begin_event && !m_ended && !m_begun)
+        begin();
+    if (m_call_end_event)
+        end();
+    if (m_ended || !m_begun)
+        return;
+    if (m_use_time)
+    {
+        m_timer += delta_time;
+        if (m_timer <= m_blocking_time)
+            return;
+    }
+    else if (!m_owner->m_scene->m_enemies.empty() && !m_collision_dependant)
+        return;
+    end();
 }
 
 bool EventBlock::show_m_blocking_time()
@@ -15,8 +63,27 @@ bool EventBlock::show_m_blocking_time()
     return show_value(m_blocking_time, "Time between begin and end");
 }
 
-void ActivateEventBlock::on_collision_persisted(const OnCollisionPersisted&)
+void ActivateEventBlock::on_collision_persisted(const OnCollisionPersisted& event)
 {
-    // With collision data: a collider of m_collisions begins (or, with m_deactivate, ends) the
-    // event of every object named in m_event_blocks_name; with m_only_once only the first time.
+    if (!m_armed || m_collisions.empty())
+        return;
+    if (std::find(m_collisions.begin(), m_collisions.end(),
+                  static_cast<CollisionGroup>(event.m_other_group)) == m_collisions.end())
+        return;
+    const ObjectManager& objects = *m_owner->m_scene->m_object_manager;
+    m_resolved.clear();
+    for (const std::string& name : m_event_blocks_name)
+        m_resolved.push_back(objects.find_by_name(name));
+    for (Object* object : m_resolved)
+    {
+        EventBlock* block = object != nullptr ? object->get_component<EventBlock>() : nullptr;
+        if (block == nullptr)
+            continue;
+        if (m_deactivate)
+            block->end();
+        else if (!block->m_ended && !block->m_begun)
+            block->begin();
+    }
+    if (m_only_once)
+        m_armed = false;
 }

@@ -1,5 +1,54 @@
 #include "game/components/respawn_on_fall.h"
 
+#include "engine/components/level_generator.h"
+#include "engine/components/rigidbody.h"
+#include "engine/core/engine.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
+#include "engine/core/window.h"
+#include "engine/level_generation/biome_data.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/utils/types.h"
+#include "game/components/player.h"
+#include "game/systems/game.h"
+
+#include <cmath>
+
+namespace
+{
+Object* player_object(const Object& owner)
+{
+    const Player* player = owner.m_scene->m_player;
+    return player != nullptr ? player->m_owner : nullptr;
+}
+} // namespace
+
+const TileData* tile_at_cell(const Object& owner, int x, int y)
+{
+    const LevelGenerator* generator = owner.get_component<LevelGenerator>();
+    if (generator == nullptr)
+        return nullptr;
+    const std::vector<std::uint8_t> pixel = generator->m_texture.get_pixel(x, y);
+    if (pixel.empty())
+        return nullptr;
+    return find_tile_by_color(engine_state().m_level_generation, pixel);
+}
+
+const TileData* tile_under_player(const Object& owner)
+{
+    Object* hero = player_object(owner);
+    const LevelGenerator* generator = owner.get_component<LevelGenerator>();
+    if (hero == nullptr || generator == nullptr)
+        return nullptr;
+    const glm::vec3 p = hero->get_world_position();
+    const int x = static_cast<int>(static_cast<float>(generator->map_width()) * 0.5f + std::round(p.x));
+    const int y =
+        static_cast<int>(static_cast<float>(generator->map_height()) * 0.5f + std::round(p.z + 0.5f));
+    return tile_at_cell(owner, x, y);
+}
+
 void RespawnOnFall::on_logic_update(const LogicUpdate&)
 {
     // Does nothing; the respawn runs in on_logic_update_respawn.
@@ -7,11 +56,123 @@ void RespawnOnFall::on_logic_update(const LogicUpdate&)
 
 void RespawnOnFall::on_logic_update_respawn(const LogicUpdate&)
 {
-    // With level tiles: remembers the last safe tile under the player and, after a fall, puts the
-    // player back there.
+    Object* hero = player_object(*m_owner);
+    if (hero == nullptr)
+        return;
+    if (!m_falling && hero->get_world_position().y < -2.0f)
+    {
+        fall();
+        return;
+    }
+    if (m_falling)
+    {
+        m_fall_timer += delta_time;
+        if (m_fall_timer > m_respawn_delay)
+        {
+            hero->m_position =
+                glm::vec3(static_cast<float>(m_respawn_x), 0.0f, static_cast<float>(m_respawn_z));
+            hero->invalidate_transform();
+            m_falling = false;
+            m_fall_timer = 0.0f;
+            // The respawn costs the player one hit point through its Life, lets go of its vine
+            // and returns it to its default state; those operations belong to the Player and its
+            // Life, which do not offer them yet.
+        }
+        return;
+    }
+
+    const TileData* tile = tile_under_player(*m_owner);
+    if (tile == nullptr)
+        return;
+    const std::string& name = tile->m_name;
+    game_record().m_over_hole = name == "Hole";
+    if (m_crossed_hole && name == "Ground")
+    {
+        if (m_ground_frames < m_ground_frame_limit)
+            ++m_ground_frames;
+        else
+        {
+            m_crossed_hole = false;
+            m_ground_frames = 0;
+        }
+        return;
+    }
+    if (name == "Hole")
+    {
+        m_crossed_hole = true;
+        return;
+    }
+    if (name == "Wall" || name == "Wall2" || name == "Falling Tile" || name == "Thorns")
+        return;
+    const glm::vec3 p = hero->get_world_position();
+    m_respawn_x = static_cast<std::int32_t>(std::round(p.x));
+    m_respawn_y = 0;
+    m_respawn_z = static_cast<std::int32_t>(std::round(p.z + 0.5f));
 }
 
-void RespawnOnFall::on_collision_started(const OnCollisionStarted&)
+void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
 {
-    // With collision data: the player's fall plays the splash and m_sound and starts the respawn.
+    const auto own = static_cast<CollisionGroup>(event.m_own_group);
+    const auto other = static_cast<CollisionGroup>(event.m_other_group);
+    if (m_falling || own != CollisionGroup::player_fall ||
+        (other != CollisionGroup::player && other != CollisionGroup::player_dashing))
+        return;
+    Object* hero = player_object(*m_owner);
+    if (hero == nullptr)
+        return;
+    if (Rigidbody* body = hero->get_component<Rigidbody>())
+    {
+        body->m_velocity = glm::vec3(0.0f);
+        body->m_forces = glm::vec3(0.0f);
+    }
+    const LevelGenerator* generator = m_owner->get_component<LevelGenerator>();
+    if (generator == nullptr)
+        return;
+
+    // Moves the respawn point one cell further from where the player fell, along x and then z,
+    // when that cell has ground; a cell without a tile ends here without a fall.
+    const int half_w = generator->map_width() / 2;
+    const int half_h = generator->map_height() / 2;
+    const glm::vec3 p = hero->get_world_position();
+    const auto px = static_cast<std::int32_t>(std::round(p.x));
+    const auto pz = static_cast<std::int32_t>(std::round(p.z));
+    if (m_respawn_x != px)
+    {
+        const int step = m_respawn_x < px ? -1 : 1;
+        const TileData* tile = tile_at_cell(*m_owner, m_respawn_x + half_w + step, half_h + m_respawn_z);
+        if (tile == nullptr)
+            return;
+        if (tile->m_ground)
+            m_respawn_x += step;
+    }
+    if (m_respawn_z != pz)
+    {
+        const int step = m_respawn_z < pz ? -1 : 1;
+        const TileData* tile = tile_at_cell(*m_owner, half_w + m_respawn_x, m_respawn_z + half_h + step);
+        if (tile == nullptr)
+            return;
+        if (tile->m_ground)
+            m_respawn_z += step;
+    }
+    fall();
+}
+
+void RespawnOnFall::fall()
+{
+    m_falling = true;
+    Object* hero = player_object(*m_owner);
+    ResourceManager* resources = current_resource_manager();
+    const ResourceHandler<Archetype> splash = resources != nullptr
+                                                  ? resources->get<Archetype>("splash particles.arch")
+                                                  : ResourceHandler<Archetype>();
+    if (!splash)
+        report_warning("RespawnOnFall: \"splash particles.arch\" is missing; the fall has no splash");
+    else if (hero != nullptr)
+        // The splash object's ParticleEmitter bursts 100 particles once the scene's particle
+        // system is part of the engine; until then the splash object is placed without them.
+        instantiate_at(*m_owner->m_scene->m_object_manager, splash, hero->get_world_position());
+    if (m_sound)
+        m_sound->play(0);
+    // The player is frozen for the fall through its state routine, which the Player does not
+    // offer yet.
 }

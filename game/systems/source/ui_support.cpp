@@ -7,6 +7,7 @@
 #include "engine/core/window.h"
 #include "game/components/player.h"
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 float left_stick_axis(int axis)

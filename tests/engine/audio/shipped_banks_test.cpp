@@ -7,14 +7,14 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/sound.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
 {
-const std::filesystem::path repository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const std::filesystem::path repository = source_root;
 
 TEST(ShippedBanks, EveryBankAndSoundLoadsAndEveryEventPlaysAllItsLayers)
 {

@@ -4,6 +4,7 @@
 // once crashed (tests/engine/core/fuzz_corpus/<loader>/).
 #include "fuzz/document_inputs.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace
 {
-const std::filesystem::path corpus_root = std::filesystem::path(__FILE__).parent_path() / "fuzz_corpus";
+const std::filesystem::path corpus_root = source_root / "tests" / "engine" / "core" / "fuzz_corpus";
 
 std::vector<std::filesystem::path> corpus(const std::string& loader)
 {

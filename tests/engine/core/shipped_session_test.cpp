@@ -13,6 +13,7 @@
 #include "engine/core/session.h"
 #include "engine/editor/startup.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@
 
 namespace
 {
-const std::filesystem::path repository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const std::filesystem::path repository = source_root;
 
 // A 16 x 16 image of one colour with a lighter 2-pixel border.
 void write_icon(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b)

@@ -12,6 +12,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <imgui_internal.h>
 
@@ -22,8 +23,7 @@
 
 namespace
 {
-const std::filesystem::path repository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const std::filesystem::path repository = source_root;
 
 ImGuiWindow* window_named(const char* fragment)
 {

@@ -5,6 +5,7 @@
 #include "engine/resources/gl_window.h"
 #include "gl_buffer_probe.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
@@ -28,10 +29,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::filesystem::create_directories(m_tree.path("resources/textures"));
-        std::filesystem::copy_file(
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                "resources/textures/white.png",
-            m_tree.path("resources/textures/white.png"));
+        std::filesystem::copy_file(source_root / "resources/textures/white.png",
+                                   m_tree.path("resources/textures/white.png"));
         scan();
         m_data.m_texture = m_manager.get<Texture>("white.png");
         m_data.m_max_particle_amount = 8;

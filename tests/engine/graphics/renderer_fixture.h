@@ -12,6 +12,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/resources/gl_window.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <GL/glew.h>
 #include <glm/vec3.hpp>
@@ -25,8 +26,7 @@
 #include <string>
 #include <vector>
 
-inline const std::filesystem::path repository_root =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+inline const std::filesystem::path repository_root = source_root;
 
 class RendererTest : public GlResourceTest
 {

@@ -5,6 +5,7 @@
 
 #include "gl_window.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <GL/glew.h>
 #include <ft2build.h>
@@ -19,8 +20,7 @@
 
 namespace
 {
-const std::filesystem::path repository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const std::filesystem::path repository = source_root;
 const std::filesystem::path shipped_fonts = repository / "resources" / "fonts";
 
 // The font files the game and the editor ask for by name.

@@ -5,13 +5,13 @@
 
 #include "gl_window.h"
 #include "support/report_capture.h"
+#include "support/source_root.h"
 
 #include <filesystem>
 
 namespace
 {
-const std::filesystem::path repository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const std::filesystem::path repository = source_root;
 
 class ShippedResources : public GlResourceTest
 {
