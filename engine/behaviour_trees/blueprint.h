@@ -98,6 +98,18 @@ public:
     // Nested only: one row per own variable, showing the outer variable it is linked to (with
     // "UnLink") or its own value with a "Link" button listing the outer variables of its type.
     bool show_links();
+    // The variables panel of the blueprint open in the behaviour-tree editor: adding (saved at
+    // once), showing or hiding and deleting (saved at once) variables, and "Cancel", which
+    // reloads the tree from its file and opens the editor on it again. Always false.
+    bool show_variables_editor();
+    // One row per variable whose visibility bit equals visible, with an "Opt" menu to move it to
+    // the other list or to mark it for deletion (doomed).
+    void show_variable_list(std::string& doomed, bool visible);
+    // Adds a variable of the registered type under name, shown, with an unlinked link entry, and
+    // saves the tree; false (nothing changes) for an empty or taken name or an unknown type.
+    bool add_new_variable(const std::string& name, const std::string& type);
+    // Removes the variable, its visibility bit and its first link entry, and saves the tree.
+    void delete_variable(const std::string& name);
 
     // The LogicUpdate handler of a top-level blueprint: one update, its result unused.
     void logic_update(const LogicUpdate& event);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Archetype;
+class Node;
 class Object;
 class Scene;
 struct ImFont;
@@ -77,9 +78,9 @@ public:
     Object* m_archetype_preview = nullptr; // the instance shown for an archetype of the list
     Archetype* m_selected_archetype = nullptr;
     Archetype* m_dragged_archetype = nullptr;
-    // The node the behaviour-tree editor's add-node popup holds for placing; it is owned and
-    // deleted at exit by the behaviour-tree editor, which does not exist yet, so it stays null.
-    void* m_pending_node = nullptr;
+    // The node the behaviour-tree editor's palette holds while it is dragged; owned, released
+    // with engine_delete when dropped and at exit (drop_dragged_node).
+    Node* m_pending_node = nullptr;
     int m_gizmo_mode = gizmo_translate;
     bool m_snap = false;
     glm::vec3 m_snap_values{1.0f, 1.0f, 1.0f};

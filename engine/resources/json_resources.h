@@ -95,13 +95,28 @@ public:
     Json::Value m_document;
 };
 
-// Transform animation, "animtr", new files in "resources/animation_data/".
+class TransformAnimator;
+
+// Transform animation, "animtr", new files in "resources/animation_data/". The document holds the
+// six key tracks of a TransformAnimator under "KeyPos", "KeySc", "KeyRot", "KeyPosS", "KeyScS" and
+// "KeyRotS", each a pointer document [keys, null] whose keys are [{"Key": time, "Value": [x, y, z]
+// or [x, y, z, w]}, ...] in track order, or null for an empty track.
 class TransformAnimationResource : public Resource
 {
 public:
     using Resource::Resource;
     bool do_load() override { return load_json_document(*this, m_document); }
     bool do_unload() override { return unload_json_document(m_document); }
+
+    // The document becomes the animator's six tracks and is written to the file; a file that
+    // cannot be written is warned about by the shared writer, and the document keeps the tracks.
+    void save(const TransformAnimator& animator);
+    // Copies the document's tracks into the animator, in their file order (not sorted), loading
+    // the file first when the resource is not loaded (a session change may have unloaded it). A track
+    // whose keys are not an array (null, missing, of another kind) leaves the animator's track as
+    // it is; values of the wrong kind keep their defaults (time 0, zero vector, identity rotation)
+    // and are warned about once.
+    void load_into(TransformAnimator& animator);
 
     Json::Value m_document;
 };
@@ -140,3 +155,11 @@ ResourceHandler<SessionDataResource> create_session_data(ResourceManager& manage
 // invalid name is refused as for create_session_data.
 ResourceHandler<BehaviourTree_Editor> create_editor_tree(ResourceManager& manager, const std::string& name,
                                                          const Json::Value& document);
+
+// A new animation of that name (".animtr" already appended by the caller) in the manager's
+// "animation_data/" folder, loaded, holding the animator's tracks and written at once. A name that
+// already exists warns "Resource " + name + " already exists", and that animation takes the tracks
+// and is written to its own path. An invalid name is refused as for create_session_data.
+ResourceHandler<TransformAnimationResource> create_animation_resource(ResourceManager& manager,
+                                                                      const std::string& name,
+                                                                      const TransformAnimator& animator);

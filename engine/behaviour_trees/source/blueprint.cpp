@@ -4,6 +4,7 @@
 #include "engine/core/events.h"
 #include "engine/core/object.h"
 #include "engine/core/report.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/resource_reference.h"
@@ -56,7 +57,11 @@ Blueprint::Blueprint(const std::string& name) : Blueprint()
         m_tree = manager->get<BehaviourTree>(name + tree_extension);
 }
 
-Blueprint::~Blueprint() = default;
+Blueprint::~Blueprint()
+{
+    // The behaviour-tree editor drops its pointers to a tree that goes.
+    forget_edited_blueprint(this);
+}
 
 // ---- Running -------------------------------------------------------------------------------------
 

@@ -1,13 +1,18 @@
-// The blueprint's faces in the editor: its entry in the object inspector, the visible variables and
-// the link rows of a nested blueprint. The header's two icon buttons (discard the behaviour-tree
-// editor's changes, open or close that editor) and the variables panel with adding and deleting
-// come with the behaviour-tree editor, which does not exist yet.
+// The blueprint's faces in the editor: its entry in the object inspector (with the buttons that
+// discard the behaviour-tree editor's changes and open or close that editor), the visible
+// variables, the link rows of a nested blueprint and the variables panel of the blueprint being
+// edited.
 #include "engine/behaviour_trees/blueprint.h"
 
+#include "engine/editor/blueprint_editor.h"
+#include "engine/editor/editor.h"
+#include "engine/editor/startup.h"
 #include "engine/editor/widgets.h"
+#include "engine/reflection/factory_manager.h"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -40,10 +45,52 @@ ImVec4 rgb(int r, int g, int b)
 }
 
 // The link popup's filter, kept between frames.
-std::string& link_filter()
+ImGuiTextFilter& link_filter()
 {
-    static std::string filter;
+    static ImGuiTextFilter filter;
     return filter;
+}
+
+// The discard actions: the model is emptied, the tree, its free trees and visibility bits are read
+// again from the ".tree" file (the variables keep their values) and the editor opens on it again.
+void reload_edited(Blueprint& blueprint)
+{
+    reset_blueprint_editor();
+    blueprint.m_free_trees.clear();
+    blueprint.m_visibility.clear();
+    blueprint.m_children.clear();
+    blueprint.m_loaded = false;
+    blueprint.load();
+    set_edited_blueprint(&blueprint);
+}
+
+bool is_edited(const Blueprint& blueprint)
+{
+    return blueprint_editor().m_blueprint == &blueprint;
+}
+
+// The name buffer of the new-variable popup, cleared when the popup opens.
+std::array<char, 256>& new_variable_name()
+{
+    static std::array<char, 256> name{};
+    return name;
+}
+
+// The four style values of the variables panel and of the link popup.
+void push_panel_style()
+{
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12.0f, 10.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5.0f, 10.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_IndentSpacing, 5.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 10.0f));
+}
+
+// A label 20 pixels right of and 8 pixels below the cursor.
+void offset_text(const char* text)
+{
+    const ImVec2 cursor = ImGui::GetCursorPos();
+    ImGui::SetCursorPos(ImVec2(cursor.x + 20.0f, cursor.y + 8.0f));
+    ImGui::TextUnformatted(text);
 }
 
 // The value widget of a variable, with the editor's labels off (the row drew its label); the ImGui
@@ -59,10 +106,10 @@ void show_variable_value(IBlueprintVar& variable, const std::string& name, const
 
 bool Blueprint::show_in_editor()
 {
-    if (m_is_node && edited_tree_name() != m_name)
+    if (m_is_node && !is_edited(*this))
         show_links();
     else
-        show_visible_variables();
+        show_variables_editor();
     return false;
 }
 
@@ -71,6 +118,30 @@ bool Blueprint::show_in_object_inspector()
     ImGui::PushStyleColor(ImGuiCol_Header, rgb(148, 105, 44));
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, rgb(157, 111, 47));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, rgb(167, 118, 50));
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+
+    ImGui::Indent(290.0f);
+    const bool discard = ImGui::InvisibleButton(("cancel_changes_node_editor##" + m_display_name).c_str(),
+                                                ImVec2(35.0f, 40.0f));
+    const bool discard_hovered = ImGui::IsItemHovered();
+    ImGui::Unindent(290.0f);
+    // Only the blueprint being edited has changes to discard.
+    if (discard && is_edited(*this))
+        reload_edited(*this);
+
+    ImGui::SameLine(0.0f, 5.0f);
+    const bool toggle =
+        ImGui::InvisibleButton(("blueprint_open_node_editor##" + m_name).c_str(), ImVec2(35.0f, 40.0f));
+    const bool toggle_hovered = ImGui::IsItemHovered();
+    if (toggle)
+    {
+        if (!is_edited(*this))
+            open_blueprint_editor(this);
+        else if (blueprint_editor().m_open)
+            close_blueprint_editor();
+    }
+
+    ImGui::SameLine();
     const LabelSettingsScope settings;
     label_width = 180.0f;
     if (ImGui::CollapsingHeader(m_name.c_str(), &m_header_open))
@@ -89,6 +160,11 @@ bool Blueprint::show_in_object_inspector()
             }
         }
     }
+    const glm::vec4 white(1.0f);
+    draw_node_icon("cancel.png", glm::vec2(corner.x + 312.5f, corner.y + 17.5f), glm::vec2(25.0f),
+                   discard_hovered, white);
+    draw_node_icon("wrench.png", glm::vec2(corner.x + 342.5f, corner.y + 17.5f), glm::vec2(25.0f),
+                   toggle_hovered, white);
     ImGui::PopStyleColor(3);
     return false;
 }
@@ -123,6 +199,8 @@ bool Blueprint::show_links()
 {
     if (!m_is_node)
         return false;
+    if (ImGui::Button(("Edit##" + m_name).c_str()))
+        open_blueprint_editor(this);
     for (auto& [name, link] : m_links)
     {
         // A link whose own variable is gone (renamed in the tree) has no row.
@@ -157,12 +235,15 @@ bool Blueprint::show_links()
         const std::string popup = "select var##" + name;
         if (ImGui::Button(("Link##" + name).c_str()))
             ImGui::OpenPopup(popup.c_str());
+        push_panel_style();
         if (ImGui::BeginPopup(popup.c_str()))
         {
-            std::array<char, 256> buffer{};
-            std::strncpy(buffer.data(), link_filter().c_str(), buffer.size() - 1);
-            if (ImGui::InputText("##filter_show_in_editor", buffer.data(), buffer.size()))
-                link_filter() = buffer.data();
+            const glm::vec3& theme = editor().m_accent_color;
+            ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(theme.r, theme.g, theme.b, 0.0f));
+            ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(theme.r, theme.g, theme.b, 0.86f));
+            ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(theme.r, theme.g, theme.b, 1.0f));
+            ImGuiTextFilter& filter = link_filter();
+            filter.Draw("##filter_show_in_editor");
             ImGui::Separator();
             if (m_blueprint != nullptr)
             {
@@ -170,9 +251,10 @@ bool Blueprint::show_links()
                 {
                     if (!outer->is_same_type(*own))
                         continue;
-                    if (!link_filter().empty() && outer_name.find(link_filter()) == std::string::npos)
+                    const std::string entry = "   " + outer_name;
+                    if (!filter.PassFilter(entry.c_str()))
                         continue;
-                    if (ImGui::Selectable(("   " + outer_name).c_str(), true))
+                    if (ImGui::Selectable(entry.c_str(), true))
                     {
                         link.link_to_variable(outer_name);
                         ImGui::CloseCurrentPopup();
@@ -180,8 +262,139 @@ bool Blueprint::show_links()
                     }
                 }
             }
+            ImGui::PopStyleColor(3);
             ImGui::EndPopup();
         }
+        ImGui::PopStyleVar(4);
     }
     return false;
+}
+
+bool Blueprint::show_variables_editor()
+{
+    push_panel_style();
+    const std::string popup = "New variable ##" + m_display_name;
+    if (ImGui::Button(("Add New Variable ##" + m_display_name).c_str()))
+    {
+        ImGui::OpenPopup(popup.c_str());
+        new_variable_name().fill('\0');
+    }
+    ImGui::SameLine();
+    bool reloaded = false;
+    if (ImGui::Button("Cancel"))
+    {
+        reload_edited(*this);
+        reloaded = true;
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(350.0f, 350.0f), ImGuiCond_Always);
+    if (ImGui::BeginPopupModal(popup.c_str(), nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove))
+    {
+        ImGui::Indent(label_indent);
+        if (ImGui::IsWindowFocused() && !ImGui::IsAnyItemActive() && !ImGui::IsMouseClicked(0))
+            ImGui::SetKeyboardFocusHere();
+        std::array<char, 256>& buffer = new_variable_name();
+        ImGui::InputText("Var name   ", buffer.data(), 200);
+        const std::string name = buffer.data();
+        if (!name.empty() && m_vars.count(name) == 0)
+        {
+            for (const auto& [type, factory] : FactoryManager<IBlueprintVar>::registry())
+            {
+                if (!ImGui::Selectable(type.c_str()))
+                    continue;
+                add_new_variable(name, type);
+                ImGui::CloseCurrentPopup();
+                break;
+            }
+        }
+        ImGui::Unindent(label_indent);
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(4);
+
+    std::string doomed;
+    if (!reloaded)
+    {
+        show_variable_list(doomed, true);
+        ImGui::Separator();
+        offset_text("InvisibleVars");
+        ImGui::Separator();
+        show_variable_list(doomed, false);
+    }
+    if (!doomed.empty())
+        delete_variable(doomed);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 35.0f);
+    return false;
+}
+
+bool Blueprint::add_new_variable(const std::string& name, const std::string& type)
+{
+    if (name.empty() || m_vars.count(name) != 0)
+        return false;
+    IBlueprintVar* made = FactoryManager<IBlueprintVar>::create(type);
+    if (made == nullptr)
+        return false;
+    made->m_blueprint = this;
+    const auto place = m_vars.emplace(name, VarPtr(made)).first;
+    const auto position = std::distance(m_vars.begin(), place);
+    m_visibility.insert(m_visibility.begin() + position, true);
+    m_links.emplace_back(name, LinkIBlueprintVar());
+    save();
+    return true;
+}
+
+void Blueprint::delete_variable(const std::string& name)
+{
+    const auto link =
+        std::find_if(m_links.begin(), m_links.end(), [&](const auto& entry) { return entry.first == name; });
+    if (link != m_links.end())
+        m_links.erase(link);
+    const auto variable = m_vars.find(name);
+    if (variable != m_vars.end())
+    {
+        const auto position = std::distance(m_vars.begin(), variable);
+        m_vars.erase(variable);
+        if (static_cast<std::size_t>(position) < m_visibility.size())
+            m_visibility.erase(m_visibility.begin() + position);
+        // No link of the tree may keep pointing into the released variable.
+        rebind_links();
+    }
+    save();
+}
+
+void Blueprint::show_variable_list(std::string& doomed, bool visible)
+{
+    std::size_t bit = 0;
+    for (auto& [name, variable] : m_vars)
+    {
+        const std::size_t index = bit++;
+        if (index >= m_visibility.size() || m_visibility[index] != visible)
+            continue;
+        {
+            const LabelSettingsScope settings;
+            label_max_chars = 5;
+            draw_label_column(variable->type_key().c_str());
+        }
+        ImGui::SameLine(label_indent);
+        ImGui::PushItemWidth(160.0f);
+        {
+            const LabelSettingsScope settings;
+            label_width = 180.0f;
+            label_max_chars = 18;
+            draw_label_column(name.c_str());
+        }
+        show_variable_value(*variable, name, m_name);
+        ImGui::PopItemWidth();
+        ImGui::SameLine();
+        if (ImGui::BeginMenu(("Opt##" + name + m_name).c_str()))
+        {
+            bool seen = m_visibility[index];
+            if (ImGui::Checkbox(("See##" + name + m_name).c_str(), &seen))
+                m_visibility[index] = seen;
+            if (ImGui::MenuItem(("Delete##" + name + m_name).c_str()))
+                doomed = name;
+            ImGui::EndMenu();
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
 #include "engine/editor/undo_history.h"
@@ -152,12 +153,13 @@ void engine_init()
     audio_init();
     engine.m_graphics.init();
     engine.m_physics.m_collision_table.init();
-    // 13. The scratch scene's particle system and push pool were sized by make_scene_ready.
-    // 14. The HUD's programs and quad.
+    // The scratch scene's particle system and push pool were sized by make_scene_ready.
+    // The HUD's programs and quad.
     init_hud();
     editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;
-    // 17. The behaviour-tree editor is saved and reset here once it exists.
+    if (blueprint_editor().m_open)
+        close_blueprint_editor();
     game_record().start();
 }
 
@@ -283,7 +285,8 @@ void engine_shutdown()
     }
     clear_actions(editor().m_history.m_undo);
     clear_actions(editor().m_history.m_redo);
-    // 2. reset_blueprint_editor comes with the behaviour-tree editor.
+    reset_blueprint_editor();
+    drop_dragged_node();
     shutdown_hud();
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/hierarchy.h"
 #include "engine/editor/object_inspector.h"
 
@@ -21,6 +22,11 @@ void editor_forget_object(const Object* object)
     if (inspected_object() == object)
         inspected_object() = nullptr;
     forget_preview_cameras(object);
+    // The behaviour-tree editor must not outlive the tree it edits: it is closed (which saves the
+    // tree and its layout) while the object and its blueprint still exist.
+    BlueprintEditorState& tree_editor = blueprint_editor();
+    if (tree_editor.m_blueprint != nullptr && tree_editor.m_owner == object)
+        close_blueprint_editor();
 }
 
 void drop_stale_editor_pointers(Scene* scene)
@@ -118,7 +124,15 @@ void draw_editor_frame()
     drop_stale_editor_pointers(engine_state().m_current_scene);
     Editor& record = editor();
     // A tab may not add or remove spaces; the index walk keeps that safe all the same.
+    const bool tree_editor_open = record.has_flags(editor_blueprint_open);
+    if (tree_editor_open)
+        show_blueprint_canvas();
     for (std::size_t i = 0; i < record.m_spaces.size(); ++i)
+    {
+        // The behaviour-tree editor's tabs are shown while that editor is open.
+        if (record.m_spaces[i].m_name == "blueprint_space" && !tree_editor_open)
+            continue;
         if (has_drawable_tab(record.m_spaces[i]))
             draw_space(record.m_spaces[i], i);
+    }
 }

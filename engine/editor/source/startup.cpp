@@ -1,5 +1,6 @@
 #include "engine/editor/startup.h"
 
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/sky_box_comp.h"
 #include "engine/core/component.h"
@@ -9,6 +10,7 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/hierarchy.h"
 #include "engine/editor/object_inspector.h"
@@ -169,9 +171,11 @@ void build_editor_spaces()
                               {"Archetypes", show_archetypes_window},
                               {"Session", [] { session_bar(engine_state()); }}});
     space("inspector_space", {{"Inspector", show_inspector_window}});
-    // The node palette, node inspector and settings of the behaviour-tree editor: that editor
-    // does not exist yet, so these tabs have nothing to draw.
-    space("blueprint_space", {{"Nodes", {}}, {"Inspector", {}}, {"Settings", {}}});
+    // The behaviour-tree editor's node palette, node inspector and settings; the frame draws
+    // this space only while that editor is open.
+    space("blueprint_space", {{"Nodes", show_node_palette},
+                              {"Inspector", show_node_inspector_tab},
+                              {"Settings", show_editor_settings}});
 }
 
 //-----------------------------------------------------------------------------
@@ -285,8 +289,12 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
     const bool was_preview = editor().m_archetype_preview == object;
     if (parent != nullptr)
         parent->detach_child(object);
-    // The behaviour-tree editor's open tree is saved and reopened on the new object here once
-    // the behaviour-tree editor exists.
+    // The behaviour-tree editor's open tree is saved and closed; the new object's blueprint of
+    // the same tree is opened below.
+    const std::string edited_tree =
+        blueprint_editor().m_blueprint != nullptr ? blueprint_editor().m_blueprint->m_name : std::string();
+    if (blueprint_editor().m_open)
+        close_blueprint_editor();
     ObjectManager& manager = *object->m_scene->m_object_manager;
     object->destroy();
     ResourceManager* previous = set_current_resource_manager(&resources);
@@ -305,6 +313,11 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
     object->set_world_position(position);
     object->set_world_rotation(rotation);
     object->invalidate_transform();
+    if (!edited_tree.empty())
+    {
+        if (Blueprint* blueprint = object->find_blueprint(edited_tree))
+            open_blueprint_editor(blueprint);
+    }
     return true;
 }
 

@@ -56,3 +56,14 @@ ResourceHandler<BehaviourTree_Editor> create_editor_tree(ResourceManager& manage
         save_json_resource(*layout, document);
     return ResourceHandler<BehaviourTree_Editor>(layout);
 }
+
+ResourceHandler<TransformAnimationResource> create_animation_resource(ResourceManager& manager,
+                                                                      const std::string& name,
+                                                                      const TransformAnimator& animator)
+{
+    TransformAnimationResource* animation =
+        create_document<TransformAnimationResource>(manager, name, "/animation_data/", FileType::animtr);
+    if (animation)
+        animation->save(animator);
+    return ResourceHandler<TransformAnimationResource>(animation);
+}

@@ -2,8 +2,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/inspector.h"
+#include "engine/utils/json_io.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"
 #include "engine/core/core_fixtures.h"
@@ -60,6 +62,73 @@ TEST_F(BlueprintInspectorTest, LinkRowsOfANestedBlueprintBindAndUnbind)
     nested.m_links[0].second.link_to_variable("outer_count");
     ASSERT_TRUE(nested.m_links[0].second.m_linked);
     frame([&] { EXPECT_FALSE(nested.show_in_editor()); });
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(BlueprintInspectorTest, NewVariablesTakeTheirKeyPlaceAndDeletionsAreSaved)
+{
+    m_resources.add_tree("guard", Json::Value(Json::objectValue));
+    Blueprint guard("guard");
+    guard.load();
+    ASSERT_TRUE(guard.add_new_variable("gamma", "bool"));
+    ASSERT_TRUE(guard.add_new_variable("beta", "int"));
+    guard.m_visibility[0] = false; // beta hidden
+    ASSERT_TRUE(guard.add_new_variable("alpha", "float"));
+    EXPECT_EQ(guard.m_visibility, (std::vector<bool>{true, false, true}));
+    ASSERT_EQ(guard.m_links.size(), 3u);
+    EXPECT_FALSE(guard.m_links[2].second.m_linked);
+    EXPECT_TRUE(m_resources.file_document("guard")["Variables"].isMember("alpha")); // saved at once
+    EXPECT_FALSE(guard.add_new_variable("alpha", "bool"));
+    EXPECT_FALSE(guard.add_new_variable("", "bool"));
+    EXPECT_FALSE(guard.add_new_variable("delta", "no such type"));
+
+    guard.delete_variable("beta");
+    EXPECT_EQ(guard.m_visibility, (std::vector<bool>{true, true}));
+    EXPECT_EQ(guard.m_links.size(), 2u);
+    guard.delete_variable("alpha");
+    guard.delete_variable("gamma");
+    const Json::Value file = m_resources.file_document("guard");
+    EXPECT_FALSE(file.isMember("Variables"));
+    EXPECT_TRUE(file["Visibility"][0].isNull());
+    EXPECT_TRUE(file["Visibility"][1].isNull());
+
+    // The panel draws both lists of the edited blueprint.
+    guard.add_new_variable("speed", "float");
+    frame([&] { EXPECT_FALSE(guard.show_in_editor()); });
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(BlueprintInspectorTest, TheWrenchButtonOpensAndClosesTheTreeEditor)
+{
+    m_resources.m_tree.write("resources/blueprints/editor/.keep");
+    m_resources.add_tree("guard", Json::Value(Json::objectValue));
+    Blueprint guard("guard");
+    guard.load();
+    blueprint_editor().m_settings_path =
+        m_resources.m_tree.path("resources/blueprints/editor/EditorSettings.stt");
+    ImVec2 corner;
+    const auto draw = [&]
+    {
+        corner = ImGui::GetCursorScreenPos();
+        guard.show_in_object_inspector();
+    };
+    frame(draw);
+    const ImVec2 wrench(corner.x + 290.0f + 35.0f + 5.0f + 17.0f, corner.y + 20.0f);
+    click(wrench, draw);
+    EXPECT_TRUE(blueprint_editor().m_open);
+    EXPECT_EQ(blueprint_editor().m_blueprint, &guard);
+    EXPECT_TRUE(editor().has_flags(editor_blueprint_open));
+
+    click(wrench, draw);
+    EXPECT_FALSE(blueprint_editor().m_open);
+    EXPECT_EQ(blueprint_editor().m_blueprint, nullptr);
+    EXPECT_FALSE(editor().has_flags(editor_blueprint_open));
+    Json::Value layout;
+    EXPECT_TRUE(
+        read_json_file(m_resources.m_tree.path("resources/blueprints/editor/guard.editor_tree"), layout));
+    EXPECT_TRUE(read_json_file(blueprint_editor().m_settings_path, layout));
+    blueprint_editor().m_layout.clear();
+    blueprint_editor().m_settings_path = blueprint_editor_settings_file;
     EXPECT_TRUE(m_reports.texts().empty());
 }
 } // namespace

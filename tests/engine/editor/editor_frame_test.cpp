@@ -143,7 +143,12 @@ TEST_F(EditorFrameTest, TheSpacesWithTabsToDrawAreWindowsAndATabButtonChoosesThe
     // The hierarchy's list and the inspector's component region are drawn in their spaces.
     EXPECT_NE(window_named("hierarchy_space/##hierarchy_objects"), nullptr);
     EXPECT_NE(window_named("inspector_space/##components"), nullptr);
-    EXPECT_EQ(window_named("blueprint_space"), nullptr); // the behaviour-tree editor draws it
+    // The behaviour-tree editor's space is drawn while that editor is open only.
+    EXPECT_EQ(window_named("blueprint_space"), nullptr);
+    editor().set_flags_silently(editor_blueprint_open);
+    frame(draw);
+    EXPECT_NE(window_named("blueprint_space"), nullptr);
+    editor().clear_flags_silently(editor_blueprint_open);
 
     EditorSpace& hierarchy = editor().m_spaces[0];
     EXPECT_EQ(hierarchy.m_selected_tab, 0);
