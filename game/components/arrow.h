@@ -4,12 +4,24 @@
 
 #include "engine/core/component_marker.h"
 #include "engine/resources/json_resources.h"
+#include "game/gameplay/push_pool.h"
 
 class Arrow : public Component
 {
 public:
+    // Aims: the nearest enemy or target within m_range and m_angle of the arrow's forward axis
+    // (its own forward when there is none), and flies there on a push of the scene.
+    void enter_scene() override;
+    // Lets go of the flight push.
+    void leave_scene() override;
+
+    // Dies after m_time_alive.
     /* [link] */ void on_logic_update(const LogicUpdate& event);
+    // Dies on touching anything but the player, a drop or a "basic" shape; an upgraded arrow
+    // leaves m_explosion there first.
     /* [link] */ void on_collision(const OnCollisionStarted& event);
+    // Leaves m_destroyed_particles where the arrow is and destroys it.
+    void die();
 
     /* [property] */ float m_max_speed = 8.0f;     // flight speed reached, units per second
     /* [property] */ float m_start_speed = 4.0f;   // speed at launch, units per second
@@ -20,6 +32,11 @@ public:
     /* [property] */ ResourceHandler<Archetype> m_destroyed_particles; // left where the arrow dies
     /* [property] */ bool m_upgraded = false;                          // a hit also leaves m_explosion
     /* [property] */ ResourceHandler<Archetype> m_explosion;
+
+    // Not saved.
+    float m_life_timer = 0.0f;
+    PushHandle m_push;
+    bool m_dead = false; // die has run; the object goes at the end of the frame
 
     COMPONENT
 };

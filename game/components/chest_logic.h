@@ -8,6 +8,11 @@
 class ChestLogic : public Component
 {
 public:
+    // Gives m_drops its owner and starts the closed animation (0) from its beginning.
+    void enter_scene() override;
+
+    // A sword hit on a closed chest that has not dropped opens it: m_effect plays and the
+    // opening animation (1) starts.
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
     /* [link] */ void on_logic_update(const LogicUpdate& event);
 
@@ -17,6 +22,16 @@ public:
     /* [property] */ bool m_infinite = false;        // closes again after dropping
     /* [property] */ ResourceHandler<Sound> m_effect; // played when it opens and when it drops
     /* [property] */ DropGenerator m_drops;
+
+    // Each frame after an infinite chest dropped: plays the opening animation backwards, and once
+    // it is back at its start the chest is closed and can be opened again (true then).
+    bool close_step();
+
+    // Not saved.
+    bool m_opened = false;
+    bool m_dropped = false;
+    bool m_closing = false; // an infinite chest is playing its opening animation backwards
+    float m_timer = 0.0f;   // seconds since opening
 
     COMPONENT
 };

@@ -1,5 +1,8 @@
 // The life of enemies and bosses, and the seeds that grow into enemies where they land.
 // EnemyLife and BossLife list their object in the scene's m_enemies while it is in the scene.
+// Enemies are hurt only by the player's weapons: a collision with a shape of the group
+// "sword_attack" or "arrow_attack", for the damage the Game record gives at that moment. When
+// their Life has finished dying, m_effect is left where they were and the object is destroyed.
 #pragma once
 
 #include "engine/core/component_marker.h"
@@ -9,12 +12,27 @@
 #include "game/gameplay/drop_generator.h"
 #include "game/gameplay/life.h"
 
+class Rigidbody;
+
+// The damage a hit by a shape of collision group other_group deals: the sword's (+2 with the
+// sword upgrade), the arrow's (doubled with the thorn upgrade), 0 for any other group.
+int weapon_damage(int other_group);
+
+// The stage of a boss with hit_points of max_hit_points: hit points / (maximum / 5), truncated
+// (4 at full life, down to 0 below a fifth). A maximum below 5 counts as a stage size of 1.
+int boss_stage(int hit_points, int max_hit_points);
+
 // EnemyLife: an ordinary enemy's hit points; it takes sword and arrow damage and drops its
 // reward on death.
 class EnemyLife : public Component
 {
 public:
-    // Lists the owner in its scene's m_enemies; leave_scene takes it out again.
+    // The Game record's m_enemies_alive counts every enemy present at level start, until level
+    // end.
+    void start() override;
+    void end() override;
+    // Starts m_life with m_hps, gives m_drops its owner and lists the owner in its scene's
+    // m_enemies; leave_scene takes it out again.
     void enter_scene() override;
     void leave_scene() override;
 
@@ -28,6 +46,8 @@ public:
     /* [property] */ ResourceHandler<Sound> m_sound;      // played when the enemy is killed
     /* [property] */ ParticleEmitterData m_particle;      // effect of the living enemy, when it has a texture
 
+    ParticleID m_emitter; // not saved: the emitter made from m_particle
+
     COMPONENT
 };
 SPELL_CLASS(EnemyLife)
@@ -36,7 +56,8 @@ SPELL_CLASS(EnemyLife)
 class BossLife : public Component
 {
 public:
-    // Lists the owner in its scene's m_enemies; leave_scene takes it out again.
+    // Starts m_life with m_hps (the boss's maximum), keeps its Rigidbody and lists the owner in
+    // its scene's m_enemies; leave_scene takes it out again.
     void enter_scene() override;
     void leave_scene() override;
 
@@ -58,6 +79,18 @@ public:
     /* [property] */ ResourceHandler<Archetype> m_maxion_seed;
     /* [property] */ ResourceHandler<Archetype> m_knockback_seed;
 
+    // Throws the seeds of choice 0 to 4: minion and cactus, ranged, ranged and icy, kamika, or
+    // icy and minion.
+    void spawn_seeds(int choice);
+    // Throws one seed from above the boss in a random horizontal direction.
+    void toss_seed(const ResourceHandler<Archetype>& seed);
+
+    // Not saved.
+    int m_max_hit_points = 0; // the hit points at entry
+    int m_stage = 4;          // only decreases, towards 0
+    ParticleID m_emitter;
+    Rigidbody* m_rigidbody = nullptr;
+
     COMPONENT
 };
 SPELL_CLASS(BossLife)
@@ -69,6 +102,8 @@ public:
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
 
     /* [property] */ ResourceHandler<Archetype> m_enemy;
+
+    bool m_armed = true; // not saved: a seed acts on its first landing only
 
     COMPONENT
 };

@@ -1,5 +1,12 @@
-// Vine: the tuning of the player's grappling vine, saved as a nested object of the player.
-// Shooting, pulling and steering come with gameplay.
+// Vine: the player's grappling vine, saved as a nested object of the player. A shot sends the
+// tip forward from the player, at height 0.5, testing each frame's stretch with a physics ray
+// ("enemy_wall" shapes let it through); on a hit the vine pulls the player to the hit point with
+// a push that the stick speeds up, slows down and bends with a second, sideways push. The travel
+// ends on touching a solid shape, or when the player lets go; a cooldown follows. While the vine
+// is out the renderer draws it from the Graphics vine fields kept here.
+//
+// The player drives the vine: start on entering the scene, shoot on the vine input, release when
+// it lets go (or is hurt), steer every frame, and m_state once per frame while it is set.
 #pragma once
 
 #include "engine/graphics/particles.h"
@@ -7,6 +14,16 @@
 #include "engine/reflection/type_name.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
+#include "game/gameplay/push_pool.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+class Collider;
+class Model;
+class Object;
 
 class Vine : public Serializable
 {
@@ -34,6 +51,51 @@ public:
     bool m_cancel_gravity = false;            // no gravity while travelling
     unsigned int m_animation_loop_frame = 0;  // frame below which the travel animation turns forward
     ParticleEmitterData m_vine_particles;
+
+    // A state step, called with the scaled time step.
+    using State = void (Vine::*)(float dt);
+
+    // Prepares the vine for a level: keeps the owner, its Collider and Model, picks the animation
+    // numbers, and with the vine upgrade replaces the five saved speeds and distances by the
+    // upgrade's (every time).
+    void start(Object* owner);
+    // Shoots along facing (x, z of the player's world Z axis) when idle.
+    void shoot(const glm::vec2& facing);
+    // Lets go in any state: slows both pushes down (at m_travel_dec; at once when 0), gravity back,
+    // the vine hidden, and the cooldown starts.
+    void release();
+    // The stick of this frame ((0, 0) at rest), read while travelling.
+    void steer(const glm::vec2& stick);
+
+    // The state steps.
+    void shooting(float dt);
+    void travelling(float dt);
+    void cooldown(float dt);
+
+    // Not saved.
+    Object* m_owner = nullptr;
+    Collider* m_collider = nullptr;
+    Model* m_model = nullptr;
+    State m_state = nullptr; // empty when idle
+    ParticleID m_emitter;
+    glm::vec3 m_tip{0.0f, 0.0f, 0.0f};       // the flying tip
+    glm::vec3 m_direction{0.0f, 0.0f, 0.0f}; // of the shot
+    float m_step_length = 0.0f;              // of this frame's ray
+    glm::vec3 m_steer{0.0f, 0.0f, 0.0f};
+    PushHandle m_pull;
+    PushHandle m_side_push;
+    glm::vec3 m_target{0.0f, 0.0f, 0.0f}; // where the vine holds
+    Object* m_hitbox = nullptr;
+    float m_cooldown_timer = 0.0f;
+    std::vector<glm::vec3> m_points; // the target, then the player's position
+    unsigned int m_travel_animation = 13;
+    unsigned int m_idle_animation = 8;
+    bool m_first_pass = true; // the travel animation has not turned back yet
+
+private:
+    // The end of a travel on a solid contact: hitbox gone, pushes removed, cooldown, idle.
+    void end_travel();
+    void set_gravity(bool on);
 };
 
 SPELL_CLASS(Vine)
