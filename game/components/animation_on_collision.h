@@ -11,7 +11,8 @@
 class AnimationOnCollision : public Component
 {
 public:
-    // Lists the owner in its scene's m_animated_on_collision; leave_scene takes it out again.
+    // Lists the owner in its scene's m_animated_on_collision (the objects arrows may aim at
+    // besides the enemies) until it fires; leave_scene takes it out again.
     void enter_scene() override;
     void leave_scene() override;
 
@@ -19,6 +20,8 @@ public:
 
     /* [property] */ std::vector<CollisionGroup> m_collisions_to_check; // groups that start it
     /* [property] */ int m_animation_number = 0;                        // index of the model animation played
+
+    bool m_done = false; // played already; later hits are ignored
 
     COMPONENT
 };

@@ -11,7 +11,12 @@
 class EnemySpawner : public Component
 {
 public:
+    // The owner's children are the spawn points.
+    void enter_scene() override;
+
     /* [link] */ void on_logic_update(const LogicUpdate& event);
+    // One enemy at a random spawn point, or the end of the wave when all of it was spawned.
+    void spawn_enemy();
 
     /* [property] */ float m_time_until_spawn = 0.0f;     // seconds from the start of a wave to its spawning
     /* [property] */ float m_time_between_enemies = 0.0f; // seconds between two spawns
@@ -20,6 +25,15 @@ public:
     /* [property] */ std::vector<ResourceHandler<Archetype>> m_enemies_to_spawn;
     /* [property] */ DropGenerator m_drops; // thrown after each wave but the last
     /* [property] */ ResourceHandler<Level> m_win_level;
+
+    std::vector<Object*> m_spawn_points;
+    float m_timer = 0.0f;
+    int m_spawned = 0;            // enemies of this wave spawned so far
+    int m_last_spawn_point = -1;  // the next spawn uses another point
+    bool m_spawning = false;      // the wave's first delay has passed
+    bool m_wave_complete = false; // all of the wave was spawned
+    int m_wave = 0;               // 0 to 2; beating wave 2 changes the level
+    bool m_reported = false;      // missing spawn points or archetypes were reported
 
     COMPONENT
 };

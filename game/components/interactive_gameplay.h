@@ -11,6 +11,13 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <set>
+
+class Scene;
+
+// Calls activate on every component listed under group in the scene's activation groups, in
+// list order; a group that is not listed yet gets an empty list.
+void activate_group(Scene& scene, std::uint32_t group);
 
 // Fires group m_event_id when a sword or an arrow hits it, then removes itself.
 class InteractiveButtonGameplay : public Component
@@ -35,6 +42,12 @@ public:
 
     /* [property] */ unsigned int m_event_start_id = 0;  // group fired when the fight starts
     /* [property] */ unsigned int m_event_finish_id = 0; // group fired when it is won
+
+    // The enemies that touched the volume before the fight started and have not left it.
+    std::set<Object*> m_enemies_inside;
+    bool m_started = false;
+    // The scene's number of enemies when the player entered.
+    int m_enemy_count_at_start = 0;
 
     COMPONENT
 };
@@ -82,6 +95,9 @@ public:
     /* [property] */ float m_transition_time = 0.0f;                // seconds the move lasts
     /* [property] */ bool m_transitioning = false;
 
+    glm::vec3 m_start_position{0.0f, 0.0f, 0.0f}; // world position on entering the scene
+    float m_timer = 0.0f;                         // seconds since the move started
+
     COMPONENT
 };
 SPELL_CLASS(ActivateBridge)
@@ -102,6 +118,10 @@ public:
     /* [property] */ bool m_ghost = false;        // ghost flag the wall's shapes take at the next flip
     /* [property] */ bool m_visible = true;       // visible flag its model takes at the next flip
     /* [property] */ ParticleEmitterData m_data;  // dust effect of every activation
+
+    ParticleID m_effect_id;        // the dust emitter, -1 when none
+    bool m_update_pending = false; // an activation waits to reach the shapes and the model
+    float m_update_timer = 0.0f;   // seconds since that activation
 
     COMPONENT
 };

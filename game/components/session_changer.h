@@ -8,6 +8,10 @@
 class SessionChanger : public Component
 {
 public:
+    // In play the screen starts fully faded and the fade times become 0.5 s; in the editor the
+    // fade is cleared.
+    void enter_scene() override;
+
     /* [link] */ void on_logic_update(const LogicUpdate& event);
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
 
@@ -15,6 +19,9 @@ public:
     /* [property] */ float m_fade_in = 2.0f;                              // seconds of the fade
     /* [property] */ float m_fade_out = 2.0f;                             // divisor of the fade amount
     /* [property] */ bool m_closed = false;                               // touching does nothing
+
+    float m_timer = 0.0f;  // seconds of fade left
+    bool m_fading = false; // the player went through; the session loads when the fade ends
 
     COMPONENT
 };

@@ -4,10 +4,19 @@
 #include "engine/core/component_marker.h"
 #include "engine/resources/sound.h"
 #include "engine/utils/types.h"
+#include "game/gameplay/push_pool.h"
+
+#include <glm/vec3.hpp>
+
+class Rigidbody;
 
 class Token : public Component
 {
 public:
+    // Lies at a random heading; leave_scene ends its push.
+    void enter_scene() override;
+    void leave_scene() override;
+
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
     /* [link] */ void on_logic_update(const LogicUpdate& event);
 
@@ -20,6 +29,17 @@ public:
     /* [property] */ float m_rot_vel_y = 0.05f; // spin per frame
     /* [property] */ TokenType m_type = TokenType::yellow; // its colour, which decides its value
     /* [property] */ ResourceHandler<Sound> m_sound;       // played when the token is collected
+
+    Object* m_player_object = nullptr;
+    Rigidbody* m_rigidbody = nullptr;
+    float m_timer = 0.0f;                 // seconds in the scene, up to m_max_time
+    glm::vec3 m_target{0.0f, 0.0f, 0.0f}; // the point above the player it flies to
+    PushHandle m_push;
+    bool m_attracting = false;
+    bool m_enabled = true; // per-frame work runs only while set
+
+private:
+    Object* scene_player_object() const;
 
     COMPONENT
 };

@@ -1,29 +1,85 @@
 #include "game/components/interactive_gameplay.h"
 
+#include "engine/components/collider.h"
+#include "engine/components/model.h"
 #include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "engine/utils/types.h"
+#include "game/components/enemy_life.h"
+#include "game/components/world_rules.h"
 #include "game/gameplay/scene_registries.h"
 
-void InteractiveButtonGameplay::on_collision_started(const OnCollisionStarted&)
+#include <algorithm>
+#include <vector>
+
+namespace
 {
-    // With collision data: a sword_attack or arrow_attack hit fires group m_event_id and removes
-    // this component.
+bool is_enemy(const Object* object)
+{
+    return object != nullptr &&
+           (object->get_component<EnemyLife>() != nullptr || object->get_component<BossLife>() != nullptr);
+}
+} // namespace
+
+void activate_group(Scene& scene, std::uint32_t group)
+{
+    // A copy: an activated component may leave or join groups while the group fires.
+    const std::vector<Component*> members = scene.m_activation_groups[static_cast<std::int32_t>(group)];
+    for (Component* member : members)
+        static_cast<ActivateWithGameplay*>(member)->activate();
+}
+
+void InteractiveButtonGameplay::on_collision_started(const OnCollisionStarted& event)
+{
+    if (event.m_other_group != static_cast<int>(CollisionGroup::sword_attack) &&
+        event.m_other_group != static_cast<int>(CollisionGroup::arrow_attack))
+        return;
+    activate_group(*m_owner->m_scene, m_event_id);
+    // A button works once; nothing of this component may be touched after the removal.
+    m_owner->remove_component<InteractiveButtonGameplay>();
 }
 
 void InteractiveArenaGameplay::on_logic_update(const LogicUpdate&)
 {
-    // With gameplay: once the enemies inside are beaten, fires group m_event_finish_id and
-    // removes this component.
+    if (!m_started)
+        return;
+    // Deaths anywhere in the scene count; enemies made since the start lower the count.
+    const int killed = m_enemy_count_at_start - static_cast<int>(m_owner->m_scene->m_enemies.size());
+    if (killed < static_cast<int>(m_enemies_inside.size()))
+        return;
+    m_started = false;
+    activate_group(*m_owner->m_scene, m_event_finish_id);
+    m_owner->remove_component<InteractiveArenaGameplay>();
 }
 
-void InteractiveArenaGameplay::on_collision_started(const OnCollisionStarted&)
+void InteractiveArenaGameplay::on_collision_started(const OnCollisionStarted& event)
 {
-    // With collision data: the player entering closes the arena (group m_event_start_id); an
-    // entering enemy is tracked.
+    if (m_started)
+        return;
+    if (is_player_contact(event.m_other_group))
+    {
+        const std::vector<Object*>& enemies = m_owner->m_scene->m_enemies;
+        std::erase_if(m_enemies_inside, [&enemies](Object* enemy)
+                      { return std::find(enemies.begin(), enemies.end(), enemy) == enemies.end(); });
+        if (m_enemies_inside.empty())
+        {
+            // Everything the arena held has died already: there is no fight to start.
+            m_owner->remove_component<InteractiveArenaGameplay>();
+            return;
+        }
+        m_started = true;
+        m_enemy_count_at_start = static_cast<int>(enemies.size());
+        activate_group(*m_owner->m_scene, m_event_start_id);
+        return;
+    }
+    if (is_enemy(event.m_other))
+        m_enemies_inside.insert(event.m_other);
 }
 
-void InteractiveArenaGameplay::on_collision_ended(const OnCollisionEnded&)
+void InteractiveArenaGameplay::on_collision_ended(const OnCollisionEnded& event)
 {
-    // With collision data: a leaving enemy is no longer tracked.
+    if (!m_started && is_enemy(event.m_other))
+        m_enemies_inside.erase(event.m_other);
 }
 
 void ActivateWithGameplay::activate()
@@ -55,6 +111,7 @@ void ActivateWithGameplay::leave_group()
 void ActivateBridge::enter_scene()
 {
     join_group(m_event_id);
+    m_start_position = m_owner->get_world_position();
 }
 
 void ActivateBridge::leave_scene()
@@ -64,7 +121,20 @@ void ActivateBridge::leave_scene()
 
 void ActivateBridge::on_logic_update(const LogicUpdate&)
 {
-    // With gameplay: once triggered, moves the bridge to m_active_position over m_transition_time.
+    if (!m_triggered)
+    {
+        m_timer = 0.0f;
+        return;
+    }
+    // A move of no length reaches its end on the second update (0 / 0 is not a number and
+    // clamps to the start, then the timer has grown).
+    float t = m_timer / m_transition_time;
+    t = t >= 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
+    if (t == 1.0f)
+        m_triggered = false;
+    m_owner->m_position = m_start_position + t * (m_active_position - m_start_position);
+    m_owner->invalidate_transform();
+    m_timer += delta_time;
 }
 
 void ActivateArenaWall::enter_scene()
@@ -79,11 +149,30 @@ void ActivateArenaWall::leave_scene()
 
 void ActivateArenaWall::activate()
 {
-    // With particles: starts the dust effect of m_data at the owner and flips m_ghost and m_visible.
+    // The dust effect: with the scene's particle system, a pending effect is released after
+    // m_data's longest particle life and a new emitter of m_data is made at the owner's world
+    // position into m_effect_id. The particle system comes with the renderer's particle passes.
+    m_update_pending = true;
+    m_update_timer = 0.0f;
+    m_ghost = !m_ghost;
+    m_visible = !m_visible;
 }
 
 void ActivateArenaWall::on_logic_update(const LogicUpdate&)
 {
-    // With gameplay: 0.25 s after an activation gives m_ghost and m_visible to its colliders and
-    // model and lets the dust die out.
+    if (!m_update_pending)
+        return;
+    m_update_timer += delta_time;
+    if (m_update_timer <= 0.25f)
+        return;
+    // Here the dust emitter is released after m_data's longest particle life (with the particle
+    // system, as in activate).
+    if (Collider* collider = m_owner->get_component<Collider>())
+    {
+        for (Collider_Mesh& shape : collider->m_colliders)
+            shape.m_ghost = m_ghost;
+    }
+    if (Model* model = m_owner->get_component<Model>())
+        model->m_visible = m_visible;
+    m_update_pending = false;
 }

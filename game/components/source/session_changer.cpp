@@ -1,11 +1,53 @@
 #include "game/components/session_changer.h"
 
-void SessionChanger::on_logic_update(const LogicUpdate&)
+#include "engine/core/engine.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "game/components/player.h"
+#include "game/components/world_rules.h"
+#include "game/systems/game.h"
+
+void SessionChanger::enter_scene()
 {
-    // With session changes: runs the fade and, when it ends, switches to m_next_session.
+    float& fade = engine_state().m_graphics.m_fade_intensity;
+    if (editor().m_mode != editor_mode_play)
+    {
+        fade = 0.0f;
+        return;
+    }
+    // In play the exit always fades in half a second, whatever the saved times.
+    m_fade_in = 0.5f;
+    m_fade_out = 0.5f;
+    m_timer = 0.0f;
+    fade = 1.0f;
+    m_fading = false;
 }
 
-void SessionChanger::on_collision_started(const OnCollisionStarted&)
+void SessionChanger::on_collision_started(const OnCollisionStarted& event)
 {
-    // With collision data: the player entering starts the fade, unless m_closed.
+    if (m_closed || !is_player_contact(event.m_other_group) || !m_next_session)
+        return;
+    game_record().save_checkpoint();
+    m_timer = m_fade_in;
+    if (Player* player = event.m_other != nullptr ? event.m_other->get_component<Player>() : nullptr)
+    {
+        player->m_state = &Player::state_frozen;
+        // The player cannot be hurt while the screen fades.
+        player->m_life.start_transition();
+    }
+    m_fading = true;
+}
+
+void SessionChanger::on_logic_update(const LogicUpdate&)
+{
+    if (!m_fading)
+        return;
+    EngineState& engine = engine_state();
+    m_timer -= delta_time;
+    engine.m_graphics.m_fade_intensity = (m_fade_out - m_timer) / m_fade_out;
+    if (m_timer > 0.0f)
+        return;
+    engine.m_graphics.m_fade_intensity = 0.0f;
+    if (m_next_session)
+        request_session(engine, m_next_session);
 }

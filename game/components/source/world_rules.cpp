@@ -1,0 +1,46 @@
+#include "game/components/world_rules.h"
+
+#include "engine/components/level_generator.h"
+#include "engine/core/engine.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/session.h"
+#include "engine/utils/types.h"
+
+bool is_player_contact(int group)
+{
+    return group == static_cast<int>(CollisionGroup::player) ||
+           group == static_cast<int>(CollisionGroup::player_dashing);
+}
+
+bool scene_has_level_generator(const Scene& scene)
+{
+    for (const auto& [id, object] : scene.m_object_manager->objects())
+    {
+        if (object->get_component<LevelGenerator>() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+glm::vec3 season_color(int style)
+{
+    switch (style)
+    {
+    case spring:
+    case summer:
+        return {0.49f, 0.64f, 0.26f};
+    case autumn:
+        return {0.6f, 0.2f, 0.0f};
+    case winter:
+        return {0.84375f, 0.9453125f, 0.9453125f};
+    default:
+        return {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void request_session(EngineState& engine, const ResourceHandler<SessionDataResource>& session)
+{
+    engine.m_pending_session = session;
+    engine.m_run_state = run_state_load_session;
+}
