@@ -102,6 +102,28 @@ void show_variable_value(IBlueprintVar& variable, const std::string& name, const
     const std::string label = name + "##" + blueprint_name;
     variable.show_value(label.c_str());
 }
+
+// One variable's row: its type key in five characters, its name with the given label width and
+// length, then its value's editor.
+void show_variable_row(IBlueprintVar& variable, const std::string& name, const std::string& blueprint_name,
+                       float name_width, int name_chars)
+{
+    {
+        const LabelSettingsScope settings;
+        label_max_chars = 5;
+        draw_label_column(variable.type_key().c_str());
+    }
+    ImGui::SameLine(label_indent);
+    ImGui::PushItemWidth(160.0f);
+    {
+        const LabelSettingsScope settings;
+        label_width = name_width;
+        label_max_chars = name_chars;
+        draw_label_column(name.c_str());
+    }
+    show_variable_value(variable, name, blueprint_name);
+    ImGui::PopItemWidth();
+}
 } // namespace
 
 bool Blueprint::show_in_editor()
@@ -178,20 +200,7 @@ void Blueprint::show_visible_variables()
         ++bit;
         if (!visible)
             continue;
-        {
-            const LabelSettingsScope settings;
-            label_max_chars = 5;
-            draw_label_column(variable->type_key().c_str());
-        }
-        ImGui::SameLine(label_indent);
-        ImGui::PushItemWidth(160.0f);
-        {
-            const LabelSettingsScope settings;
-            label_max_chars = static_cast<int>(label_width / 10.0f);
-            draw_label_column(name.c_str());
-        }
-        show_variable_value(*variable, name, m_name);
-        ImGui::PopItemWidth();
+        show_variable_row(*variable, name, m_name, label_width, static_cast<int>(label_width / 10.0f));
     }
 }
 
@@ -371,21 +380,7 @@ void Blueprint::show_variable_list(std::string& doomed, bool visible)
         const std::size_t index = bit++;
         if (index >= m_visibility.size() || m_visibility[index] != visible)
             continue;
-        {
-            const LabelSettingsScope settings;
-            label_max_chars = 5;
-            draw_label_column(variable->type_key().c_str());
-        }
-        ImGui::SameLine(label_indent);
-        ImGui::PushItemWidth(160.0f);
-        {
-            const LabelSettingsScope settings;
-            label_width = 180.0f;
-            label_max_chars = 18;
-            draw_label_column(name.c_str());
-        }
-        show_variable_value(*variable, name, m_name);
-        ImGui::PopItemWidth();
+        show_variable_row(*variable, name, m_name, 180.0f, 18);
         ImGui::SameLine();
         if (ImGui::BeginMenu(("Opt##" + name + m_name).c_str()))
         {

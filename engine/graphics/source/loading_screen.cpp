@@ -2,6 +2,7 @@
 
 #include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/text_draw.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/session_resources.h"
@@ -107,27 +108,8 @@ void load_loading_screen_font()
 void draw_loading_text(const std::string& text, float x, float y, float scale)
 {
     const LoadingScreenState& state = loading_screen_state();
-    const Font& font = loading_font();
     glBindVertexArray(state.m_text_vertex_array);
-    for (const char c : text)
-    {
-        const FontGlyph glyph = font.get_character(c);
-        const float left = x + static_cast<float>(glyph.m_bearing.x) * scale;
-        const float bottom = y - static_cast<float>(glyph.m_size.y - glyph.m_bearing.y) * scale;
-        const float w = static_cast<float>(glyph.m_size.x) * scale;
-        const float h = static_cast<float>(glyph.m_size.y) * scale;
-        const float vertices[6][4] = {
-            {left, bottom + h, 0.0f, 0.0f}, {left, bottom, 0.0f, 1.0f},
-            {left + w, bottom, 1.0f, 1.0f}, {left, bottom + h, 0.0f, 0.0f},
-            {left + w, bottom, 1.0f, 1.0f}, {left + w, bottom + h, 1.0f, 0.0f},
-        };
-        glBindTexture(GL_TEXTURE_2D, glyph.m_texture_id);
-        glBindBuffer(GL_ARRAY_BUFFER, state.m_text_vertex_buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        x += static_cast<float>(glyph.m_advance >> 6) * scale;
-    }
+    draw_text_glyphs(loading_font(), text, state.m_text_vertex_buffer, x, y, scale, scale);
 }
 
 void loading_screen_begin()
@@ -141,14 +123,7 @@ void loading_screen_begin()
     if (!loading_font().is_loaded())
         load_loading_screen_font();
     LoadingScreenState& state = loading_screen_state();
-    glGenVertexArrays(1, &state.m_text_vertex_array);
-    glGenBuffers(1, &state.m_text_vertex_buffer);
-    glBindVertexArray(state.m_text_vertex_array);
-    glBindBuffer(GL_ARRAY_BUFFER, state.m_text_vertex_buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    create_text_vertex_array(state.m_text_vertex_array, state.m_text_vertex_buffer);
     glDisable(GL_CULL_FACE);
     state.m_tip_timer_ns = steady_now_ns();
     // Tip 11 is never the first one shown.

@@ -2,6 +2,7 @@
 
 #include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/text_draw.h"
 #include "engine/resources/font.h"
 #include "engine/resources/texture.h"
 #include "game/components/player.h"
@@ -26,14 +27,7 @@ void init_hud()
 {
     HudState& state = hud_state();
     glGenVertexArrays(1, &state.m_sprite_vertex_array);
-    glGenVertexArrays(1, &state.m_text_vertex_array);
-    glGenBuffers(1, &state.m_text_vertex_buffer);
-    glBindVertexArray(state.m_text_vertex_array);
-    glBindBuffer(GL_ARRAY_BUFFER, state.m_text_vertex_buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
+    create_text_vertex_array(state.m_text_vertex_array, state.m_text_vertex_buffer);
     const Graphics* graphics = current_graphics();
     state.m_sprite_program = graphics ? graphics->m_shaders[static_cast<int>(ShaderId::hud_sprite)] : 0;
     state.m_font_program = graphics ? graphics->m_shaders[static_cast<int>(ShaderId::hud_font)] : 0;
@@ -81,25 +75,7 @@ float text_width(const RenderRequest& request, float sx)
 
 void draw_text(const RenderRequest& request, float x, float y, float sx, float sy)
 {
-    const HudState& state = hud_state();
-    for (const char c : request.m_text)
-    {
-        const FontGlyph glyph = request.m_font->get_character(c);
-        const float x0 = x + static_cast<float>(glyph.m_bearing.x) * sx;
-        const float y0 = y - static_cast<float>(glyph.m_size.y - glyph.m_bearing.y) * sy;
-        const float w = static_cast<float>(glyph.m_size.x) * sx;
-        const float h = static_cast<float>(glyph.m_size.y) * sy;
-        const float vertices[6][4] = {
-            {x0, y0 + h, 0.0f, 0.0f}, {x0, y0, 0.0f, 1.0f},     {x0 + w, y0, 1.0f, 1.0f},
-            {x0, y0 + h, 0.0f, 0.0f}, {x0 + w, y0, 1.0f, 1.0f}, {x0 + w, y0 + h, 1.0f, 0.0f},
-        };
-        glBindTexture(GL_TEXTURE_2D, glyph.m_texture_id);
-        glBindBuffer(GL_ARRAY_BUFFER, state.m_text_vertex_buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        x += static_cast<float>(glyph.m_advance >> 6) * sx;
-    }
+    draw_text_glyphs(*request.m_font, request.m_text, hud_state().m_text_vertex_buffer, x, y, sx, sy);
 }
 
 void draw_render_requests(const std::vector<RenderRequest>& requests)
