@@ -217,6 +217,8 @@ public:
     // Destroys the object at p and pushes its slot; false, after a report, when p is not
     // the start of one of this page's slots or its slot is already free.
     bool free(void* p);
+    // As free, for a p already known to lie in the slot area (the pool found the page by it).
+    bool free_held(void* p);
     // Zeroes the slot, constructs a T in it and marks it in use; null, after "Double
     // allocate", when the slot already holds a live object, which is left alone.
     T* construct_slot(Slot& slot);
@@ -371,8 +373,19 @@ inline T* ContainerPage<T, N>::construct_slot(Slot& slot)
 template <class T, std::size_t N>
 inline bool ContainerPage<T, N>::free(void* p)
 {
+    if (!holds(p)) [[unlikely]]
+    {
+        report_freeing_not_owned_memory();
+        return false;
+    }
+    return free_held(p);
+}
+
+template <class T, std::size_t N>
+inline bool ContainerPage<T, N>::free_held(void* p)
+{
     const auto offset = reinterpret_cast<std::uintptr_t>(p) - begin_address();
-    if (!holds(p) || offset % stride != 0) [[unlikely]]
+    if (offset % stride != 0) [[unlikely]]
     {
         report_freeing_not_owned_memory();
         return false;
@@ -473,7 +486,7 @@ bool PagedContainer<T, N>::try_free(void* p)
 template <class T, std::size_t N>
 inline bool PagedContainer<T, N>::free_in_page(Page& page, void* p)
 {
-    if (!page.free(p)) [[unlikely]]
+    if (!page.free_held(p)) [[unlikely]]
         return false;
     // A count of 1 now means the page was full and off the list. Counted after the release,
     // because the destructor may itself have released an object of this page.
