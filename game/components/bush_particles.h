@@ -9,7 +9,7 @@
 class BushParticles : public Component
 {
 public:
-    // Configures the leaf emitter; leave_scene lets it go.
+    // Configures the leaf emitter and creates it at the origin; leave_scene destroys it.
     void enter_scene() override;
     void leave_scene() override;
 

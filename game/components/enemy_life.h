@@ -31,8 +31,10 @@ public:
     // end.
     void start() override;
     void end() override;
-    // Starts m_life with m_hps, gives m_drops its owner and lists the owner in its scene's
-    // m_enemies; leave_scene takes it out again.
+    // Starts m_life with m_hps, gives m_drops its owner, makes the emitter of m_particle (when it
+    // has a texture) and lists the owner in its scene's m_enemies; leave_scene takes it out again
+    // and lets the emitter's particles die out. A sword hit bursts 10 particles, an arrow hit
+    // ends the emitter.
     void enter_scene() override;
     void leave_scene() override;
 
@@ -56,8 +58,10 @@ SPELL_CLASS(EnemyLife)
 class BossLife : public Component
 {
 public:
-    // Starts m_life with m_hps (the boss's maximum), keeps its Rigidbody and lists the owner in
-    // its scene's m_enemies; leave_scene takes it out again.
+    // Starts m_life with m_hps (the boss's maximum), makes the emitter of m_particle (when it has
+    // a texture), keeps its Rigidbody and lists the owner in its scene's m_enemies; leave_scene
+    // takes it out again and lets the emitter's particles die out. Any weapon hit ends the
+    // emitter.
     void enter_scene() override;
     void leave_scene() override;
 

@@ -123,6 +123,10 @@ public:
     bool m_update_pending = false; // an activation waits to reach the shapes and the model
     float m_update_timer = 0.0f;   // seconds since that activation
 
+private:
+    // The dust emitter stops and goes after its particles' longest life.
+    void release_dust();
+
     COMPONENT
 };
 SPELL_CLASS(ActivateArenaWall)

@@ -37,6 +37,12 @@ public:
     std::string m_kind_name; // the class's short name; never saved
 };
 
+// The menu's selection goes to its first button that is interactuable and drawn (the number of
+// buttons when none is; the menu turns that into 0).
+void select_first_button(Menu& menu);
+// The button is neither hovered, clicked nor selected.
+void clear_flags(Button& button);
+
 // The six per-class operations, declared alike in every class.
 #define BUTTON_OPERATIONS                                                                                    \
     void to_json(Json::Value& value) const override;                                                         \

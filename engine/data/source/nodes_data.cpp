@@ -1,101 +1,11 @@
 #include "properties.h"
-#include "variable_nodes.h"
-#include "physics_nodes.h"
 #include "movement_nodes.h"
 #include "menu_nodes.h"
 #include "input_nodes.h"
 #include "enemy_nodes.h"
+#include "variable_nodes.h"
+#include "physics_nodes.h"
 #include "composite_nodes.h"
-
-REGISTER_NODE(UpdateFromOtherBlueNode)
-SHOW_FUNCTIONS(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::show_m_other_var, &UpdateFromOtherBlueNode::show_m_local_var, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
-SHOW_PROPERTIES_NODES(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::m_other_var, &UpdateFromOtherBlueNode::m_local_var, &UpdateFromOtherBlueNode::m_change_local)
-SERIALIZE_NODES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
-
-REGISTER_NODE(UpdateOtherBlueNode)
-SHOW_FUNCTIONS(UpdateOtherBlueNode, &UpdateOtherBlueNode::show_m_other_var, &UpdateOtherBlueNode::show_m_local_var)
-SHOW_PROPERTIES_NAMES(UpdateOtherBlueNode, m_other_var, m_local_var)
-SHOW_PROPERTIES_NODES(UpdateOtherBlueNode, &UpdateOtherBlueNode::m_other_var, &UpdateOtherBlueNode::m_local_var)
-SERIALIZE_NODES(UpdateOtherBlueNode, m_other_var, m_local_var)
-
-REGISTER_NODE(ChangeLinkedFloatNode)
-SHOW_FUNCTIONS(ChangeLinkedFloatNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(ChangeLinkedFloatNode, m_link, m_new_val)
-SHOW_PROPERTIES_NODES(ChangeLinkedFloatNode, &ChangeLinkedFloatNode::m_link, &ChangeLinkedFloatNode::m_new_val)
-SERIALIZE_NODES(ChangeLinkedFloatNode, m_link, m_new_val)
-
-REGISTER_NODE(ChangeLinkedIntNode)
-SHOW_FUNCTIONS(ChangeLinkedIntNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(ChangeLinkedIntNode, m_link, m_new_val)
-SHOW_PROPERTIES_NODES(ChangeLinkedIntNode, &ChangeLinkedIntNode::m_link, &ChangeLinkedIntNode::m_new_val)
-SERIALIZE_NODES(ChangeLinkedIntNode, m_link, m_new_val)
-
-REGISTER_NODE(SmallerThanIntNode)
-SHOW_FUNCTIONS(SmallerThanIntNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(SmallerThanIntNode, m_var_to_check, m_check_val)
-SHOW_PROPERTIES_NODES(SmallerThanIntNode, &SmallerThanIntNode::m_var_to_check, &SmallerThanIntNode::m_check_val)
-SERIALIZE_NODES(SmallerThanIntNode, m_var_to_check, m_check_val)
-
-REGISTER_NODE(GreaterThanIntNode)
-SHOW_FUNCTIONS(GreaterThanIntNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(GreaterThanIntNode, m_var_to_check, m_check_val)
-SHOW_PROPERTIES_NODES(GreaterThanIntNode, &GreaterThanIntNode::m_var_to_check, &GreaterThanIntNode::m_check_val)
-SERIALIZE_NODES(GreaterThanIntNode, m_var_to_check, m_check_val)
-
-REGISTER_NODE(WaitNode)
-SHOW_FUNCTIONS(WaitNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
-SHOW_PROPERTIES_NODES(WaitNode, &WaitNode::m_wait_time, &WaitNode::m_cur_time, &WaitNode::m_random_bounds, &WaitNode::m_reset_timer)
-SERIALIZE_NODES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
-
-REGISTER_NODE(CheckBoolNode)
-SHOW_FUNCTIONS(CheckBoolNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(CheckBoolNode, m_bool_to_check, m_bool)
-SHOW_PROPERTIES_NODES(CheckBoolNode, &CheckBoolNode::m_bool_to_check, &CheckBoolNode::m_bool)
-SERIALIZE_NODES(CheckBoolNode, m_bool_to_check, m_bool)
-
-REGISTER_NODE(AddFloatNode)
-SHOW_FUNCTIONS(AddFloatNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(AddFloatNode, m_value_to_add, m_float_result)
-SHOW_PROPERTIES_NODES(AddFloatNode, &AddFloatNode::m_value_to_add, &AddFloatNode::m_float_result)
-SERIALIZE_NODES(AddFloatNode, m_value_to_add, m_float_result)
-
-REGISTER_NODE(SetBoolNode)
-SHOW_FUNCTIONS(SetBoolNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(SetBoolNode, m_set_to_true, m_bool_to_set)
-SHOW_PROPERTIES_NODES(SetBoolNode, &SetBoolNode::m_set_to_true, &SetBoolNode::m_bool_to_set)
-SERIALIZE_NODES(SetBoolNode, m_set_to_true, m_bool_to_set)
-
-REGISTER_NODE(SetFloatNode)
-SHOW_FUNCTIONS(SetFloatNode, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(SetFloatNode, m_value_to_change, m_new_value)
-SHOW_PROPERTIES_NODES(SetFloatNode, &SetFloatNode::m_value_to_change, &SetFloatNode::m_new_value)
-SERIALIZE_NODES(SetFloatNode, m_value_to_change, m_new_value)
-
-REGISTER_NODE(RemoveModelColliderNode)
-SHOW_FUNCTIONS(RemoveModelColliderNode)
-SHOW_PROPERTIES_NAMES(RemoveModelColliderNode)
-SHOW_PROPERTIES_NODES(RemoveModelColliderNode)
-SERIALIZE_NODES(RemoveModelColliderNode)
-
-REGISTER_NODE(CollisionWithSpawnNode)
-SHOW_FUNCTIONS(CollisionWithSpawnNode, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(CollisionWithSpawnNode, m_cooldown)
-SHOW_PROPERTIES_NODES(CollisionWithSpawnNode, &CollisionWithSpawnNode::m_cooldown)
-SERIALIZE_NODES(CollisionWithSpawnNode, m_cooldown)
-
-REGISTER_NODE(OnCollisionNode)
-SHOW_FUNCTIONS(OnCollisionNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
-SHOW_PROPERTIES_NODES(OnCollisionNode, &OnCollisionNode::m_collision_time, &OnCollisionNode::m_filter_by_group, &OnCollisionNode::m_collision_filter, &OnCollisionNode::m_out_point, &OnCollisionNode::m_out_normal, &OnCollisionNode::m_out_penetration, &OnCollisionNode::m_out_other_vel)
-SERIALIZE_NODES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
-
-REGISTER_NODE(RaycastNode)
-SHOW_FUNCTIONS(RaycastNode, ShowAsDefault, &RaycastNode::show_m_caster, &RaycastNode::show_m_ray_start, &RaycastNode::show_m_target, &RaycastNode::show_m_ray_type, &RaycastNode::show_m_ray_dir, &RaycastNode::show_m_ray_end, &RaycastNode::show_m_filter_by_group, &RaycastNode::show_m_cast_filter, ShowAsDefault, ShowAsDefault, ShowAsDefault)
-SHOW_PROPERTIES_NAMES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
-SHOW_PROPERTIES_NODES(RaycastNode, &RaycastNode::m_cast_type, &RaycastNode::m_caster, &RaycastNode::m_ray_start, &RaycastNode::m_target, &RaycastNode::m_ray_type, &RaycastNode::m_ray_dir, &RaycastNode::m_ray_end, &RaycastNode::m_filter_by_group, &RaycastNode::m_cast_filter, &RaycastNode::m_out_point, &RaycastNode::m_out_normal, &RaycastNode::m_out_distance)
-SERIALIZE_NODES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
 
 REGISTER_NODE(RandomizeDir)
 SHOW_FUNCTIONS(RandomizeDir, ShowAsDefault, ShowAsDefault)
@@ -288,6 +198,96 @@ SHOW_FUNCTIONS(IsPlayerSensedNode, ShowAsDefault, ShowAsDefault)
 SHOW_PROPERTIES_NAMES(IsPlayerSensedNode, m_distance_to_sense, m_FOV_cone_angle)
 SHOW_PROPERTIES_NODES(IsPlayerSensedNode, &IsPlayerSensedNode::m_distance_to_sense, &IsPlayerSensedNode::m_FOV_cone_angle)
 SERIALIZE_NODES(IsPlayerSensedNode, m_distance_to_sense, m_FOV_cone_angle)
+
+REGISTER_NODE(UpdateFromOtherBlueNode)
+SHOW_FUNCTIONS(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::show_m_other_var, &UpdateFromOtherBlueNode::show_m_local_var, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
+SHOW_PROPERTIES_NODES(UpdateFromOtherBlueNode, &UpdateFromOtherBlueNode::m_other_var, &UpdateFromOtherBlueNode::m_local_var, &UpdateFromOtherBlueNode::m_change_local)
+SERIALIZE_NODES(UpdateFromOtherBlueNode, m_other_var, m_local_var, m_change_local)
+
+REGISTER_NODE(UpdateOtherBlueNode)
+SHOW_FUNCTIONS(UpdateOtherBlueNode, &UpdateOtherBlueNode::show_m_other_var, &UpdateOtherBlueNode::show_m_local_var)
+SHOW_PROPERTIES_NAMES(UpdateOtherBlueNode, m_other_var, m_local_var)
+SHOW_PROPERTIES_NODES(UpdateOtherBlueNode, &UpdateOtherBlueNode::m_other_var, &UpdateOtherBlueNode::m_local_var)
+SERIALIZE_NODES(UpdateOtherBlueNode, m_other_var, m_local_var)
+
+REGISTER_NODE(ChangeLinkedFloatNode)
+SHOW_FUNCTIONS(ChangeLinkedFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ChangeLinkedFloatNode, m_link, m_new_val)
+SHOW_PROPERTIES_NODES(ChangeLinkedFloatNode, &ChangeLinkedFloatNode::m_link, &ChangeLinkedFloatNode::m_new_val)
+SERIALIZE_NODES(ChangeLinkedFloatNode, m_link, m_new_val)
+
+REGISTER_NODE(ChangeLinkedIntNode)
+SHOW_FUNCTIONS(ChangeLinkedIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(ChangeLinkedIntNode, m_link, m_new_val)
+SHOW_PROPERTIES_NODES(ChangeLinkedIntNode, &ChangeLinkedIntNode::m_link, &ChangeLinkedIntNode::m_new_val)
+SERIALIZE_NODES(ChangeLinkedIntNode, m_link, m_new_val)
+
+REGISTER_NODE(SmallerThanIntNode)
+SHOW_FUNCTIONS(SmallerThanIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SmallerThanIntNode, m_var_to_check, m_check_val)
+SHOW_PROPERTIES_NODES(SmallerThanIntNode, &SmallerThanIntNode::m_var_to_check, &SmallerThanIntNode::m_check_val)
+SERIALIZE_NODES(SmallerThanIntNode, m_var_to_check, m_check_val)
+
+REGISTER_NODE(GreaterThanIntNode)
+SHOW_FUNCTIONS(GreaterThanIntNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(GreaterThanIntNode, m_var_to_check, m_check_val)
+SHOW_PROPERTIES_NODES(GreaterThanIntNode, &GreaterThanIntNode::m_var_to_check, &GreaterThanIntNode::m_check_val)
+SERIALIZE_NODES(GreaterThanIntNode, m_var_to_check, m_check_val)
+
+REGISTER_NODE(WaitNode)
+SHOW_FUNCTIONS(WaitNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
+SHOW_PROPERTIES_NODES(WaitNode, &WaitNode::m_wait_time, &WaitNode::m_cur_time, &WaitNode::m_random_bounds, &WaitNode::m_reset_timer)
+SERIALIZE_NODES(WaitNode, m_wait_time, m_cur_time, m_random_bounds, m_reset_timer)
+
+REGISTER_NODE(CheckBoolNode)
+SHOW_FUNCTIONS(CheckBoolNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(CheckBoolNode, m_bool_to_check, m_bool)
+SHOW_PROPERTIES_NODES(CheckBoolNode, &CheckBoolNode::m_bool_to_check, &CheckBoolNode::m_bool)
+SERIALIZE_NODES(CheckBoolNode, m_bool_to_check, m_bool)
+
+REGISTER_NODE(AddFloatNode)
+SHOW_FUNCTIONS(AddFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(AddFloatNode, m_value_to_add, m_float_result)
+SHOW_PROPERTIES_NODES(AddFloatNode, &AddFloatNode::m_value_to_add, &AddFloatNode::m_float_result)
+SERIALIZE_NODES(AddFloatNode, m_value_to_add, m_float_result)
+
+REGISTER_NODE(SetBoolNode)
+SHOW_FUNCTIONS(SetBoolNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetBoolNode, m_set_to_true, m_bool_to_set)
+SHOW_PROPERTIES_NODES(SetBoolNode, &SetBoolNode::m_set_to_true, &SetBoolNode::m_bool_to_set)
+SERIALIZE_NODES(SetBoolNode, m_set_to_true, m_bool_to_set)
+
+REGISTER_NODE(SetFloatNode)
+SHOW_FUNCTIONS(SetFloatNode, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(SetFloatNode, m_value_to_change, m_new_value)
+SHOW_PROPERTIES_NODES(SetFloatNode, &SetFloatNode::m_value_to_change, &SetFloatNode::m_new_value)
+SERIALIZE_NODES(SetFloatNode, m_value_to_change, m_new_value)
+
+REGISTER_NODE(RemoveModelColliderNode)
+SHOW_FUNCTIONS(RemoveModelColliderNode)
+SHOW_PROPERTIES_NAMES(RemoveModelColliderNode)
+SHOW_PROPERTIES_NODES(RemoveModelColliderNode)
+SERIALIZE_NODES(RemoveModelColliderNode)
+
+REGISTER_NODE(CollisionWithSpawnNode)
+SHOW_FUNCTIONS(CollisionWithSpawnNode, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(CollisionWithSpawnNode, m_cooldown)
+SHOW_PROPERTIES_NODES(CollisionWithSpawnNode, &CollisionWithSpawnNode::m_cooldown)
+SERIALIZE_NODES(CollisionWithSpawnNode, m_cooldown)
+
+REGISTER_NODE(OnCollisionNode)
+SHOW_FUNCTIONS(OnCollisionNode, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
+SHOW_PROPERTIES_NODES(OnCollisionNode, &OnCollisionNode::m_collision_time, &OnCollisionNode::m_filter_by_group, &OnCollisionNode::m_collision_filter, &OnCollisionNode::m_out_point, &OnCollisionNode::m_out_normal, &OnCollisionNode::m_out_penetration, &OnCollisionNode::m_out_other_vel)
+SERIALIZE_NODES(OnCollisionNode, m_collision_time, m_filter_by_group, m_collision_filter, m_out_point, m_out_normal, m_out_penetration, m_out_other_vel)
+
+REGISTER_NODE(RaycastNode)
+SHOW_FUNCTIONS(RaycastNode, ShowAsDefault, &RaycastNode::show_m_caster, &RaycastNode::show_m_ray_start, &RaycastNode::show_m_target, &RaycastNode::show_m_ray_type, &RaycastNode::show_m_ray_dir, &RaycastNode::show_m_ray_end, &RaycastNode::show_m_filter_by_group, &RaycastNode::show_m_cast_filter, ShowAsDefault, ShowAsDefault, ShowAsDefault)
+SHOW_PROPERTIES_NAMES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
+SHOW_PROPERTIES_NODES(RaycastNode, &RaycastNode::m_cast_type, &RaycastNode::m_caster, &RaycastNode::m_ray_start, &RaycastNode::m_target, &RaycastNode::m_ray_type, &RaycastNode::m_ray_dir, &RaycastNode::m_ray_end, &RaycastNode::m_filter_by_group, &RaycastNode::m_cast_filter, &RaycastNode::m_out_point, &RaycastNode::m_out_normal, &RaycastNode::m_out_distance)
+SERIALIZE_NODES(RaycastNode, m_cast_type, m_caster, m_ray_start, m_target, m_ray_type, m_ray_dir, m_ray_end, m_filter_by_group, m_cast_filter, m_out_point, m_out_normal, m_out_distance)
 
 REGISTER_NODE(JustExecuteOnceNode)
 SHOW_FUNCTIONS(JustExecuteOnceNode)

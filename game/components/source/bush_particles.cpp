@@ -1,8 +1,14 @@
 #include "game/components/bush_particles.h"
 
 #include "engine/components/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider_mesh.h"
+#include "engine/physics/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
+#include "game/components/world_rules.h"
 
 void BushParticles::enter_scene()
 {
@@ -33,14 +39,13 @@ void BushParticles::enter_scene()
         if (ResourceManager* resources = current_resource_manager())
             m_emitter_data.m_texture = resources->get<Texture>("leaf_1.png");
     }
-    // The emitter of m_emitter_data is created at the origin in the scene's particle system,
-    // its id kept in m_particle_id, once scenes own a particle system (it comes with the
-    // renderer's particle passes).
+    // The emitter waits at the origin; each touch of a bush moves it there and bursts it.
+    m_particle_id = m_owner->m_scene->m_particle_system.create_emitter(glm::vec3(0.0f), m_emitter_data);
 }
 
 void BushParticles::leave_scene()
 {
-    // The emitter is destroyed here in the scene's particle system, as created above.
+    m_owner->m_scene->m_particle_system.destroy_emitter(m_particle_id);
     m_particle_id = ParticleID();
 }
 
@@ -49,8 +54,21 @@ void BushParticles::on_collision_started(const OnCollisionStarted& event)
     if (event.m_other_group != static_cast<int>(CollisionGroup::bush) ||
         (event.m_other != nullptr && event.m_other->get_component<Camera>() != nullptr))
         return;
-    // With the scene's particle system the emitter takes the season's colour in a generated level
-    // (season_color), moves to the bush shape's world position and bursts m_burst_amount leaves.
+    if (m_particle_id.m_id == -1)
+    {
+        report_internal_error("m_particle_id", __FILE__, __LINE__);
+        return;
+    }
+    Scene& scene = *m_owner->m_scene;
+    ParticleSystem& particles = scene.m_particle_system;
+    if (scene_has_level_generator(scene))
+    {
+        const glm::vec3 leaf = season_color(engine_state().m_session_properties.m_style);
+        particles.set_colors(m_particle_id, leaf, leaf);
+    }
+    if (event.m_other_shape != nullptr)
+        particles.set_position(m_particle_id, event.m_other_shape->world_position());
+    particles.burst(m_particle_id, m_burst_amount);
     if (m_sound)
         m_sound->play(0);
 }

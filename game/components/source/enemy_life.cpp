@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
+#include "engine/graphics/particle_system.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/utils/random.h"
 #include "engine/utils/types.h"
@@ -17,10 +18,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
-
-// The particle effect of a living enemy (m_particle, when it has a texture) needs the scene's
-// particle system, which is not part of this build yet: m_emitter stays the null handle, so the
-// hit bursts and the emitter's removal on an arrow hit or on leaving the scene do nothing.
 
 int weapon_damage(int other_group)
 {
@@ -50,6 +47,36 @@ std::function<void()> spawn_effect_and_destroy(Object* owner, const ResourceHand
         owner->destroy();
     };
 }
+
+// The emitter of a living enemy or boss, made where it enters when its data has a texture; the
+// null handle otherwise.
+ParticleID create_life_emitter(Object& owner, const ParticleEmitterData& data)
+{
+    if (!data.m_texture)
+        return ParticleID();
+    return owner.m_scene->m_particle_system.create_emitter(owner.get_world_position(), data);
+}
+
+// Moves the emitter to the owner and ends it at once; the handle becomes null.
+void end_life_emitter(Object& owner, ParticleID& emitter)
+{
+    if (emitter.m_id == -1)
+        return;
+    ParticleSystem& particles = owner.m_scene->m_particle_system;
+    particles.set_position(emitter, owner.get_world_position());
+    particles.destroy_emitter(emitter);
+    emitter = ParticleID();
+}
+
+// An emitter that outlives its enemy stops emitting and goes once its last particles are gone.
+void release_life_emitter(Object& owner, ParticleID& emitter, const ParticleEmitterData& data)
+{
+    if (emitter.m_id == -1)
+        return;
+    owner.m_scene->m_particle_system.release_after(emitter, data.m_emitter.life_time +
+                                                                data.m_emitter.life_time_variance);
+    emitter = ParticleID();
+}
 } // namespace
 
 // ---- EnemyLife -----------------------------------------------------------------------------
@@ -68,11 +95,13 @@ void EnemyLife::enter_scene()
 {
     m_life.init(m_owner, spawn_effect_and_destroy(m_owner, m_effect), m_hps);
     m_drops.m_owner = m_owner;
+    m_emitter = create_life_emitter(*m_owner, m_particle);
     m_owner->m_scene->m_enemies.push_back(m_owner);
 }
 
 void EnemyLife::leave_scene()
 {
+    release_life_emitter(*m_owner, m_emitter, m_particle);
     remove_first(m_owner->m_scene->m_enemies, m_owner);
 }
 
@@ -87,6 +116,18 @@ void EnemyLife::on_collision_started(const OnCollisionStarted& event)
         event.m_other_group != static_cast<int>(CollisionGroup::arrow_attack))
         return;
     const bool killed = m_life.take_damage(weapon_damage(event.m_other_group));
+    // A hit that the life refuses (while blinking) still shows on the emitter.
+    if (event.m_other_group == static_cast<int>(CollisionGroup::sword_attack))
+    {
+        if (m_emitter.m_id != -1)
+        {
+            ParticleSystem& particles = m_owner->m_scene->m_particle_system;
+            particles.set_position(m_emitter, m_owner->get_world_position());
+            particles.burst(m_emitter, 10);
+        }
+    }
+    else
+        end_life_emitter(*m_owner, m_emitter);
     if (!killed)
         return;
     play_effect_sound(m_sound);
@@ -99,6 +140,7 @@ void EnemyLife::on_collision_started(const OnCollisionStarted& event)
 void BossLife::enter_scene()
 {
     m_life.init(m_owner, spawn_effect_and_destroy(m_owner, m_effect), m_hps);
+    m_emitter = create_life_emitter(*m_owner, m_particle);
     m_owner->m_scene->m_enemies.push_back(m_owner);
     m_max_hit_points = m_life.m_hp;
     m_rigidbody = m_owner->get_component<Rigidbody>();
@@ -106,6 +148,7 @@ void BossLife::enter_scene()
 
 void BossLife::leave_scene()
 {
+    release_life_emitter(*m_owner, m_emitter, m_particle);
     remove_first(m_owner->m_scene->m_enemies, m_owner);
 }
 
@@ -131,6 +174,7 @@ void BossLife::on_collision_started(const OnCollisionStarted& event)
         for (int i = 0; i < 4 - stage; ++i)
             spawn_seeds(next_random() % 5);
     }
+    end_life_emitter(*m_owner, m_emitter);
     if (killed)
         play_effect_sound(m_sound);
 }

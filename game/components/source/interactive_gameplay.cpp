@@ -144,14 +144,24 @@ void ActivateArenaWall::enter_scene()
 
 void ActivateArenaWall::leave_scene()
 {
+    // A dust effect still playing is let go, as the pending flip would have done.
+    if (m_update_pending)
+        release_dust();
     leave_group();
+}
+
+void ActivateArenaWall::release_dust()
+{
+    m_owner->m_scene->m_particle_system.release_after(m_effect_id, m_data.m_emitter.life_time +
+                                                                       m_data.m_emitter.life_time_variance);
 }
 
 void ActivateArenaWall::activate()
 {
-    // The dust effect: with the scene's particle system, a pending effect is released after
-    // m_data's longest particle life and a new emitter of m_data is made at the owner's world
-    // position into m_effect_id. The particle system comes with the renderer's particle passes.
+    // Each activation plays a dust effect of its own; the one of a flip still pending dies out.
+    if (m_update_pending)
+        release_dust();
+    m_effect_id = m_owner->m_scene->m_particle_system.create_emitter(m_owner->get_world_position(), m_data);
     m_update_pending = true;
     m_update_timer = 0.0f;
     m_ghost = !m_ghost;
@@ -165,8 +175,7 @@ void ActivateArenaWall::on_logic_update(const LogicUpdate&)
     m_update_timer += delta_time;
     if (m_update_timer <= 0.25f)
         return;
-    // Here the dust emitter is released after m_data's longest particle life (with the particle
-    // system, as in activate).
+    release_dust();
     if (Collider* collider = m_owner->get_component<Collider>())
     {
         for (Collider_Mesh& shape : collider->m_colliders)

@@ -1,6 +1,7 @@
 #include "game/components/respawn_on_fall.h"
 
 #include "engine/components/level_generator.h"
+#include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/report.h"
@@ -13,11 +14,28 @@
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/systems/game.h"
+#include "game/systems/ui_support.h"
 
 #include <cmath>
 
 namespace
 {
+// Leaves the splash object where the player fell and bursts 100 particles on its emitter.
+void splash_at(Scene& scene, const ResourceHandler<Archetype>& splash, const glm::vec3& position)
+{
+    Object* object = instantiate_at(*scene.m_object_manager, splash, position);
+    if (object == nullptr)
+        return; // reported by instantiate
+    const ParticleEmitter* emitter = object->get_component<ParticleEmitter>();
+    if (emitter == nullptr)
+    {
+        report_warning(
+            "RespawnOnFall: \"splash particles.arch\" has no ParticleEmitter; the fall has no splash");
+        return;
+    }
+    scene.m_particle_system.burst(emitter->m_emitter_id, 100);
+}
+
 Object* player_object(const Object& owner)
 {
     const Player* player = owner.m_scene->m_player;
@@ -74,9 +92,12 @@ void RespawnOnFall::on_logic_update_respawn(const LogicUpdate&)
             hero->invalidate_transform();
             m_falling = false;
             m_fall_timer = 0.0f;
-            // The respawn costs the player one hit point through its Life, lets go of its vine
-            // and returns it to its default state; those operations belong to the Player and its
-            // Life, which do not offer them yet.
+            // The fall costs one hit point; the player lets go of its vine and gets its control
+            // back.
+            Player& player = *m_owner->m_scene->m_player;
+            player.m_life.take_damage(1);
+            player.m_vine.release();
+            release_player(player);
         }
         return;
     }
@@ -168,11 +189,9 @@ void RespawnOnFall::fall()
     if (!splash)
         report_warning("RespawnOnFall: \"splash particles.arch\" is missing; the fall has no splash");
     else if (hero != nullptr)
-        // The splash object's ParticleEmitter bursts 100 particles once the scene's particle
-        // system is part of the engine; until then the splash object is placed without them.
-        instantiate_at(*m_owner->m_scene->m_object_manager, splash, hero->get_world_position());
+        splash_at(*m_owner->m_scene, splash, hero->get_world_position());
     if (m_sound)
         m_sound->play(0);
-    // The player is frozen for the fall through its state routine, which the Player does not
-    // offer yet.
+    if (Player* player = m_owner->m_scene->m_player)
+        freeze_player(*player);
 }

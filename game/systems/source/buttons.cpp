@@ -221,8 +221,20 @@ void show_button_picker(const char* label, const Menu* owner, Button*& target)
     ImGui::EndMenu();
 }
 
-// The owner menu's selection goes to its first button that is interactuable and drawn (the
-// number of buttons when none is; the menu turns that into 0).
+bool upgrade_bought(const std::string& name)
+{
+    const Game& game = game_record();
+    return (name == "Dash" && game.m_dash_upgrade) || (name == "Vine" && game.m_vine_upgrade) ||
+           (name == "Sword" && game.m_sword_upgrade) || (name == "Thorn" && game.m_thorn_upgrade);
+}
+
+// One step of a choice within 0..count-1, wrapping at both ends.
+int wrapped(int value, int step, int count)
+{
+    return ((value + step) % count + count) % count;
+}
+} // namespace
+
 void select_first_button(Menu& menu)
 {
     std::uint32_t index = 0;
@@ -238,20 +250,6 @@ void clear_flags(Button& button)
     button.m_selected = false;
     button.m_hovered = false;
 }
-
-bool upgrade_bought(const std::string& name)
-{
-    const Game& game = game_record();
-    return (name == "Dash" && game.m_dash_upgrade) || (name == "Vine" && game.m_vine_upgrade) ||
-           (name == "Sword" && game.m_sword_upgrade) || (name == "Thorn" && game.m_thorn_upgrade);
-}
-
-// One step of a choice within 0..count-1, wrapping at both ends.
-int wrapped(int value, int step, int count)
-{
-    return ((value + step) % count + count) % count;
-}
-} // namespace
 
 // ---- Navigation and flow --------------------------------------------------------------------------
 

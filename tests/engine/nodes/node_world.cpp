@@ -2,7 +2,6 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "game/components/player.h"
 
 NodeWorld::NodeWorld() : m_saved_scene(engine_state().m_current_scene)
 {
@@ -22,13 +21,6 @@ Object* NodeWorld::add_object(const std::string& name, const glm::vec3& position
     object->m_position = position;
     object->invalidate_transform();
     return object;
-}
-
-Object* NodeWorld::add_player(const glm::vec3& position)
-{
-    Object* player = add_object("player", position);
-    m_scene->m_player = player->add_component<Player>();
-    return player;
 }
 
 void NodeWorld::attach(Node& node, Object* owner)

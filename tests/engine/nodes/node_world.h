@@ -1,6 +1,5 @@
 // Fixture of the node tests that act on a world: the physics test scene made the engine's current
-// one, owners attached to a blueprint of their own, a player object, and links bound to fresh
-// blueprint variables.
+// one, owners attached to a blueprint of their own, and links bound to fresh blueprint variables.
 #pragma once
 
 #include "engine/behaviour_trees/blueprint.h"
@@ -21,8 +20,6 @@ protected:
 
     // A named object at position, in the scene, without components.
     Object* add_object(const std::string& name, const glm::vec3& position);
-    // An object named "player" at position, carrying the scene's Player.
-    Object* add_player(const glm::vec3& position);
     // Attaches node to a blueprint whose owner is owner (the node's links bind to its variables).
     void attach(Node& node, Object* owner);
     // Marks the link as bound to a new variable of that name in the blueprint the next attach uses.

@@ -1,12 +1,12 @@
-#include "engine/nodes/movement_nodes.h"
+#include "game/nodes/movement_nodes.h"
 
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/window.h"
-#include "engine/nodes/source/node_world.h"
 #include "game/components/sign_logic.h"
+#include "game/nodes/source/node_world.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -10,9 +10,11 @@
 #include "engine/behaviour_trees/link.h"
 #include "engine/behaviour_trees/node.h"
 
+class Menu;
 class MenuEditor;
 
-// On enter, shows the upgrade menu as m_should_draw asks (m_is_drawing follows) while neither the
+// On enter, shows the upgrade menu as m_should_draw asks (m_is_drawing follows), with its
+// "Upgrade" and "Resume" buttons unlit and the selection on its second button, while neither the
 // options nor the pause menu is shown. Always success.
 class DrawMenuNode : public Node
 {
@@ -36,8 +38,9 @@ public:
 };
 SPELL_CLASS(DrawMenuNode)
 
-// On enter, closes the upgrade menu (m_is_drawing false) and gives the game its normal time scale
-// back. Always success.
+// On enter, closes the upgrade menu (m_is_drawing false), resets its buttons to those of a fresh
+// copy of "upgrademenu.arch", gives the game its normal time scale back and asks the menu editor
+// to give the player its control back. Always success.
 class ResumeMenuNode : public Node
 {
 public:
@@ -49,6 +52,11 @@ public:
 
     Object* m_obj = nullptr; // not owned: the upgrade menu as last found
     /* [property] */ Link<bool> m_is_drawing;
+
+private:
+    // The buttons' interactuable, changing and shown flags as first built (paired by index), the
+    // "Upgrade" buttons unlit and the selection on the first usable button.
+    static void reset_buttons_from_archetype(Menu& menu);
 
     NODE
 };

@@ -1,11 +1,11 @@
 // The registrations of the movement, physics, enemy, input and menu nodes: category, kind and
 // display name of every class as the editor's palette and the tree files know them, and one
 // node's document written and read back.
-#include "engine/nodes/enemy_nodes.h"
-#include "engine/nodes/input_nodes.h"
-#include "engine/nodes/menu_nodes.h"
-#include "engine/nodes/movement_nodes.h"
 #include "engine/nodes/physics_nodes.h"
+#include "game/nodes/enemy_nodes.h"
+#include "game/nodes/input_nodes.h"
+#include "game/nodes/menu_nodes.h"
+#include "game/nodes/movement_nodes.h"
 
 #include "engine/reflection/factory_manager.h"
 

@@ -1,6 +1,6 @@
 // The movement nodes on objects of a play-mode scene: timed turns and floats, facing, steering
 // arithmetic, the body's velocity, blinking, and the roaming node's sight line.
-#include "engine/nodes/movement_nodes.h"
+#include "game/nodes/movement_nodes.h"
 
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
@@ -9,7 +9,7 @@
 #include "game/components/player.h"
 #include "game/components/sign_logic.h"
 
-#include "node_world.h"
+#include "game_node_world.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,7 +20,7 @@
 
 namespace
 {
-class MovementNodes : public NodeWorld
+class MovementNodes : public GameNodeWorld
 {
 };
 

@@ -1,11 +1,11 @@
-#include "engine/nodes/input_nodes.h"
+#include "game/nodes/input_nodes.h"
 
 #include "engine/audio/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/window.h"
-#include "engine/nodes/source/node_world.h"
+#include "game/nodes/source/node_world.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,17 +1,23 @@
 // The input, sound, animation, debug and menu nodes: keys and the gamepad driven headless through
 // an ImGui context and a scripted pad, sounds on the silent audio device, animation entries of a
 // Model, and the menu objects of a scene.
-#include "engine/nodes/input_nodes.h"
-#include "engine/nodes/menu_nodes.h"
+#include "game/nodes/input_nodes.h"
+#include "game/nodes/menu_nodes.h"
 
 #include "engine/audio/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
+#include "engine/core/level.h"
+#include "engine/core/object_manager.h"
 #include "engine/core/window.h"
+#include "engine/pools/pool_registry.h"
 #include "game/components/menu_editor.h"
+#include "game/components/player.h"
+#include "game/systems/buttons.h"
+#include "game/systems/ui_support.h"
 
 #include "engine/audio/audio_fixtures.h"
-#include "node_world.h"
+#include "game_node_world.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -25,7 +31,7 @@ struct ScriptedPad
     static inline int axis_count = 4;
 };
 
-class InputNodes : public NodeWorld
+class InputNodes : public GameNodeWorld
 {
 protected:
     InputNodes()
@@ -287,5 +293,81 @@ TEST_F(InputNodes, MenuNodesOpenTheShopOnlyWhenNoOtherMenuIsOpen)
     }
     EXPECT_EQ(recently, (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(since.m_menu_is_drawing.m_value);
+}
+
+TEST_F(InputNodes, MenuNodesLightTheShopsButtonsAndResumeResetsThemAndReleasesThePlayer)
+{
+    TreeResources resources;
+    resources.m_tree.make_folder("resources/archetypes");
+    // The shop's buttons as its archetype first builds them: a caption, an upgrade, a resume.
+    const auto add_buttons = [](MenuEditor& editor)
+    {
+        Button* buttons[] = {engine_new<ButtonLogic::Dummy>(), engine_new<ButtonLogic::Upgrade>(),
+                             engine_new<ButtonLogic::Resume>()};
+        float y = 0.5f;
+        for (Button* button : buttons)
+        {
+            button->m_owner = &editor.m_menu;
+            button->m_position.y = y;
+            y -= 0.5f;
+            editor.m_menu.m_buttons.push_back(button);
+        }
+        editor.m_menu.m_buttons[0]->m_interactuable = false;
+        editor.m_menu.m_draw = false;
+        return editor.m_menu.m_buttons;
+    };
+    Object* first_built = add_object("upgrademenu", glm::vec3(0.0f));
+    add_buttons(*first_built->add_component<MenuEditor>());
+    ASSERT_TRUE(create_archetype(resources.m_manager, "upgrademenu.arch", first_built));
+    first_built->destroy();
+    m_scene->m_object_manager->destroy_pending();
+
+    MenuEditor* shop = add_object("upgrademenu", glm::vec3(0.0f))->add_component<MenuEditor>();
+    const std::vector<Button*> buttons = add_buttons(*shop);
+    add_object("optionsmenu", glm::vec3(0.0f))->add_component<MenuEditor>()->m_menu.m_draw = false;
+    add_object("pausemenu", glm::vec3(0.0f))->add_component<MenuEditor>()->m_menu.m_draw = false;
+    const auto light_all = [&]
+    {
+        for (Button* button : buttons)
+            button->m_hovered = button->m_clicked = button->m_selected = true;
+    };
+    const auto lit = [&](std::size_t i)
+    { return buttons[i]->m_hovered || buttons[i]->m_clicked || buttons[i]->m_selected; };
+    Object* owner = add_object("owner", glm::vec3(0.0f));
+
+    light_all();
+    DrawMenuNode draw;
+    draw.m_should_draw.m_value = true;
+    attach(draw, owner);
+    EXPECT_EQ(draw.tick(), node_success);
+    EXPECT_TRUE(shop->m_menu.m_draw);
+    EXPECT_EQ((std::vector<bool>{lit(0), lit(1), lit(2)}), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(shop->m_menu.m_selected_index, 1u);
+
+    // A purchase disabled and hid the upgrade; the player was frozen while shopping.
+    light_all();
+    buttons[1]->m_interactuable = false;
+    buttons[1]->m_draw = false;
+    buttons[2]->m_change_inter = true;
+    add_player(glm::vec3(0.0f));
+    freeze_player(*m_scene->m_player);
+    ResumeMenuNode resume;
+    attach(resume, owner);
+    EXPECT_EQ(resume.tick(), node_success);
+    EXPECT_FALSE(shop->m_menu.m_draw);
+    EXPECT_TRUE(buttons[1]->m_interactuable);
+    EXPECT_TRUE(buttons[1]->m_draw);
+    EXPECT_FALSE(buttons[2]->m_change_inter);
+    EXPECT_FALSE(buttons[0]->m_interactuable);
+    EXPECT_EQ((std::vector<bool>{lit(0), lit(1), lit(2)}), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(shop->m_menu.m_selected_index, 1u); // the first button both usable and shown
+    // The fresh copy goes at the end of the frame, without buttons; the live menu is still found.
+    const std::vector<Object*> pending = m_scene->m_object_manager->pending_destroy();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(pending[0]->get_component<MenuEditor>()->m_menu.m_buttons.empty());
+    EXPECT_EQ(find_in_current_scene("upgrademenu"), shop->m_owner);
+    EXPECT_TRUE(player_frozen(*m_scene->m_player));
+    shop->on_logic_update(LogicUpdate());
+    EXPECT_FALSE(player_frozen(*m_scene->m_player));
 }
 } // namespace

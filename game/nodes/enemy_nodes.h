@@ -51,8 +51,8 @@ SPELL_CLASS(RangeToXNode)
 // Spawns m_archetype at m_offset_mult * m_spawn_offset (from the owner with
 // m_spawn_at_object_position), optionally pushing it with m_force along m_force_dir (towards the
 // aim point for a zero direction), turning it towards the aim point ahead of the owner at the
-// player's distance, and making it a child of the owner. Failure without an archetype, or when a
-// pushed spawn has no Rigidbody.
+// player's distance (led by a quarter second of the player's walk push), and making it a child of the owner.
+// Failure without an archetype, or when a pushed spawn has no Rigidbody.
 class SpawnArchetypeNode : public Node
 {
 public:

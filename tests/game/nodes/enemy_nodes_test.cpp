@@ -1,14 +1,17 @@
 // The enemy nodes in a play-mode scene: the view cone, the range test with its short ray, spawning
-// archetypes, a boss's invincibility and the particle burst's missing emitter.
-#include "engine/nodes/enemy_nodes.h"
+// archetypes (aimed ahead of the player, led by its walk), a boss's invincibility and the particle
+// burst's missing emitter.
+#include "game/nodes/enemy_nodes.h"
 
 #include "engine/components/rigidbody.h"
 #include "engine/core/level.h"
 #include "engine/core/window.h"
 #include "game/components/enemy_life.h"
+#include "game/components/player.h"
 
-#include "node_world.h"
+#include "game_node_world.h"
 
+#include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -16,7 +19,7 @@
 
 namespace
 {
-class EnemyNodes : public NodeWorld
+class EnemyNodes : public GameNodeWorld
 {
 protected:
     TreeResources m_resources;
@@ -113,6 +116,47 @@ TEST_F(EnemyNodes, SpawnArchetypePlacesPushesAndAimsItsSpawn)
     aimed.m_force.m_value = 5.0f;
     EXPECT_EQ(aimed.tick(), node_success);
     EXPECT_EQ(newest()->get_component<Rigidbody>()->m_velocity, glm::vec3(0.0f, 0.0f, 5.0f));
+}
+
+TEST_F(EnemyNodes, TheAimLeadsThePlayerByAQuarterSecondOfItsWalkAlongItsFacing)
+{
+    Object* shot = add_box("shot", glm::vec3(0.0f), glm::vec3(0.2f), true);
+    ResourceHandler<Archetype> archetype = create_archetype(m_resources.m_manager, "shot.arch", shot);
+    ASSERT_TRUE(archetype);
+    Object* owner = add_object("owner", glm::vec3(0.0f)); // facing +z
+    Object* hero = add_player(glm::vec3(0.0f, 0.0f, 8.0f));
+    hero->m_rotation = glm::angleAxis(1.5707964f, glm::vec3(0.0f, 1.0f, 0.0f)); // facing +x
+    hero->invalidate_transform();
+    Player& player = *m_scene->m_player;
+    SpawnArchetypeNode node;
+    node.m_archetype.m_value = archetype;
+    node.m_spawn_with_force.m_value = true;
+    node.m_force.m_value = 10.0f;
+    attach(node, owner);
+    // The aim point is 8 units ahead of the owner, led along +x, scattered by half a unit: the
+    // shot's sideways slope x / z lies within these bounds.
+    const struct
+    {
+        float walk_speed;
+        float min_slope;
+        float max_slope;
+    } cases[] = {{0.0f, -0.5f / 7.5f, 0.5f / 7.5f}, {8.0f, 1.5f / 8.5f, 2.5f / 7.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.walk_speed);
+        player.m_movement.m_walk_push = m_scene->m_push_pool.add_push(hero, glm::vec3(1.0f, 0.0f, 0.0f),
+                                                                      c.walk_speed, 0.0f, c.walk_speed);
+        ASSERT_FLOAT_EQ(player.get_walk_speed(), c.walk_speed);
+        for (int i = 0; i < 8; ++i)
+        {
+            ASSERT_EQ(node.tick(), node_success);
+            const glm::vec3 velocity =
+                m_scene->m_object_manager->objects().rbegin()->second->get_component<Rigidbody>()->m_velocity;
+            ASSERT_GT(velocity.z, 0.0f);
+            EXPECT_GE(velocity.x / velocity.z, c.min_slope);
+            EXPECT_LE(velocity.x / velocity.z, c.max_slope);
+        }
+    }
 }
 
 TEST_F(EnemyNodes, SpawnAtRandomPositionStaysAroundTheOwner)

@@ -1,4 +1,4 @@
-#include "engine/nodes/enemy_nodes.h"
+#include "game/nodes/enemy_nodes.h"
 
 #include "engine/components/collider.h"
 #include "engine/components/particle_emitter.h"
@@ -8,9 +8,10 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/nodes/source/node_world.h"
 #include "engine/utils/random.h"
 #include "game/components/enemy_life.h"
+#include "game/components/player.h"
+#include "game/nodes/source/node_world.h"
 
 #include <glm/geometric.hpp>
 
@@ -83,9 +84,8 @@ int SpawnArchetypeNode::update()
     if (!archetype || scene == nullptr)
         return node_failure;
 
-    // The aim point: straight ahead of the owner at the player's distance. Without a player there
-    // is none. The lead of a quarter second of the player's own push (Player::get_push_speed along
-    // the player's facing) joins with the push pool, which the Player does not offer yet.
+    // The aim point: straight ahead of the owner at the player's distance, led by a quarter second
+    // of the player's walk push along the player's facing. Without a player there is none.
     const glm::vec3 o = m_owner->get_world_position();
     std::optional<glm::vec3> aim;
     if (m_target_is_player.get())
@@ -93,7 +93,8 @@ int SpawnArchetypeNode::update()
         if (Object* player = player_object())
         {
             const float dist = glm::length(player->get_world_position() - o);
-            aim = o + dist * m_owner->get_world_z_axis();
+            const float push_speed = scene->m_player->get_walk_speed();
+            aim = o + dist * m_owner->get_world_z_axis() + 0.25f * push_speed * player->get_world_z_axis();
         }
     }
     // Drawn on every update, so the generator's sequence does not depend on the aim.
@@ -187,10 +188,9 @@ int SetInvincibility::update()
 
 int BurstParticleNode::update()
 {
-    if (m_owner->get_component<ParticleEmitter>() == nullptr)
+    const ParticleEmitter* emitter = m_owner->get_component<ParticleEmitter>();
+    if (emitter == nullptr || m_owner->m_scene == nullptr)
         return node_failure;
-    // The burst is written into the emitter's state by its scene's ParticleSystem
-    // (ParticleSystem::burst with the emitter's m_id and m_burst_count), which comes with the GPU
-    // particle passes. Until the scene holds one nothing can be emitted, and the node fails.
-    return node_failure;
+    m_owner->m_scene->m_particle_system.burst(emitter->m_emitter_id, m_burst_count.get());
+    return node_success;
 }

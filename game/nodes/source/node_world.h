@@ -1,4 +1,4 @@
-// What the nodes of the movement, physics, enemy and interface families share about the world
+// What the game's movement, enemy, input and menu nodes share about the world
 // around a tree: the player object of the current scene, the generator's draw in [0, 1], a
 // normalisation that leaves the zero vector alone, and the ray-cast filters they build.
 #pragma once
