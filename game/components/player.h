@@ -46,19 +46,24 @@ public:
     // Drops the vine's hit box and goes back to the default state (level changes).
     void end_vine();
 
-    // The input states. The vine's and the sword's states (state_vine, state_attacking) join
-    // with those abilities' operations.
+    // The input states.
     void state_normal(float dt);
     void state_no_dash(float dt);
+    void state_vine(float dt);
+    void state_attacking(float dt);
     void state_dashing(float dt);
     void state_frozen(float dt);
     void state_knocked_back(float dt);
     void state_hurt(float dt);
 
-    // The input handlers the states call; the sword's, vine's and bow's handlers (handle_attack,
-    // handle_vine, handle_bow) join with those abilities' operations.
+    // The input handlers the states call.
     void handle_walk();
     void handle_dash();
+    void handle_attack();
+    // "a" shoots the vine and lets it go: press and press again with the vine's m_toggle_input,
+    // else press and release; nothing while the vine cools down. Steers it every call.
+    void handle_vine();
+    void handle_bow();
     void handle_potion();
 
     // Both run on every collision start, in this order.
@@ -86,6 +91,13 @@ public:
     glm::vec3 m_knock_direction{0.0f, 0.0f, 0.0f};
     float m_knock_speed = 0.0f;
 
+private:
+    // The sword is in an attack or the recovery after the chain.
+    bool sword_busy() const;
+    void start_vine();
+    void stop_vine();
+
+public:
     COMPONENT
 };
 SPELL_CLASS(Player)

@@ -1,8 +1,10 @@
-// Small steps shared by the player's weapons, the drops and the enemies: starting a model
-// animation by number, playing an effect sound, turning a stick into the camera's frame, and the
-// shortest turn of an object's forward axis onto a direction.
+// Small steps shared by the player's weapons, the drops and the enemies: whether a model
+// animation has finished, playing an effect sound, turning a stick into the camera's frame, the
+// shortest turn of an object's forward axis onto a direction, and the emitters an ability keeps
+// in its scene's particle system.
 #pragma once
 
+#include "engine/graphics/particle_id.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/sound.h"
 
@@ -11,17 +13,11 @@
 
 class Model;
 class Object;
+class ParticleSystem;
 class PushPool;
 class Scene;
+struct ParticleEmitterData;
 
-// Plays animation index once: it becomes the selected one, the model animates, the entry's loop
-// and finished flags are cleared (the paused flag is kept). With restart its time goes back to
-// the start (frame 0, or the last frames minus 2 when it plays backwards). An index past the
-// model's animations, or no model, does nothing.
-void play_model_animation(Model* model, unsigned int index, bool restart);
-// Loops animation index: as play_model_animation, with the loop flag set and the paused flag
-// cleared; with restart its time goes back to 0.
-void loop_model_animation(Model* model, unsigned int index, bool restart);
 // Whether animation index of the model exists and has finished.
 bool model_animation_finished(const Model* model, unsigned int index);
 
@@ -45,3 +41,22 @@ void turn_forward_onto(Object& object, const glm::vec3& direction);
 
 // The push pool of the object's scene.
 PushPool& pushes_of(Object& object);
+
+// The particle system of the object's scene; null when the object is in no scene or the scene's
+// system has no slots (a scene not made ready for play has nothing to draw particles with).
+ParticleSystem* particles_of(const Object& object);
+// A new emitter from data at position in the object's scene; the null handle without a
+// particle system (a full system reports "Too many particle effects" and gives a dead handle).
+ParticleID create_emitter_for(const Object& object, const glm::vec3& position,
+                              const ParticleEmitterData& data);
+// The particle system of the object's scene when id reaches a live emitter of it, else null,
+// without a report: a handle whose creation failed was reported then, and the abilities steer
+// their emitters every frame.
+ParticleSystem* system_holding(const Object& object, ParticleID id);
+// Moves the emitter to position and bursts count particles; nothing for a handle that reaches
+// no emitter.
+void burst_emitter_at(const Object& object, ParticleID id, const glm::vec3& position, unsigned int count);
+// Lets the emitter die out: it stops emitting and is destroyed after data's particle life time
+// plus its variance, so the particles already out fade normally. The handle becomes the null
+// one, so a second release does nothing.
+void release_emitter(const Object& object, ParticleID& id, const ParticleEmitterData& data);

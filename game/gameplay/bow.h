@@ -57,6 +57,9 @@ public:
     // The shot itself: pays one arrow and spawns m_arrow in front of the player. Without an arrow
     // archetype it warns "No Arrow Selected" and goes idle, paying nothing.
     void fire(const glm::vec2& facing);
+    // The shot particles: the shot emitter, at m_particle_offset turned with the player's yaw,
+    // bursts 20; nothing without an emitter.
+    void emit_shot();
 
     // Not saved.
     Object* m_owner = nullptr;

@@ -122,6 +122,8 @@ private:
     glm::vec3 aim(const Attack& attack, const glm::vec2& stick);
     // The point an attack's object starts at.
     glm::vec3 spawn_point(const Attack& attack) const;
+    // After an attack: the run animation once when running, else the idle one looping.
+    void show_idle_or_run(bool running);
 };
 
 SPELL_CLASS(Attack)

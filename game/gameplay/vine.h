@@ -66,6 +66,8 @@ public:
     void release();
     // The stick of this frame ((0, 0) at rest), read while travelling.
     void steer(const glm::vec2& stick);
+    // The animation numbers: travel 14 and idle 9 with the bow, else 13 and 8.
+    void set_animation_numbers(bool with_bow);
 
     // The state steps.
     void shooting(float dt);

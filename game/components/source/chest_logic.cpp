@@ -27,7 +27,8 @@ void set_idle_loop(Object* owner, bool looping)
 void ChestLogic::enter_scene()
 {
     m_drops.m_owner = m_owner;
-    play_model_animation(m_owner->get_component<Model>(), closed_animation, true);
+    if (Model* model = m_owner->get_component<Model>())
+        model->play_animation(closed_animation, true);
 }
 
 void ChestLogic::on_collision_started(const OnCollisionStarted& event)
@@ -39,7 +40,7 @@ void ChestLogic::on_collision_started(const OnCollisionStarted& event)
     Model* model = m_owner->get_component<Model>();
     if (model != nullptr && !model->m_animations.empty())
     {
-        play_model_animation(model, opening_animation, true);
+        model->play_animation(opening_animation, true);
         set_idle_loop(m_owner, false);
     }
 }
@@ -76,7 +77,7 @@ bool ChestLogic::close_step()
         model->m_animations[opening_animation].m_time == 0.0f)
     {
         selected.m_animation_speed = closing_speed;
-        play_model_animation(model, closed_animation, true);
+        model->play_animation(closed_animation, true);
         set_idle_loop(m_owner, true);
         m_opened = false;
         m_dropped = false;

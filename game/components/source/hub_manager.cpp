@@ -1,10 +1,23 @@
 #include "game/components/hub_manager.h"
 
+#include "engine/components/camera.h"
 #include "engine/components/model.h"
+#include "engine/components/transform_animator.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/report.h"
 #include "engine/core/scene.h"
+#include "engine/core/window.h"
+#include "game/components/generate_dialogue.h"
+#include "game/components/player.h"
 #include "game/components/send_to_the_hub.h"
 #include "game/gameplay/event_action.h"
+#include "game/gameplay/render_request.h"
+
+namespace
+{
+// The hold and the dialogue wait advance by a fixed step per frame, whatever the frame time.
+constexpr float wait_step = 0.016f;
+} // namespace
 
 void HUBManager::reset_progress()
 {
@@ -47,6 +60,150 @@ void HUBManager::show_earned_bridges()
         raise_bridge(m_bridge_2, true);
 }
 
+void HUBManager::hand_camera_to(Object* camera)
+{
+    Camera* component = camera->get_component<Camera>();
+    if (component == nullptr)
+    {
+        report_warning("HUBManager: \"" + camera->m_name + "\" has no Camera; the play camera stays");
+        return;
+    }
+    m_owner->m_scene->m_object_manager->m_camera_play = component;
+}
+
+void HUBManager::use_animator_of(Object* camera)
+{
+    m_animator = camera->get_component<TransformAnimator>();
+    if (m_animator == nullptr)
+    {
+        report_warning("HUBManager: \"" + camera->m_name +
+                       "\" has no TransformAnimator; its animation is skipped");
+        return;
+    }
+    m_animator->m_current_time = 0.0f;
+    m_animator->m_key_pos_index = m_animator->m_key_sc_index = m_animator->m_key_rot_index = 0;
+}
+
+bool HUBManager::step_animator_to(float fraction, bool& started)
+{
+    if (m_animator == nullptr)
+        return true;
+    // The first step starts the animation. Later ones: while the inspectors' "Edit" flag is set
+    // no animator moves on its own during play, so the hub steps its camera animation itself;
+    // otherwise the animator's own update does.
+    if (!started || transform_animator_editing().m_edit)
+        m_animator->animate();
+    started = true;
+    return m_animator->m_current_time >= fraction * m_animator->m_max_time;
+}
+
+void HUBManager::set_animator_paused(bool paused)
+{
+    if (m_animator != nullptr)
+        m_animator->m_pause = paused;
+}
+
+void HUBManager::freeze_player(bool frozen)
+{
+    Player* player = m_owner->m_scene->m_player;
+    if (player != nullptr)
+        player->m_state = frozen ? &Player::state_frozen : player->m_default_state;
+}
+
+void HUBManager::finish()
+{
+    freeze_player(false);
+    hand_camera_to(m_camera_play);
+    m_finished = true;
+}
+
+bool HUBManager::run_sequence()
+{
+    if (s_bridge_2_earned)
+        make_solid_and_visible(m_blocking_rock_1);
+    if (!m_camera_set_up)
+    {
+        Object* camera = m_camera_animated_1;
+        if (m_second_returns == 1)
+        {
+            if (s_bridge_1_earned)
+                raise_bridge(m_bridge_1, true);
+            camera = m_camera_animated_2;
+        }
+        hand_camera_to(camera);
+        use_animator_of(camera);
+        m_camera_set_up = true;
+    }
+    set_animator_paused(false);
+
+    if (!m_half_reached)
+    {
+        if (step_animator_to(0.5f, m_animation_started))
+        {
+            set_animator_paused(true);
+            m_half_reached = true;
+        }
+        m_hold_timer = 0.0f;
+        return false;
+    }
+
+    if (m_hold_timer < m_hold_time)
+    {
+        if (s_bridge_1_earned)
+            raise_bridge(m_bridge_1, false);
+        if (s_bridge_2_earned)
+            raise_bridge(m_bridge_2, false);
+        set_animator_paused(true);
+        m_hold_timer += wait_step;
+        return false;
+    }
+
+    if (!step_animator_to(1.0f, m_animation_started))
+        return false;
+    m_sequence_done = true;
+    return true;
+}
+
+bool HUBManager::intro_dialogue_step()
+{
+    if (s_dialogue_done)
+    {
+        freeze_player(false);
+        return true;
+    }
+    if (s_dialogue_first_time)
+    {
+        s_dialogue_first_time = false;
+        hand_camera_to(m_camera_animated_3);
+        use_animator_of(m_camera_animated_3);
+    }
+    if (!m_dialogue_half_reached)
+    {
+        if (step_animator_to(0.5f, m_dialogue_started))
+        {
+            set_animator_paused(true);
+            m_dialogue_half_reached = true;
+        }
+        return false;
+    }
+    if (pad_state(ControllerButton::a, PressType::triggered))
+        m_dialogue_timer = m_dialogue_time;
+    if (m_dialogue_time > m_dialogue_timer)
+    {
+        if (const GenerateDialogue* dialogue = m_owner->get_component<GenerateDialogue>())
+            render_queue.insert(render_queue.end(), dialogue->m_render_requests.begin(),
+                                dialogue->m_render_requests.end());
+        m_dialogue_timer += wait_step;
+        return false;
+    }
+    set_animator_paused(false);
+    if (!step_animator_to(1.0f, m_dialogue_started))
+        return false;
+    set_animator_paused(true);
+    s_dialogue_done = true;
+    return true;
+}
+
 void HUBManager::on_logic_update(const LogicUpdate&)
 {
     const ObjectManager& objects = *m_owner->m_scene->m_object_manager;
@@ -78,21 +235,30 @@ void HUBManager::on_logic_update(const LogicUpdate&)
         show_earned_bridges();
         return;
     }
-    if (m_sequence_done)
+    if (m_finished)
         return;
 
-    // An arrival plays the hub's cinematic: the play camera handed to "camera animated 1" (or 2
-    // after the second return), its TransformAnimator run to the middle, the bridges rising over
-    // a 3 s hold, the rest of the animation and, on the first return, the intro dialogue, with
-    // the player frozen meanwhile. That needs the animator's playback clock, which
-    // TransformAnimator does not offer yet; until it does, the arrival keeps the play camera and
-    // the player free and the earned bridges rise at once (with the rock of the second return),
-    // so the hub stays playable.
-    if (s_bridge_2_earned)
-        make_solid_and_visible(m_blocking_rock_1);
-    if (s_bridge_1_earned)
-        raise_bridge(m_bridge_1, m_second_returns == 1);
-    if (s_bridge_2_earned)
-        raise_bridge(m_bridge_2, false);
-    m_sequence_done = true;
+    if (!m_sequence_done)
+    {
+        freeze_player(true);
+        if (!run_sequence())
+            return;
+        if (s_dialogue_done)
+        {
+            set_animator_paused(true);
+            finish();
+        }
+        return;
+    }
+
+    // The intro dialogue belongs to the first return. When it does not play (the first return
+    // was the second bridge's), the play camera and the player are given back all the same, so
+    // the hub never stays locked on the animated camera.
+    if (m_second_returns == 0 && !s_bridge_2_earned)
+    {
+        if (intro_dialogue_step())
+            finish();
+    }
+    else
+        finish();
 }

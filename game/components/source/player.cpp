@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/physics/ray.h"
+#include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"
 
 namespace
@@ -35,6 +36,26 @@ int hazard_damage(int group)
 bool pressed(ControllerButton button)
 {
     return pad_state(button, PressType::triggered);
+}
+
+bool released(ControllerButton button)
+{
+    return pad_state(button, PressType::released);
+}
+
+// (x, z) of the object's world Z axis: the facing the vine and the bow shoot along.
+glm::vec2 facing_of(Object& object)
+{
+    const glm::vec3 forward = object.get_world_z_axis();
+    return {forward.x, forward.z};
+}
+
+// An ability's state step, when it has one.
+template <class Ability>
+void run_state(Ability& ability, float dt)
+{
+    if (const typename Ability::State step = ability.m_state)
+        (ability.*step)(dt);
 }
 
 constexpr float ground_probe_length = 100.0f;
@@ -67,7 +88,9 @@ void Player::enter_scene()
 {
     m_owner->m_scene->m_player = this;
     m_movement.start(m_owner);
-    // The vine, the sword and the bow start here with the owner once they have their operations.
+    m_vine.start(m_owner);
+    m_sword.start(m_owner);
+    m_bow.start(m_owner);
     m_marker.m_owner = m_owner;
     m_marker.m_collider = m_owner->get_component<Collider>();
     m_marker.m_state = nullptr;
@@ -82,8 +105,14 @@ void Player::enter_scene()
 
 void Player::leave_scene()
 {
-    // The walk dust emitter (and the bow's shot emitter) are released here, after their
-    // particles' life time, once scenes have a particle system.
+    // Every emitter the abilities made in this scene dies out after its particles' life time.
+    // Each entry into a scene makes them anew, so the dash's (when it left mid-dash), the
+    // swing's and the vine's go as well, or a scene left and entered again would fill up.
+    release_emitter(*m_owner, m_movement.m_walk_emitter, m_movement.m_movement_particles);
+    release_emitter(*m_owner, m_movement.m_dash_emitter, m_movement.m_dash_part);
+    release_emitter(*m_owner, m_bow.m_shot_emitter, m_bow.m_turret_part);
+    release_emitter(*m_owner, m_sword.m_swing_emitter, m_sword.m_swing_particles);
+    release_emitter(*m_owner, m_vine.m_emitter, m_vine.m_vine_particles);
     Scene* scene = m_owner->m_scene;
     if (scene->m_player != nullptr && scene->m_player->m_owner == m_owner)
         scene->m_player = nullptr;
@@ -96,8 +125,10 @@ void Player::update(float dt)
     if (m_state != nullptr)
         (this->*m_state)(dt);
     m_movement.update(dt);
-    // The sword's, the bow's (with its timer) and the vine's state routines run here, in this
-    // order, once those abilities have their operations.
+    run_state(m_sword, dt);
+    m_bow.m_shot_timer += dt;
+    run_state(m_bow, dt);
+    run_state(m_vine, dt);
     if (m_marker.m_state != nullptr)
         m_marker.m_state(m_marker, dt);
     m_life.update(dt);
@@ -118,7 +149,12 @@ void Player::set_walk_rate(float rate)
 
 void Player::end_vine()
 {
-    // The vine's hit box is destroyed and its emitter released here once the vine has them.
+    if (m_vine.m_hitbox != nullptr)
+    {
+        m_vine.m_hitbox->destroy();
+        m_vine.m_hitbox = nullptr;
+        release_emitter(*m_owner, m_vine.m_emitter, m_vine.m_vine_particles);
+    }
     m_state = m_default_state;
 }
 
@@ -128,15 +164,50 @@ void Player::state_normal(float)
 {
     handle_walk();
     handle_dash();
-    // The sword's and the vine's inputs are read here, between the dash and the bow, once
-    // those abilities have their operations; then the bow's.
+    handle_attack();
+    handle_vine();
+    handle_bow();
     handle_potion();
 }
 
 void Player::state_no_dash(float)
 {
     handle_walk();
+    handle_attack();
+    handle_vine();
+    handle_bow();
     handle_potion();
+}
+
+void Player::state_vine(float)
+{
+    handle_vine();
+    if (m_vine.m_state == &Vine::travelling)
+    {
+        handle_attack();
+        handle_bow();
+    }
+    // An attack out of the vine's travel lets the vine go.
+    if (sword_busy())
+    {
+        m_vine.release();
+        m_state = m_default_state;
+    }
+}
+
+void Player::state_attacking(float)
+{
+    handle_attack();
+    if (!sword_busy())
+        handle_dash();
+    // A dash out of the attack keeps its own state: the player takes no input while it runs.
+    if (!m_sword.m_attacking && m_state == &Player::state_attacking)
+        m_state = m_default_state;
+}
+
+bool Player::sword_busy() const
+{
+    return m_sword.m_state == &Sword::attacking || m_sword.m_state == &Sword::recovering;
 }
 
 void Player::state_dashing(float)
@@ -205,10 +276,62 @@ void Player::handle_dash()
     }
     if (!pressed(ControllerButton::b))
         return;
-    // A sword attack under way is cancelled here once the sword has its operations.
+    if (m_sword.m_attacking)
+        m_sword.cancel();
     m_movement.dash(pad_left_stick());
     m_can_dash = false;
     m_state = &Player::state_dashing;
+}
+
+void Player::handle_attack()
+{
+    if (!pressed(ControllerButton::x))
+        return;
+    m_movement.walk({0.0f, 0.0f});
+    m_sword.attack(pad_left_stick());
+    m_state = &Player::state_attacking;
+}
+
+void Player::handle_vine()
+{
+    if (!game_record().m_vine_enabled || m_vine.m_state == &Vine::cooldown)
+        return;
+    const bool press = pressed(ControllerButton::a);
+    if (m_vine.m_toggle_input)
+    {
+        if (press && m_state == m_default_state)
+            start_vine();
+        else if (press && m_state == &Player::state_vine)
+            stop_vine();
+    }
+    else if (press)
+    {
+        start_vine();
+    }
+    else if (released(ControllerButton::a))
+    {
+        stop_vine();
+    }
+    m_vine.steer(pad_left_stick());
+}
+
+void Player::start_vine()
+{
+    m_movement.walk({0.0f, 0.0f});
+    m_vine.shoot(facing_of(*m_owner));
+    m_state = &Player::state_vine;
+}
+
+void Player::stop_vine()
+{
+    m_vine.release();
+    m_state = m_default_state;
+}
+
+void Player::handle_bow()
+{
+    if (pressed(ControllerButton::y))
+        m_bow.shoot(facing_of(*m_owner));
 }
 
 void Player::handle_potion()
@@ -233,7 +356,7 @@ void Player::on_hazard(const OnCollisionStarted& event)
     // Played whether or not the hit was taken (a transition refuses it).
     if (m_hurt_sound)
         m_hurt_channel = m_hurt_sound->play(0);
-    // The vine lets go here once it has its operations.
+    m_vine.release();
     if (killed)
         m_state = &Player::state_hurt;
 }

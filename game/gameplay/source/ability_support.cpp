@@ -6,59 +6,14 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/editor/editor.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/graphics/particles.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include <cmath>
-
-namespace
-{
-Animation* animation_at(Model* model, unsigned int index)
-{
-    if (model == nullptr || index >= model->m_animations.size())
-        return nullptr;
-    return &model->m_animations[index];
-}
-
-// The last frame a backwards animation starts from: the mesh's frame count of that animation
-// minus 2, or 0 when the mesh has no such animation.
-float backwards_start(const Model& model, unsigned int index)
-{
-    const Mesh* mesh = model.m_mesh.get();
-    if (mesh == nullptr || index >= mesh->m_animations.size())
-        return 0.0f;
-    return static_cast<float>(mesh->m_animations[index].m_frame_count - 2);
-}
-} // namespace
-
-void play_model_animation(Model* model, unsigned int index, bool restart)
-{
-    Animation* animation = animation_at(model, index);
-    if (animation == nullptr)
-        return;
-    model->m_selected_animation = index;
-    model->m_animate = true;
-    animation->m_loop = false;
-    animation->m_finished = false;
-    if (restart)
-        animation->m_time = animation->m_animation_speed < 0.0f ? backwards_start(*model, index) : 0.0f;
-}
-
-void loop_model_animation(Model* model, unsigned int index, bool restart)
-{
-    Animation* animation = animation_at(model, index);
-    if (animation == nullptr)
-        return;
-    model->m_selected_animation = index;
-    model->m_animate = true;
-    animation->m_loop = true;
-    animation->m_paused = false;
-    animation->m_finished = false;
-    if (restart)
-        animation->m_time = 0.0f;
-}
 
 bool model_animation_finished(const Model* model, unsigned int index)
 {
@@ -106,4 +61,42 @@ void turn_forward_onto(Object& object, const glm::vec3& direction)
 PushPool& pushes_of(Object& object)
 {
     return object.m_scene->m_push_pool;
+}
+
+ParticleSystem* particles_of(const Object& object)
+{
+    if (object.m_scene == nullptr || object.m_scene->m_particle_system.m_capacity == 0)
+        return nullptr;
+    return &object.m_scene->m_particle_system;
+}
+
+ParticleID create_emitter_for(const Object& object, const glm::vec3& position,
+                              const ParticleEmitterData& data)
+{
+    ParticleSystem* system = particles_of(object);
+    return system != nullptr ? system->create_emitter(position, data) : ParticleID{};
+}
+
+ParticleSystem* system_holding(const Object& object, ParticleID id)
+{
+    ParticleSystem* system = particles_of(object);
+    if (system == nullptr || id.m_id == -1 || system->m_slot_of.count(id) == 0)
+        return nullptr;
+    return system;
+}
+
+void burst_emitter_at(const Object& object, ParticleID id, const glm::vec3& position, unsigned int count)
+{
+    if (ParticleSystem* system = system_holding(object, id))
+    {
+        system->set_position(id, position);
+        system->burst(id, count);
+    }
+}
+
+void release_emitter(const Object& object, ParticleID& id, const ParticleEmitterData& data)
+{
+    if (ParticleSystem* system = system_holding(object, id))
+        system->release_after(id, data.m_emitter.life_time + data.m_emitter.life_time_variance);
+    id = ParticleID{};
 }

@@ -18,6 +18,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 void Bow::to_json(Json::Value& value) const
 {
@@ -56,9 +57,10 @@ bool Bow::show_in_editor(const char* label)
     return false;
 }
 
-// The shot particles (m_turret_part, 20 per shot at m_particle_offset turned with the player's
-// yaw) need the scene's particle system, which is not part of this build yet: m_shot_emitter
-// stays the null handle and a shot makes no particles.
+namespace
+{
+constexpr unsigned int shot_burst = 20;
+} // namespace
 
 void Bow::start(Object* owner)
 {
@@ -69,6 +71,10 @@ void Bow::start(Object* owner)
     m_idle_animation = 9;
     m_shot_animation = 12;
     m_run_animation = 11;
+    // A bow without shot particles has no emitter.
+    m_shot_emitter = m_turret_part.m_texture
+                         ? create_emitter_for(*owner, owner->get_world_position(), m_turret_part)
+                         : ParticleID{};
 }
 
 void Bow::shoot(const glm::vec2& facing)
@@ -80,12 +86,15 @@ void Bow::shoot(const glm::vec2& facing)
         return;
     m_state = &Bow::drawing;
     m_shot_timer = 0.0f;
-    play_model_animation(m_model, m_shot_animation, true);
-    if (m_model != nullptr && m_shot_animation < m_model->m_animations.size())
+    if (m_model != nullptr)
     {
-        Animation& shot = m_model->m_animations[m_shot_animation];
-        m_saved_animation_speed = shot.m_animation_speed;
-        shot.m_animation_speed = 1.0f;
+        m_model->play_animation(m_shot_animation, true);
+        if (m_shot_animation < m_model->m_animations.size())
+        {
+            Animation& shot = m_model->m_animations[m_shot_animation];
+            m_saved_animation_speed = shot.m_animation_speed;
+            shot.m_animation_speed = 1.0f;
+        }
     }
     m_facing = facing;
     if (Player* player = m_owner->get_component<Player>())
@@ -97,9 +106,12 @@ void Bow::drawing(float dt)
     m_shot_timer += dt;
     if (!(m_shot_timer > m_pre_shoot))
         return;
-    play_model_animation(m_model, m_shot_animation, true);
-    if (m_model != nullptr && m_shot_animation < m_model->m_animations.size())
-        m_model->m_animations[m_shot_animation].m_animation_speed = m_saved_animation_speed;
+    if (m_model != nullptr)
+    {
+        m_model->play_animation(m_shot_animation, true);
+        if (m_shot_animation < m_model->m_animations.size())
+            m_model->m_animations[m_shot_animation].m_animation_speed = m_saved_animation_speed;
+    }
     fire(m_facing);
     if (Player* player = m_owner->get_component<Player>())
         player->m_state = player->m_default_state;
@@ -135,6 +147,17 @@ void Bow::fire(const glm::vec2& facing)
                          turn_forward_onto(*root, direction);
                      });
     m_state = &Bow::after_shot;
+    emit_shot();
+}
+
+void Bow::emit_shot()
+{
+    const glm::vec3 forward = m_owner->get_world_z_axis();
+    const float yaw = std::atan2(forward.x, forward.z);
+    const glm::vec3& o = m_particle_offset;
+    const glm::vec3 offset(std::cos(yaw) * o.x + std::sin(yaw) * o.z, o.y,
+                           std::cos(yaw) * o.z - std::sin(yaw) * o.x);
+    burst_emitter_at(*m_owner, m_shot_emitter, m_owner->get_world_position() + offset, shot_burst);
 }
 
 void Bow::after_shot(float dt)
@@ -144,6 +167,7 @@ void Bow::after_shot(float dt)
         m_shot_animation >= m_model->m_animations.size())
     {
         m_state = nullptr;
-        loop_model_animation(m_model, m_idle_animation, true);
+        if (m_model != nullptr)
+            m_model->loop_animation(m_idle_animation, true);
     }
 }

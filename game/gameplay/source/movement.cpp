@@ -3,6 +3,7 @@
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
+#include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -11,7 +12,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"
+#include "engine/graphics/particle_system.h"
 #include "engine/serialization/properties.h"
+#include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
@@ -41,22 +44,10 @@ Animation* animation_of(Model* model, int index)
     return &model->m_animations[index];
 }
 
-// Selects the animation and lets it run once (loop false) or looping. The selection is the
-// model's; a model without that animation is left alone.
-void select_animation(Model* model, int index, bool loop, bool restart)
-{
-    Animation* animation = animation_of(model, index);
-    if (animation == nullptr)
-        return;
-    model->m_selected_animation = static_cast<unsigned int>(index);
-    model->m_animate = true;
-    animation->m_loop = loop;
-    animation->m_finished = false;
-    if (loop)
-        animation->m_paused = false;
-    if (restart)
-        animation->m_time = 0.0f;
-}
+// Particles of a starting run, each frame while its effects last.
+constexpr unsigned int run_dust_burst = 10;
+// Particles of the upgraded dash's hit box when it appears.
+constexpr unsigned int hit_box_burst = 300;
 
 Scene* scene_of(const Object* owner)
 {
@@ -140,12 +131,13 @@ void Movement::start(Object* owner)
     m_collider = owner->get_component<Collider>();
     m_state = nullptr;
     m_walking = false;
-    // The dust emitter of m_movement_particles is made here once scenes have a particle system.
+    m_walk_emitter = create_emitter_for(*owner, owner->get_world_position(), m_movement_particles);
     set_animations(game_record().m_thorn_enabled);
     // Applied on every entry into a scene, so the factor compounds.
     if (Animation* dash = animation_of(m_model, m_dash_animation))
         dash->m_animation_speed *= m_dash_anim_mul;
-    select_animation(m_model, m_idle_animation, true, true);
+    if (m_model != nullptr)
+        m_model->loop_animation(static_cast<unsigned int>(m_idle_animation), true);
 }
 
 void Movement::set_animations(bool bow)
@@ -173,7 +165,8 @@ glm::vec3 Movement::camera_relative(float a, float y, float b) const
 
 void Movement::stop_walk()
 {
-    select_animation(m_model, m_idle_animation, true, true);
+    if (m_model != nullptr)
+        m_model->loop_animation(static_cast<unsigned int>(m_idle_animation), true);
     if (PushPool* pool = pushes_of(m_owner))
         m_walk_push = pool->decelerate(m_walk_push, m_dec);
     m_walk_push = PushHandle{};
@@ -211,7 +204,8 @@ void Movement::walk(glm::vec2 stick)
     {
         if (!m_run_started)
         {
-            select_animation(m_model, m_run_animation, true, true);
+            if (m_model != nullptr)
+                m_model->loop_animation(static_cast<unsigned int>(m_run_animation), true);
             m_run_started = true;
         }
         if (w != m_last_direction && pool != nullptr)
@@ -270,8 +264,7 @@ void Movement::update(float dt)
         m_run_effects = false;
     if (m_run_effects)
     {
-        // The dust emitter follows the owner and bursts 10 particles here once scenes have a
-        // particle system.
+        burst_emitter_at(*m_owner, m_walk_emitter, m_owner->get_world_position(), run_dust_burst);
         Animation* run = animation_of(m_model, m_run_animation);
         if (run != nullptr && run->m_animation_speed >= m_run_anim_speed)
             run->m_animation_speed -= m_run_anim_slowdown;
@@ -310,13 +303,16 @@ void Movement::dash(glm::vec2 stick)
         m_dash_push = pool->add_push(m_owner, direction, m_dash_max_speed, m_dash_acc, m_dash_start_speed);
     m_state = &Movement::dashing;
     m_dash_timer = 0.0f;
-    // The dash emitter of m_dash_part is made here once scenes have a particle system.
-    select_animation(m_model, m_dash_animation, false, true);
+    m_dash_emitter = create_emitter_for(*m_owner, m_owner->get_world_position(), m_dash_part);
+    if (m_model != nullptr)
+        m_model->play_animation(static_cast<unsigned int>(m_dash_animation), true);
 }
 
 void Movement::dashing(float dt)
 {
     m_dash_timer += dt;
+    if (ParticleSystem* particles = system_holding(*m_owner, m_dash_emitter))
+        particles->set_position(m_dash_emitter, m_owner->get_world_position());
     const float dash_length = m_dash_time + m_dash_overtime;
     const bool upgraded = game_record().m_dash_upgrade && m_dash_hit_box;
     if (m_dash_timer >= dash_length * hit_box_moment && m_dash_hit_box_object == nullptr && upgraded &&
@@ -324,13 +320,21 @@ void Movement::dashing(float dt)
     {
         Object* owner = m_owner;
         // Placed and attached before it joins the scene, so its components enter at the player.
-        // Its ParticleEmitter bursts 300 particles here once scenes have a particle system.
         m_dash_hit_box_object = instantiate_with(*owner->m_scene->m_object_manager, m_dash_hit_box,
                                                  [owner](Object* box)
                                                  {
                                                      box->set_world_position(owner->get_world_position());
                                                      owner->attach_child(box);
                                                  });
+        // A hit box without a ParticleEmitter simply makes no burst.
+        if (m_dash_hit_box_object != nullptr)
+        {
+            if (const auto* emitter = m_dash_hit_box_object->get_component<ParticleEmitter>())
+            {
+                if (ParticleSystem* particles = system_holding(*m_owner, emitter->m_emitter_id))
+                    particles->burst(emitter->m_emitter_id, hit_box_burst);
+            }
+        }
     }
     if (m_dash_timer >= dash_length)
     {
@@ -346,14 +350,13 @@ void Movement::dashing(float dt)
             m_dash_hit_box_object->destroy();
             m_dash_hit_box_object = nullptr;
         }
-        // The dash emitter is released here (after its particles' life time) once scenes have
-        // a particle system.
+        release_emitter(*m_owner, m_dash_emitter, m_dash_part);
         if (m_model != nullptr)
         {
             for (Material& material : m_model->m_materials)
                 material.m_diffuse_color = glm::vec4(1.0f);
+            m_model->play_animation(static_cast<unsigned int>(m_idle_animation), true);
         }
-        select_animation(m_model, m_idle_animation, false, true);
     }
     else if (m_dash_timer >= m_dash_time && !m_dash_decelerating)
     {

@@ -10,6 +10,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
 #include "engine/editor/member_editors.h"
+#include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/properties.h"
 #include "game/components/player.h"
@@ -95,13 +96,10 @@ bool Sword::show_in_editor(const char* label)
     return false;
 }
 
-// The swing burst (m_swing_particles, 500 particles per attack) needs the scene's particle
-// system, which is not part of this build yet: start prepares the emitter data, m_swing_emitter
-// stays the null handle and emit_swing computes the swing's direction for it.
-
 namespace
 {
 constexpr float hit_stop_time_scale = 0.2f;
+constexpr unsigned int swing_burst = 500;
 constexpr float degrees_per_radian = 57.29578f;
 
 // The yaw, in degrees, that the particle system's direction angles use for a forward axis.
@@ -132,9 +130,13 @@ void Sword::start(Object* owner)
                 m_model->m_animations[index].m_animation_speed *= m_attacks[i].m_animation_multiplayer;
         }
     if (!m_swing_particles.m_texture)
-        m_swing_particles.m_texture = current_resource_manager()->get<Texture>("white.png");
+    {
+        if (ResourceManager* resources = current_resource_manager())
+            m_swing_particles.m_texture = resources->get<Texture>("white.png");
+    }
     // Only bursts: the emitter never emits on its own.
     m_swing_particles.m_emitter.emit_rate = 0;
+    m_swing_emitter = create_emitter_for(*owner, glm::vec3(0.0f), m_swing_particles);
 }
 
 void Sword::attack(const glm::vec2& stick)
@@ -199,9 +201,12 @@ void Sword::begin_attack(const glm::vec2& stick)
     }
     play_effect_sound(attack.m_sound);
     const unsigned int animation = m_first_attack_animation + m_current_attack;
-    if (m_model != nullptr && animation < m_model->m_animations.size())
-        m_model->m_animations[animation].m_time = 0.0f;
-    play_model_animation(m_model, animation, true);
+    if (m_model != nullptr)
+    {
+        if (animation < m_model->m_animations.size())
+            m_model->m_animations[animation].m_time = 0.0f;
+        m_model->play_animation(animation, true);
+    }
     m_attacking = true;
 }
 
@@ -209,9 +214,9 @@ void Sword::emit_swing()
 {
     const glm::vec2 direction(90.0f, particle_yaw(m_owner->get_world_z_axis()) -
                                          0.5f * m_swing_particles.m_emitter.dir_variance.y);
-    // With the scene's particle system: the swing emitter moves to the owner's world position,
-    // takes this direction and bursts 500 particles.
-    (void)direction;
+    if (ParticleSystem* particles = system_holding(*m_owner, m_swing_emitter))
+        particles->set_direction(m_swing_emitter, direction);
+    burst_emitter_at(*m_owner, m_swing_emitter, m_owner->get_world_position(), swing_burst);
 }
 
 void Sword::attacking(float dt)
@@ -271,7 +276,7 @@ void Sword::chain_window(float dt)
     m_chain_timer += dt;
     if (m_attacking && model_animation_finished(m_model, m_first_attack_animation + m_current_attack))
     {
-        loop_model_animation(m_model, m_idle_animation, true);
+        m_model->loop_animation(m_idle_animation, true);
         m_attacking = false;
     }
     if (m_chain_timer > m_chain_time)
@@ -284,10 +289,7 @@ void Sword::recovering(float dt)
     if (!(m_cooldown_timer > m_cooldown_time))
         return;
     const Player* player = m_owner->get_component<Player>();
-    if (player == nullptr || player->get_walk_speed() == 0.0f)
-        loop_model_animation(m_model, m_idle_animation, true);
-    else
-        play_model_animation(m_model, m_run_animation, true);
+    show_idle_or_run(player != nullptr && player->get_walk_speed() != 0.0f);
     m_attacking = false;
     m_state = nullptr;
 }
@@ -308,11 +310,18 @@ void Sword::cancel()
         m_attack_object = nullptr;
     }
     const Player* player = m_owner->get_component<Player>();
-    if (player != nullptr && player->get_walk_speed() > 0.0f)
-        play_model_animation(m_model, m_run_animation, true);
-    else
-        loop_model_animation(m_model, m_idle_animation, true);
+    show_idle_or_run(player != nullptr && player->get_walk_speed() > 0.0f);
     m_attacking = false;
+}
+
+void Sword::show_idle_or_run(bool running)
+{
+    if (m_model == nullptr)
+        return;
+    if (running)
+        m_model->play_animation(m_run_animation, true);
+    else
+        m_model->loop_animation(m_idle_animation, true);
 }
 
 void Sword::launch_upgraded_attack(const glm::vec2& stick)

@@ -74,14 +74,12 @@ bool Vine::show_in_editor(const char* label)
     return false;
 }
 
-// The particles of the flying vine (m_vine_particles, 10 per frame at the player) need the
-// scene's particle system, which is not part of this build yet: m_emitter stays the null handle
-// and the flying vine makes no particles.
-
 namespace
 {
 // The colour of the travelling vine's debug line (green).
 constexpr glm::vec4 vine_line_colour{0.0f, 0.50196f, 0.0f, 1.0f};
+// Particles the flying vine bursts at the player each frame.
+constexpr unsigned int flight_burst = 10;
 
 Graphics& renderer()
 {
@@ -96,10 +94,13 @@ void Vine::start(Object* owner)
     m_model = owner->get_component<Model>();
     m_state = nullptr;
     if (!m_vine_particles.m_texture)
-        m_vine_particles.m_texture = current_resource_manager()->get<Texture>("default.png");
+    {
+        if (ResourceManager* resources = current_resource_manager())
+            m_vine_particles.m_texture = resources->get<Texture>("default.png");
+    }
+    m_emitter = create_emitter_for(*owner, owner->get_world_position(), m_vine_particles);
     const Game& game = game_record();
-    m_travel_animation = game.m_thorn_enabled ? 14 : 13;
-    m_idle_animation = game.m_thorn_enabled ? 9 : 8;
+    set_animation_numbers(game.m_thorn_enabled);
     m_first_pass = true;
     if (game.m_vine_upgrade)
     {
@@ -109,6 +110,12 @@ void Vine::start(Object* owner)
         m_travel_speed_start = 5.0f;
         m_travel_acc = 40.0f;
     }
+}
+
+void Vine::set_animation_numbers(bool with_bow)
+{
+    m_travel_animation = with_bow ? 14 : 13;
+    m_idle_animation = with_bow ? 9 : 8;
 }
 
 void Vine::shoot(const glm::vec2& facing)
@@ -149,6 +156,8 @@ void Vine::shooting(float dt)
         m_tip += m_direction * m_step_length;
         if (glm::length(m_tip - position) >= m_max_distance)
             m_state = nullptr; // missed: the vine stays drawn until the player lets go
+        else
+            burst_emitter_at(*m_owner, m_emitter, position, flight_burst);
         return;
     }
 
@@ -170,7 +179,8 @@ void Vine::shooting(float dt)
         }
     }
     m_points = {m_target, position};
-    play_model_animation(m_model, m_travel_animation, true);
+    if (m_model != nullptr)
+        m_model->play_animation(m_travel_animation, true);
     graphics.m_vine_end = hit.m_point;
 }
 
@@ -259,7 +269,8 @@ void Vine::end_travel()
         m_side_push = pushes.remove_push(m_side_push);
     m_cooldown_timer = 0.0f;
     m_state = &Vine::cooldown;
-    loop_model_animation(m_model, m_idle_animation, true);
+    if (m_model != nullptr)
+        m_model->loop_animation(m_idle_animation, true);
     renderer().m_vine_active = false;
     if (m_cancel_gravity)
         set_gravity(true);

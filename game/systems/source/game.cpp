@@ -8,6 +8,7 @@
 #include "engine/editor/editor.h"
 #include "engine/serialization/json_values.h"
 #include "game/components/player.h"
+#include "game/gameplay/render_request.h"
 
 #include <algorithm>
 
@@ -90,7 +91,8 @@ void Game::stop()
         TimeAndInput& time = time_and_input();
         time.m_time_scale = time.m_normal_time_scale;
     }
-    // The pages waiting in the dialogue queue are dropped here once the HUD has that queue.
+    // No dialogue page survives into the next game; this frame's draws are left alone.
+    dialogue_queue.clear();
 }
 
 void Game::update()
@@ -154,8 +156,9 @@ void Game::unlock_thorn()
     {
         if (scene == nullptr || scene->m_player == nullptr)
             continue;
-        scene->m_player->m_movement.set_animations(true);
-        // The sword (first attack 5, idle 9, run 11) and the vine (travel 14, idle 9) switch here
-        // too once they keep their animation numbers.
+        Player& player = *scene->m_player;
+        player.m_movement.set_animations(true);
+        player.m_sword.set_animation_numbers(true);
+        player.m_vine.set_animation_numbers(true);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
+#include "game/gameplay/render_request.h"
 
 #include "engine/core/core_fixtures.h"
 #include "support/report_capture.h"
@@ -119,7 +120,12 @@ TEST_F(GameTest, StopClearsThePerGameCountersAndEndsSlowMotionButKeepsTheCheckpo
     TimeAndInput& time = time_and_input();
     const float saved_scale = time.m_time_scale;
     time.m_time_scale = 0.2f;
+    dialogue_queue.assign(2, RenderRequest{});
+    render_queue.assign(1, RenderRequest{});
     game.stop();
+    EXPECT_TRUE(dialogue_queue.empty()) << "no dialogue page survives into the next game";
+    EXPECT_EQ(render_queue.size(), 1u) << "this frame's draws stay";
+    render_queue.clear();
     EXPECT_EQ(game.m_tokens, 0u);
     EXPECT_EQ(game.m_potions, 0u);
     EXPECT_EQ(game.m_enemies_alive, 0);
