@@ -136,6 +136,13 @@ ParticleID ParticleSystem::create_emitter(const glm::vec3& position, const Parti
         report_error("Too many particle effects");
         return id;
     }
+    // The emitter lives in GPU buffers; without a context (a headless run) there is nowhere to
+    // make them, and the handle stays one that names no emitter.
+    if (!gl_context_current())
+    {
+        report_warning("Particle effect could not be created: no OpenGL context is current");
+        return id;
+    }
     const std::uint32_t slot = m_count;
     m_slot_ids[slot] = id;
     m_slot_of[id] = slot;

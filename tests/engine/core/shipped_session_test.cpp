@@ -1,5 +1,5 @@
-// The session the repository ships: resources/sessions/default.session_data with its level, the
-// files its default objects name, and "zelk.config" at the repository root naming it.
+// The session the repository ships: resources/sessions/default.session_data with its level and
+// the files its default objects name, opened through a config file that names it.
 //
 // The files are made by this project's own code. To make them again (after the default objects
 // change), run from anywhere:
@@ -136,14 +136,13 @@ TEST(ShippedSessionTest, DISABLED_WriteTheShippedSession)
     ResourceHandler<SessionDataResource> session =
         create_session_data(engine.m_resources, "default.session_data");
     save_session(engine, session);
-    write_zelk_config(session->m_name, (repository / "zelk.config").string());
     delete_all_scenes(engine);
     set_current_resource_manager(previous);
 }
 
 // Without a window the session's images and meshes cannot be uploaded, so each reports that no
 // OpenGL context is current; nothing else may be reported.
-TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingElseReported)
+TEST(ShippedSessionTest, TheDefaultSessionOpensWithNothingElseReported)
 {
     EngineState engine((repository / "resources").string());
     engine.m_resources.scan_resources();
@@ -151,7 +150,13 @@ TEST(ShippedSessionTest, TheConfiguredSessionOpensWithNothingElseReported)
     ReportCapture capture;
     Scene* scratch = make_scene_ready();
     engine.m_current_scene = scratch;
-    editor_init(engine, *scratch, (repository / "zelk.config").string());
+    // The repository's "zelk.config" names the game's start session; this config names the
+    // default one.
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / "zelk_default_session.config";
+    write_zelk_config("default.session_data", config.string());
+    editor_init(engine, *scratch, config.string());
+    std::filesystem::remove(config);
     ASSERT_EQ(engine.m_run_state, run_state_load_session);
     load_session(engine);
     std::vector<std::string> other_reports;

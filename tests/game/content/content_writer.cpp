@@ -1,0 +1,623 @@
+#include "content_writer.h"
+
+#include "engine/components/camera.h"
+#include "engine/components/collider.h"
+#include "engine/components/light.h"
+#include "engine/components/model.h"
+#include "engine/components/rigidbody.h"
+#include "engine/core/engine.h"
+#include "engine/core/level.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
+#include "engine/core/session.h"
+#include "engine/editor/startup.h"
+#include "engine/resources/material.h"
+#include "engine/resources/resource_manager.h"
+#include "game/components/arrow.h"
+#include "game/components/camera_logic.h"
+#include "game/components/enemy_life.h"
+#include "game/components/hud_editor.h"
+#include "game/components/level_change.h"
+#include "game/components/menu_editor.h"
+#include "game/components/minion_behavior.h"
+#include "game/components/open_pause.h"
+#include "game/components/player.h"
+#include "game/components/token.h"
+#include "game/systems/buttons.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+#include <stb/stb_image_write.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// ---- Images ---------------------------------------------------------------------------------
+
+using Pixel = std::function<std::uint32_t(float x, float y)>; // 0xAABBGGRR at (x, y) in [0, 1)
+
+void write_image(const std::filesystem::path& file, int width, int height, const Pixel& pixel)
+{
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(pixel((x + 0.5f) / width, (y + 0.5f) / height));
+    stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4);
+}
+
+std::uint32_t rgba(int r, int g, int b, int a = 255)
+{
+    return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 | std::uint32_t(a) << 24;
+}
+
+// A filled disc of that colour on a clear ground.
+Pixel disc(int r, int g, int b)
+{
+    return [=](float x, float y)
+    {
+        const float d = std::hypot(x - 0.5f, y - 0.5f);
+        return d < 0.45f ? rgba(r, g, b) : rgba(0, 0, 0, 0);
+    };
+}
+
+void write_images(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    // A light panel with a darker frame, tinted by each button's colour.
+    write_image(folder / "button_template.png", 128, 48,
+                [](float x, float y)
+                {
+                    const bool frame = x < 0.04f || x > 0.96f || y < 0.1f || y > 0.9f;
+                    return frame ? rgba(90, 90, 110) : rgba(235, 235, 240);
+                });
+    // A red band across a clear image, drawn over what the vendor sold.
+    write_image(folder / "sold.png", 64, 64,
+                [](float x, float y)
+                { return std::abs(x - y) < 0.12f ? rgba(200, 30, 30) : rgba(0, 0, 0, 0); });
+    // A padlock: a grey shackle over a golden body.
+    write_image(folder / "Candado.png", 64, 64,
+                [](float x, float y)
+                {
+                    if (y > 0.45f && y < 0.9f && x > 0.2f && x < 0.8f)
+                        return rgba(210, 170, 40);
+                    const float d = std::hypot(x - 0.5f, y - 0.45f);
+                    return y <= 0.45f && d > 0.17f && d < 0.27f ? rgba(150, 150, 160) : rgba(0, 0, 0, 0);
+                });
+    // A heart: two discs over a triangle.
+    write_image(folder / "heart.png", 64, 64,
+                [](float x, float y)
+                {
+                    const bool lobes =
+                        std::hypot(x - 0.3f, y - 0.35f) < 0.22f || std::hypot(x - 0.7f, y - 0.35f) < 0.22f;
+                    const bool point =
+                        y >= 0.35f && y < 0.92f && std::abs(x - 0.5f) < 0.42f * (0.92f - y) / 0.57f;
+                    return lobes || point ? rgba(220, 40, 60) : rgba(0, 0, 0, 0);
+                });
+    write_image(folder / "potion.png", 64, 64, disc(200, 60, 200));
+    write_image(folder / "token.png", 64, 64, disc(240, 200, 40));
+    // An arrow pointing up and to the right.
+    write_image(folder / "arrow.png", 64, 64,
+                [](float x, float y)
+                {
+                    const bool shaft = std::abs(x - (1.0f - y)) < 0.06f && x > 0.15f && x < 0.8f;
+                    const bool head = x > 0.6f && y < 0.4f && (x - 0.6f) + (0.4f - y) > 0.2f;
+                    return shaft || head ? rgba(230, 230, 230) : rgba(0, 0, 0, 0);
+                });
+}
+
+// ---- Objects --------------------------------------------------------------------------------
+
+Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
+                   glm::vec3 scale = glm::vec3(1.0f))
+{
+    Object* object = manager.create_object();
+    object->m_name = name;
+    object->m_position = position;
+    object->m_scale = scale;
+    object->invalidate_transform();
+    return object;
+}
+
+// A Model of mesh in one colour.
+Model* add_model(ResourceManager& resources, Object* object, const char* mesh, glm::vec4 colour)
+{
+    Model* model = object->add_component<Model>();
+    model->m_mesh = resources.get<Mesh>(mesh);
+    Material material;
+    material.m_diffuse = resources.get<Texture>("white.png");
+    material.m_diffuse_color = colour;
+    model->m_materials.assign(1, material);
+    return model;
+}
+
+// A body: dynamic with gravity, or static.
+Rigidbody* add_body(Object* object, bool dynamic, bool gravity)
+{
+    Rigidbody* body = object->get_component<Rigidbody>();
+    if (body == nullptr)
+        body = object->add_component<Rigidbody>();
+    body->m_dynamic = dynamic;
+    body->m_gravity = gravity;
+    return body;
+}
+
+// A collider with one shape of type and size (full lengths, in the owner's scale), in group.
+Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup group, bool ghost = false)
+{
+    Collider* collider = object->get_component<Collider>();
+    if (collider == nullptr)
+        collider = object->add_component<Collider>();
+    collider->m_colliders.resize(1);
+    Collider_Mesh& shape = collider->m_colliders.front();
+    shape.m_type = type;
+    shape.m_offset = glm::vec3(0.0f);
+    shape.m_scale = size;
+    shape.m_ghost = ghost;
+    shape.m_group = static_cast<int>(CollisionGroup::_derived_from_parent);
+    shape.m_owner = collider;
+    collider->m_collision_group = group;
+    collider->m_bounds_state = Collider::bounds_reshaped;
+    return collider;
+}
+
+// Saves object as the archetype name, then takes it out of the scene.
+void save_archetype(ResourceManager& resources, const char* name, Object* object)
+{
+    create_archetype(resources, name, object);
+    object->destroy();
+    object->m_scene->m_object_manager->destroy_pending();
+}
+
+// ---- Archetypes -----------------------------------------------------------------------------
+
+// The archetypes a play level places or its player uses.
+struct Archetypes
+{
+    ResourceHandler<Archetype> sword;
+    ResourceHandler<Archetype> arrow;
+    ResourceHandler<Archetype> minion;
+    ResourceHandler<Archetype> token;
+};
+
+void write_archetypes(ResourceManager& resources, ObjectManager& manager)
+{
+    const glm::vec3 one(1.0f);
+
+    // The sword's hit box: a ghost sphere in front of the player for the length of an attack.
+    Object* sword = add_object(manager, "sword attack", glm::vec3(0.0f));
+    add_body(sword, false, false);
+    add_shape(sword, Collider_Mesh::sphere, glm::vec3(1.6f), CollisionGroup::sword_attack, true);
+    save_archetype(resources, "sword attack.arch", sword);
+
+    // The bow's arrow: a thin box that flies on its own and hurts the first enemy it touches.
+    Object* arrow = add_object(manager, "arrow", glm::vec3(0.0f), glm::vec3(0.15f, 0.15f, 0.7f));
+    add_model(resources, arrow, "cube.obj", glm::vec4(0.85f, 0.75f, 0.5f, 1.0f));
+    add_body(arrow, true, false);
+    add_shape(arrow, Collider_Mesh::aabb, one, CollisionGroup::arrow_attack, true);
+    Arrow* flight = arrow->add_component<Arrow>();
+    flight->m_max_speed = 18.0f;
+    flight->m_start_speed = 12.0f;
+    flight->m_acceleration = 40.0f;
+    flight->m_time_alive = 1.5f;
+    save_archetype(resources, "arrow.arch", arrow);
+
+    // A minion: a red ball that patrols, chases the player and charges it.
+    Object* minion = add_object(manager, "minion", glm::vec3(0.0f, 0.5f, 0.0f));
+    add_model(resources, minion, "sphere.obj", glm::vec4(0.85f, 0.2f, 0.2f, 1.0f));
+    add_body(minion, true, true);
+    Collider* body_shape = add_shape(minion, Collider_Mesh::sphere, one, CollisionGroup::enemy);
+    // A ghost shell a little larger than the body hurts the player it touches.
+    Collider_Mesh shell = body_shape->m_colliders.front();
+    shell.m_name = "hurt shell";
+    shell.m_scale = glm::vec3(1.6f);
+    shell.m_ghost = true;
+    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
+    body_shape->m_colliders.push_back(shell);
+    minion->add_component<EnemyLife>()->m_hps = 3;
+    MinionBehavior* behaviour = minion->add_component<MinionBehavior>();
+    behaviour->m_patrol_area = 3.0f;
+    behaviour->m_range = 7.0f;
+    behaviour->m_min_range = 3.0f;
+    behaviour->m_atk_range = 2.5f;
+    behaviour->m_charge_time = 0.6f;
+    behaviour->m_dash_speed = 12.0f;
+    behaviour->m_patrol_speed = 1.5f;
+    behaviour->m_chase_speed = 3.5f;
+    behaviour->m_accelleration = 20.0f;
+    behaviour->m_max_turn = 4.0f;
+    behaviour->m_cooldown = 1.0f;
+    save_archetype(resources, "minion.arch", minion);
+
+    // A yellow coin that spins and flies to a player who comes near.
+    Object* token = add_object(manager, "token", glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
+    add_model(resources, token, "cube.obj", glm::vec4(0.95f, 0.8f, 0.15f, 1.0f));
+    add_body(token, true, false);
+    add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
+    Token* coin = token->add_component<Token>();
+    coin->m_type = TokenType::yellow;
+    coin->m_dist_token = 3.0f;
+    coin->m_vel_token = 2.0f;
+    coin->m_acc_token = 12.0f;
+    coin->m_peak_token = 30.0f;
+    coin->m_max_time = 0.5f;
+    save_archetype(resources, "token.arch", token);
+}
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+// One button of a menu: its class's button, its caption and its place in the column.
+template <class T>
+T* add_button(ResourceManager& resources, Menu& menu, const char* caption, std::size_t row)
+{
+    T* button = engine_new<T>();
+    button->m_owner = &menu;
+    button->m_text = caption;
+    button->m_position = glm::vec2(0.0f, 0.3f - 0.2f * static_cast<float>(row));
+    button->m_scale = glm::vec2(0.22f, 0.075f);
+    button->m_texture = resources.get<Texture>("button_template.png");
+    button->m_font = resources.get<Font>("Roboto-Medium.ttf");
+    button->m_font_size = glm::vec2(1.2f, 1.2f);
+    button->m_color_texture = Color{0.85f, 0.9f, 1.0f, 1.0f};
+    button->m_color_font = Color{0.1f, 0.1f, 0.2f, 1.0f};
+    menu.m_buttons.push_back(button);
+    return button;
+}
+
+// An object named name holding a menu titled name, open (draw) or closed, on a dark panel.
+struct MenuObject
+{
+    Object* object;
+    Menu& menu;
+};
+
+MenuObject add_menu(ResourceManager& resources, ObjectManager& manager, const char* name, bool draw,
+                    bool pauses)
+{
+    Object* object = add_object(manager, name, glm::vec3(0.0f));
+    Menu& menu = object->add_component<MenuEditor>()->m_menu;
+    menu.m_text = name;
+    menu.m_draw = draw;
+    menu.m_pauses_game = pauses;
+    menu.m_position = glm::vec2(0.0f, 0.0f);
+    menu.m_scale = glm::vec2(0.3f, 0.55f);
+    menu.m_texture = resources.get<Texture>("white.png");
+    menu.m_color_texture = Color{0.05f, 0.07f, 0.12f, 0.75f};
+    menu.m_hovered_sound = resources.get<Sound>("s_menu_click13.wav");
+    menu.m_clicked_sound = resources.get<Sound>("s_menu_click24.wav");
+    return {object, menu};
+}
+
+// The options menu that returns to back: the window mode, the volume menu and the way back.
+Object* add_options_menu(ResourceManager& resources, ObjectManager& manager, const char* back, bool pauses)
+{
+    const MenuObject options = add_menu(resources, manager, "optionsmenu", false, pauses);
+    add_button<ButtonLogic::Fullscreen>(resources, options.menu, "Set fullscreen", 0);
+    add_button<ButtonLogic::Volume>(resources, options.menu, "Volume", 1);
+    add_button<ButtonLogic::Return>(resources, options.menu, "Back", 2)->m_menu_to_return = back;
+    return options.object;
+}
+
+// The volume menu: master, effects and music, and the way back to the options.
+Object* add_volume_menu(ResourceManager& resources, ObjectManager& manager, bool pauses)
+{
+    const MenuObject volume = add_menu(resources, manager, "volumemenu", false, pauses);
+    const char* channels[3] = {"Master", "Effects", "Music"};
+    for (int channel = 0; channel < 3; ++channel)
+        add_button<ButtonLogic::VolumeSlider>(resources, volume.menu, channels[channel],
+                                              static_cast<std::size_t>(channel))
+            ->m_volume_channel = channel;
+    add_button<ButtonLogic::Return>(resources, volume.menu, "Back", 3)->m_menu_to_return = "optionsmenu";
+    return volume.object;
+}
+
+// The menus of a play level, saved as the archetypes that levels instantiate: the pause menu
+// (opened by the pause input), its options and the volume; and the start screen's options.
+void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
+{
+    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
+    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
+    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 1);
+    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 2);
+    pause.object->add_component<OpenPause>();
+    save_archetype(resources, "pausemenu.arch", pause.object);
+    save_archetype(resources, "optionsmenufrompause.arch",
+                   add_options_menu(resources, manager, "pausemenu", true));
+    save_archetype(resources, "volumemenu.arch", add_volume_menu(resources, manager, true));
+    save_archetype(resources, "optionsmenu.arch", add_options_menu(resources, manager, "startmenu", false));
+}
+
+// ---- The first level ------------------------------------------------------------------------
+
+void add_player(ResourceManager& resources, ObjectManager& manager, const Archetypes& archetypes)
+{
+    Object* hero = add_object(manager, "player", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.7f, 1.0f, 0.7f));
+    add_model(resources, hero, "cube.obj", glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
+    add_body(hero, true, true)->m_drag = 0.98f;
+    add_shape(hero, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::player);
+    Player* player = hero->add_component<Player>();
+    player->m_knockback_time = 0.3f;
+    // Three swings; the last one ends the chain with a short recovery.
+    player->m_sword.m_attacks.resize(3);
+    for (Attack& attack : player->m_sword.m_attacks)
+    {
+        attack.m_time = 0.25f;
+        attack.m_f_offset = 1.0f;
+        attack.m_max_speed = 6.0f;
+        attack.m_deceleration = 30.0f;
+        attack.m_sword = archetypes.sword;
+    }
+    player->m_sword.m_chain_time = 0.35f;
+    player->m_sword.m_cooldown_time = 0.3f;
+    player->m_bow.m_arrow = archetypes.arrow;
+    player->m_bow.m_offset = glm::vec3(0.0f, 0.0f, 1.0f);
+    player->m_bow.m_CD = 0.4f;
+}
+
+void add_cameras(ObjectManager& manager)
+{
+    Object* play = add_object(manager, "camera play", glm::vec3(0.0f, 13.5f, 6.5f));
+    Camera* camera = play->add_component<Camera>();
+    camera->m_perspective = true;
+    camera->m_fov = 45.0f;
+    play->add_component<CameraLogic>();
+    add_body(play, false, false);
+    // The collider's size is the width of the view that interest points join.
+    add_shape(play, Collider_Mesh::sphere, glm::vec3(12.0f), CollisionGroup::basic, true);
+    manager.m_camera_play = camera;
+
+    Object* editor = add_object(manager, "camera editor", glm::vec3(0.0f, 12.0f, 14.0f));
+    editor->add_component_by_name("Camera");
+    editor->add_component_by_name("CameraMovementFree");
+    manager.m_camera_editor = editor->get_component<Camera>();
+}
+
+void add_ground(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* ground =
+        add_object(manager, "ground", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(30.0f, 1.0f, 30.0f));
+    add_model(resources, ground, "cube.obj", glm::vec4(0.35f, 0.6f, 0.3f, 1.0f));
+    add_body(ground, false, false);
+    add_shape(ground, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+    // Four walls keep everything on the ground.
+    struct Wall
+    {
+        const char* name;
+        glm::vec3 position, scale;
+    };
+    for (const Wall& wall : {Wall{"wall north", {0.0f, 1.0f, -15.5f}, {31.0f, 2.0f, 1.0f}},
+                             Wall{"wall south", {0.0f, 1.0f, 15.5f}, {31.0f, 2.0f, 1.0f}},
+                             Wall{"wall west", {-15.5f, 1.0f, 0.0f}, {1.0f, 2.0f, 30.0f}},
+                             Wall{"wall east", {15.5f, 1.0f, 0.0f}, {1.0f, 2.0f, 30.0f}}})
+    {
+        Object* object = add_object(manager, wall.name, wall.position, wall.scale);
+        add_model(resources, object, "cube.obj", glm::vec4(0.55f, 0.5f, 0.45f, 1.0f));
+        add_body(object, false, false);
+        add_shape(object, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+    }
+    // A few blocks to walk around.
+    for (const glm::vec3 position :
+         {glm::vec3(-5.0f, 0.75f, -4.0f), glm::vec3(6.0f, 0.75f, 3.0f), glm::vec3(-3.0f, 0.75f, 7.0f)})
+    {
+        Object* block = add_object(manager, "block", position, glm::vec3(2.0f, 1.5f, 2.0f));
+        add_model(resources, block, "cube.obj", glm::vec4(0.6f, 0.45f, 0.3f, 1.0f));
+        add_body(block, false, false);
+        add_shape(block, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+    }
+}
+
+void add_hud(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* object = add_object(manager, "HUD", glm::vec3(0.0f));
+    HUD_editor* hud = object->add_component<HUD_editor>();
+    hud->m_heart_image = resources.get<Texture>("heart.png");
+    hud->m_token_font = resources.get<Font>("American Desktop.ttf");
+    for (std::size_t i = 0; i < hud->m_hearts.size(); ++i)
+    {
+        HUD_UI& heart = hud->m_hearts[i];
+        heart.m_position = glm::vec2(-0.92f + 0.09f * static_cast<float>(i), 0.88f);
+        heart.m_scale = glm::vec2(0.04f, 0.065f);
+        heart.m_texture = hud->m_heart_image;
+    }
+    // Icon and count of the potions, the tokens and the arrows, one row each.
+    const char* icons[3] = {"potion.png", "token.png", "arrow.png"};
+    for (std::size_t row = 0; row < 3; ++row)
+    {
+        const float y = 0.74f - 0.13f * static_cast<float>(row);
+        HUD_UI& icon = hud->m_hud_items[2 * row];
+        icon.m_position = glm::vec2(-0.92f, y);
+        icon.m_scale = glm::vec2(0.035f, 0.055f);
+        icon.m_texture = resources.get<Texture>(icons[row]);
+        HUD_UI& count = hud->m_hud_items[2 * row + 1];
+        count.m_position = glm::vec2(-0.84f, y);
+        count.m_scale = glm::vec2(0.03f, 0.05f);
+        count.m_text = "0";
+        count.m_color_texture = Color{1.0f, 1.0f, 1.0f, 0.0f};
+    }
+}
+
+void add_settings_and_light(ObjectManager& manager)
+{
+    Object* settings = add_object(manager, "level settings", glm::vec3(0.0f));
+    for (const char* type : {"GraphicsSettings", "PhysicsSettings", "GameSettings"})
+        settings->add_component_by_name(type);
+    Object* light = add_object(manager, "sun", glm::vec3(5.0f, 12.0f, 5.0f));
+    Light* sun = light->add_component<Light>();
+    sun->m_type = LightType::directional;
+    sun->m_direction = glm::vec3(-0.35f, -1.0f, -0.45f);
+}
+
+// A door to the level next: a violet slab the player walks into, with a child whose forward
+// axis (towards the field's centre) is where a player coming back through it arrives.
+void add_door(ResourceManager& resources, ObjectManager& manager, const char* next, glm::vec3 position)
+{
+    Object* door = add_object(manager, "door", position, glm::vec3(2.0f, 2.5f, 0.4f));
+    add_model(resources, door, "cube.obj", glm::vec4(0.55f, 0.3f, 0.85f, 1.0f));
+    add_body(door, false, false);
+    add_shape(door, Collider_Mesh::aabb, glm::vec3(1.0f, 1.0f, 3.0f), CollisionGroup::basic, true);
+    door->add_component<LevelChange>()->m_next_level = resources.get<Level>(next);
+    Object* exit = add_object(manager, "door exit", glm::vec3(0.0f));
+    const glm::vec3 inwards = glm::normalize(glm::vec3(-position.x, 0.0f, -position.z));
+    exit->m_rotation = glm::quatLookAt(-inwards, glm::vec3(0.0f, 1.0f, 0.0f));
+    exit->invalidate_transform();
+    door->attach_child(exit);
+}
+
+// What a play level holds besides its field: where its minions and coins are, and its door.
+struct PlayLevelLayout
+{
+    std::vector<glm::vec3> minions;
+    std::vector<glm::vec3> coins;
+    const char* door_to;
+    glm::vec3 door_position;
+};
+
+// A play level: the player in a walled field with blocks, minions and coins, a door, the HUD and
+// the pause menus.
+void build_play_level(ResourceManager& resources, Scene& scene, const PlayLevelLayout& layout)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    add_cameras(manager);
+    add_ground(resources, manager);
+    Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
+                          resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
+                          resources.get<Archetype>("token.arch")};
+    add_player(resources, manager, archetypes);
+    for (const glm::vec3& position : layout.minions)
+        if (Object* enemy = instantiate_at(manager, archetypes.minion, position))
+            enemy->m_archetype_name = "minion";
+    for (const glm::vec3& position : layout.coins)
+        if (Object* coin = instantiate_at(manager, archetypes.token, position))
+            coin->m_archetype_name = "token";
+    add_door(resources, manager, layout.door_to, layout.door_position);
+    add_hud(resources, manager);
+    for (const char* menu : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
+        instantiate(manager, resources.get<Archetype>(menu));
+}
+
+// The start screen: the field seen from a still camera behind the open start menu (start the
+// game, its options, quit) and the options and volume menus it opens.
+void build_start_screen(ResourceManager& resources, Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
+    {
+        Object* object = add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor",
+                                    glm::vec3(0.0f, 9.0f, 16.0f));
+        object->m_rotation = glm::angleAxis(glm::radians(-30.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+        object->invalidate_transform();
+        Camera* camera = object->add_component<Camera>();
+        camera->m_perspective = true;
+        camera->m_fov = 50.0f;
+        if (slot == &manager.m_camera_editor)
+            object->add_component_by_name("CameraMovementFree");
+        *slot = camera;
+    }
+    add_ground(resources, manager);
+    const MenuObject start = add_menu(resources, manager, "startmenu", true, false);
+    add_button<ButtonLogic::Start>(resources, start.menu, "Start", 0);
+    add_button<ButtonLogic::Options>(resources, start.menu, "Options", 1);
+    add_button<ButtonLogic::Exit>(resources, start.menu, "Exit", 2);
+    add_options_menu(resources, manager, "startmenu", false);
+    add_volume_menu(resources, manager, false);
+}
+
+// Saves the scenes as their levels and the session name listing them, the first one current.
+// Every level file exists before any scene is built, so that doors can name any of them.
+void write_session(
+    const std::filesystem::path& resources_folder, const char* session_name,
+    const std::vector<std::pair<const char*, std::function<void(ResourceManager&, Scene&)>>>& levels)
+{
+    EngineState engine(resources_folder.string());
+    engine.m_resources.scan_resources();
+    ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
+    std::vector<ResourceHandler<Level>> handles;
+    for (const auto& entry : levels)
+    {
+        ResourceHandler<Level> level = engine.m_resources.get<Level>(entry.first);
+        if (!level)
+        {
+            Scene* empty = make_scene_ready();
+            level = create_level(engine.m_resources, entry.first, *empty);
+            release_scene(empty);
+        }
+        handles.push_back(level);
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i)
+    {
+        Scene* scene = make_scene_ready();
+        engine.m_current_scene = scene;
+        levels[i].second(engine.m_resources, *scene);
+        save_level(*handles[i], *scene);
+        engine.m_level_scenes.emplace(handles[i], scene);
+    }
+    engine.m_current_level = handles.front();
+    engine.m_current_scene = engine.find_scene(engine.m_current_level);
+    engine.m_physics.m_gravity = glm::vec3(0.0f, -20.0f, 0.0f);
+    engine.m_physics.m_show_colliders = false;
+    ResourceHandler<SessionDataResource> session = engine.m_resources.get<SessionDataResource>(session_name);
+    if (!session)
+        session = create_session_data(engine.m_resources, session_name);
+    save_session(engine, session);
+    delete_all_scenes(engine);
+    set_current_resource_manager(previous);
+}
+} // namespace
+
+void write_shipped_content(const std::filesystem::path& resources_folder, const std::filesystem::path& config)
+{
+    write_images(resources_folder / "textures");
+    for (const char* folder : {"levels", "sessions", "archetypes"})
+        std::filesystem::create_directories(resources_folder / folder);
+
+    // The archetypes first, so that the levels' scans find them.
+    {
+        EngineState engine(resources_folder.string());
+        engine.m_resources.scan_resources();
+        ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
+        Scene* scene = make_scene_ready();
+        engine.m_current_scene = scene;
+        write_archetypes(engine.m_resources, *scene->m_object_manager);
+        write_menu_archetypes(engine.m_resources, *scene->m_object_manager);
+        release_scene(scene);
+        set_current_resource_manager(previous);
+    }
+    write_session(
+        resources_folder, play_session_name,
+        {{play_level_name,
+          [](ResourceManager& resources, Scene& scene)
+          {
+              build_play_level(resources, scene,
+                               {{{6.0f, 0.5f, -6.0f}, {-8.0f, 0.5f, 2.0f}, {9.0f, 0.5f, 9.0f}},
+                                {{-3.0f, 0.6f, -3.0f},
+                                 {-1.5f, 0.6f, -3.0f},
+                                 {0.0f, 0.6f, -3.0f},
+                                 {1.5f, 0.6f, -3.0f},
+                                 {3.0f, 0.6f, -3.0f}},
+                                second_level_name,
+                                {0.0f, 1.25f, -13.5f}});
+          }},
+         {second_level_name, [](ResourceManager& resources, Scene& scene)
+          {
+              build_play_level(
+                  resources, scene,
+                  {{{-6.0f, 0.5f, -8.0f}, {6.0f, 0.5f, -8.0f}, {0.0f, 0.5f, -11.0f}, {-10.0f, 0.5f, 6.0f}},
+                   {{-6.0f, 0.6f, 6.0f}, {-6.0f, 0.6f, 8.0f}, {6.0f, 0.6f, 6.0f}, {6.0f, 0.6f, 8.0f}},
+                   play_level_name,
+                   {0.0f, 1.25f, 13.5f}});
+          }}});
+    write_session(resources_folder, start_session_name,
+                  {{start_level_name,
+                    [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}});
+    write_zelk_config(start_session_name, config.string());
+}

@@ -1,0 +1,345 @@
+// The game's shipped content: the start screen's session that "zelk.config" names, the play
+// session its Start button loads, whose first level is played with a scripted gamepad, and
+// every archetype under resources/archetypes.
+//
+// The files are made by this project's own code (content_writer.cpp). To make them again, run
+//   zelk_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='ShippedContentTest.DISABLED_WriteTheShippedContent'
+// The enabled tests open what is committed.
+#include "content_writer.h"
+
+#include "engine/audio/audio_fixtures.h"
+#include "engine/components/camera.h"
+#include "engine/components/collider.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
+#include "engine/core/session.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "engine/editor/startup.h"
+#include "engine/resources/resource_manager.h"
+#include "game/components/camera_logic.h"
+#include "game/components/level_change.h"
+#include "game/components/menu_editor.h"
+#include "game/components/player.h"
+#include "game/systems/buttons.h"
+#include "game/systems/game.h"
+#include "support/report_capture.h"
+#include "support/source_root.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path repository = source_root;
+
+// Without a window the images and meshes cannot be uploaded, so each reports that no OpenGL
+// context is current; the other reports.
+std::vector<std::string> other_reports(const ReportCapture& capture)
+{
+    std::vector<std::string> texts;
+    for (const std::string& text : capture.texts())
+        if (text.find("no OpenGL context is current") == std::string::npos)
+            texts.push_back(text);
+    return texts;
+}
+
+// The scripted gamepad: present, with the left stick and the buttons set by the test.
+struct Pad
+{
+    static inline bool pressed[14] = {};
+    static inline glm::vec2 stick{0.0f, 0.0f};
+};
+
+GamepadSource scripted_pad()
+{
+    // The raw axes as GLFW reports them: the vertical one grows downward.
+    return {[] { return true; }, [](int b) { return Pad::pressed[b]; },
+            [](int* count) -> const float*
+            {
+                static float raw[2];
+                raw[0] = Pad::stick.x;
+                raw[1] = -Pad::stick.y;
+                *count = 2;
+                return raw;
+            }};
+}
+
+// Opens the configured session the way the program does at start-up.
+class ShippedContentTest : public testing::Test
+{
+protected:
+    ShippedContentTest()
+    {
+        m_engine.m_resources.scan_resources();
+        m_previous = set_current_resource_manager(&m_engine.m_resources);
+    }
+    ~ShippedContentTest() override
+    {
+        delete_all_scenes(m_engine);
+        set_current_resource_manager(m_previous);
+    }
+    // Opens the session "zelk.config" names the way the program does at start-up.
+    void open_configured_session()
+    {
+        Scene* scratch = make_scene_ready();
+        m_engine.m_current_scene = scratch;
+        editor_init(m_engine, *scratch, (repository / "zelk.config").string());
+        ASSERT_EQ(m_engine.m_run_state, run_state_load_session);
+        load_session(m_engine);
+        ASSERT_NE(m_engine.m_current_scene, nullptr);
+    }
+    // Opens the session the start menu's Start button loads.
+    void open_play_session()
+    {
+        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(play_session_name);
+        ASSERT_TRUE(m_engine.m_pending_session);
+        load_session(m_engine);
+        ASSERT_NE(m_engine.m_current_scene, nullptr);
+    }
+    // The menu of the current scene's object of that name, null when there is none.
+    Menu* menu_named(const std::string& name)
+    {
+        for (const auto& [id, object] : m_engine.m_current_scene->m_object_manager->objects())
+            if (object->m_name == name)
+                if (MenuEditor* editor = object->get_component<MenuEditor>())
+                    return &editor->m_menu;
+        return nullptr;
+    }
+
+    // The menus' and weapons' sounds open on the silent device.
+    SilentAudio m_audio;
+    EngineState m_engine{(repository / "resources").string()};
+    ResourceManager* m_previous = nullptr;
+};
+} // namespace
+
+TEST_F(ShippedContentTest, DISABLED_WriteTheShippedContent)
+{
+    write_shipped_content(repository / "resources", repository / "zelk.config");
+}
+
+TEST_F(ShippedContentTest, TheConfiguredSessionOpensTheStartMenuWithNothingReported)
+{
+    ReportCapture capture;
+    open_configured_session();
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    ASSERT_TRUE(m_engine.m_current_session);
+    EXPECT_EQ(m_engine.m_current_session->m_name, start_session_name);
+    EXPECT_EQ(m_engine.get_current_level_name(), start_level_name);
+    EXPECT_NE(m_engine.m_current_scene->m_object_manager->m_camera_play, nullptr);
+    // The start menu is open with its three buttons; the menus it opens are there, closed.
+    Menu* start = menu_named("startmenu");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->m_draw);
+    std::vector<std::string> kinds;
+    for (const Button* button : start->m_buttons)
+        kinds.push_back(button->type_name());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Start", "Options", "Exit"}));
+    for (const char* name : {"optionsmenu", "volumemenu"})
+    {
+        Menu* menu = menu_named(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_FALSE(menu->m_draw) << name;
+        EXPECT_FALSE(menu->m_buttons.empty()) << name;
+    }
+}
+
+TEST_F(ShippedContentTest, ThePlaySessionOpensItsFirstLevelWithNothingReported)
+{
+    ReportCapture capture;
+    open_play_session();
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    EXPECT_EQ(m_engine.get_current_level_name(), play_level_name);
+    Scene& scene = *m_engine.m_current_scene;
+    ASSERT_NE(scene.m_player, nullptr);
+    ASSERT_NE(scene.m_object_manager->m_camera_play, nullptr);
+    EXPECT_NE(scene.m_object_manager->m_camera_editor, nullptr);
+    EXPECT_NE(scene.m_object_manager->m_camera_play->m_owner->get_component<CameraLogic>(), nullptr);
+    EXPECT_EQ(scene.m_enemies.size(), 3u);
+    // Both play levels are read, the second one behind the first one's door.
+    EXPECT_EQ(m_engine.m_level_scenes.size(), 2u);
+    EXPECT_EQ(m_engine.m_unread_scenes.size(), 0u);
+    for (const char* name : {"pausemenu", "optionsmenu", "volumemenu"})
+        EXPECT_NE(menu_named(name), nullptr) << name;
+}
+
+TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(repository / "resources/archetypes"))
+        if (entry.path().extension() == ".arch")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    Scene* scene = make_scene_ready();
+    m_engine.m_current_scene = scene;
+    ReportCapture capture;
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        ResourceHandler<Archetype> archetype = m_engine.m_resources.get<Archetype>(name);
+        ASSERT_TRUE(archetype);
+        Object* made = instantiate(*scene->m_object_manager, archetype);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(made->m_components.empty());
+        EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+        capture.clear();
+    }
+    // The names the game's code looks up are among them.
+    for (const char* wanted : {"sword attack.arch", "arrow.arch", "pausemenu.arch",
+                               "optionsmenufrompause.arch", "volumemenu.arch", "optionsmenu.arch"})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    release_scene(scene);
+    m_engine.m_current_scene = nullptr;
+}
+
+// A few seconds of play frames with the stick held, then the sword and the bow: the player
+// walks, stays on the ground, the camera follows, the weapons make their objects, the door
+// leads to the second level, and nothing is reported.
+TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
+{
+    open_play_session();
+    Scene* scene = m_engine.m_current_scene;
+    ASSERT_NE(scene->m_player, nullptr);
+    Object* hero = scene->m_player->m_owner;
+    const glm::vec3 start = hero->get_world_position();
+
+    // The program's globals the frames use, given back however the test ends.
+    struct Globals
+    {
+        GamepadSource pad = set_gamepad_source(scripted_pad());
+        Scene* scene = engine_state().m_current_scene;
+        ResourceHandler<Level> level = engine_state().m_current_level;
+        ResourceHandler<Level> next = engine_state().m_next_level;
+        RunState run_state = engine_state().m_run_state;
+        float dt = delta_time;
+        ~Globals()
+        {
+            set_gamepad_source(pad);
+            EngineState& engine = engine_state();
+            engine.m_current_scene = scene;
+            engine.m_current_level = level;
+            engine.m_next_level = next;
+            engine.m_run_state = run_state;
+            delta_time = dt;
+            LevelChange::reset_transition();
+            std::fill(std::begin(time_and_input().m_pad_timers), std::end(time_and_input().m_pad_timers),
+                      0.0f);
+            editor().m_mode = editor_mode_editing;
+        }
+    } globals;
+    engine_state().m_current_scene = scene;
+    engine_state().m_current_level = m_engine.m_current_level;
+    delta_time = 1.0f / 60.0f;
+    game_record().start();
+    m_engine.m_physics.m_collision_table.init();
+    ReportCapture capture;
+    scene->start();
+
+    TimeAndInput& input = time_and_input();
+    const auto frame = [&]
+    {
+        editor().m_mode = editor_mode_play;
+        scene->m_object_manager->update();
+        game_record().update();
+        scene->m_object_manager->flush_events();
+        m_engine.m_physics.step(*scene);
+        scene->m_dispatcher->flush();
+        scene->m_object_manager->destroy_pending();
+        std::fill(std::begin(Pad::pressed), std::end(Pad::pressed), false);
+        std::fill(std::begin(input.m_pad_timers), std::end(input.m_pad_timers), 1.0f);
+    };
+    const auto press = [&](ControllerButton button)
+    {
+        Pad::pressed[static_cast<int>(button)] = true;
+        input.m_pad_timers[static_cast<int>(button)] = 0.0f;
+    };
+    Pad::stick = {1.0f, 0.0f};
+    for (int i = 0; i < 120; ++i)
+        frame();
+    const glm::vec3 walked = hero->get_world_position();
+    Pad::stick = {0.0f, 0.0f};
+    for (int i = 0; i < 30; ++i)
+        frame();
+    Object* camera = scene->m_object_manager->m_camera_play->m_owner;
+    const float camera_x = camera->get_world_position().x;
+    const auto count_named = [&](const std::string& name)
+    {
+        int count = 0;
+        for (const auto& [id, object] : scene->m_object_manager->objects())
+            count += object->m_name == name ? 1 : 0;
+        return count;
+    };
+    // The weapons' own operations, with the player's settings: a shot makes an arrow that flies
+    // off and is gone after its time, a swing the sword's hit box next to the player.
+    Player& player = *scene->m_player;
+    player.m_sword.start(hero);
+    player.m_bow.start(hero);
+    const auto find_named = [&](const std::string& name) -> Object*
+    {
+        for (const auto& [id, object] : scene->m_object_manager->objects())
+            if (object->m_name == name)
+                return object.get();
+        return nullptr;
+    };
+    game_record().m_ammo = game_record().m_max_ammo = 5;
+    player.m_bow.fire(glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(game_record().m_ammo, 4u);
+    ASSERT_EQ(count_named("arrow"), 1);
+    const glm::vec3 shot_from = find_named("arrow")->get_world_position();
+    float flown = 0.0f;
+    for (int i = 0; i < 150; ++i)
+    {
+        frame();
+        if (Object* arrow = find_named("arrow"))
+            flown = std::max(flown, glm::length(arrow->get_world_position() - shot_from));
+    }
+    EXPECT_GT(flown, 3.0f);
+    EXPECT_EQ(count_named("arrow"), 0);
+    player.m_sword.attack(glm::vec2(1.0f, 0.0f));
+    EXPECT_EQ(count_named("sword attack"), 1);
+    frame();
+
+    // A minion's shell hurts the player it touches.
+    const int life_before = player.m_life.m_hp;
+    Object* minion = find_named("minion");
+    ASSERT_NE(minion, nullptr);
+    minion->m_position = hero->get_world_position() + glm::vec3(0.0f, 0.0f, 1.0f);
+    minion->invalidate_transform();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_LT(player.m_life.m_hp, life_before);
+
+    // The door: the player who walks into it leaves, after the fade, for the second level.
+    LevelChange::reset_transition();
+    Object* door = find_named("door");
+    ASSERT_NE(door, nullptr);
+    hero->m_position = door->get_world_position() + glm::vec3(0.0f, -0.75f, 0.3f);
+    hero->invalidate_transform();
+    for (int i = 0; i < 150 && engine_state().m_run_state != run_state_change_level; ++i)
+        frame();
+    EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
+    ASSERT_TRUE(engine_state().m_next_level);
+    EXPECT_EQ(engine_state().m_next_level->m_name, second_level_name);
+
+    EXPECT_GT(walked.x - start.x, 3.0f);
+    // The play camera followed the player.
+    EXPECT_GT(camera_x, start.x + 1.0f);
+    EXPECT_NEAR(walked.y, start.y, 0.25f);
+    EXPECT_NEAR(hero->get_world_position().y, start.y, 0.25f);
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+
+    scene->end();
+}
