@@ -238,7 +238,9 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
             std::fill(std::begin(time_and_input().m_pad_timers), std::end(time_and_input().m_pad_timers),
                       0.0f);
             editor().m_mode = editor_mode_editing;
+            game_record().m_thorn_enabled = thorn;
         }
+        bool thorn = game_record().m_thorn_enabled;
     } globals;
     engine_state().m_current_scene = scene;
     engine_state().m_current_level = m_engine.m_current_level;
@@ -282,11 +284,9 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
             count += object->m_name == name ? 1 : 0;
         return count;
     };
-    // The weapons' own operations, with the player's settings: a shot makes an arrow that flies
-    // off and is gone after its time, a swing the sword's hit box next to the player.
+    // The weapons from the pad, with the player's settings: "y" draws and shoots an arrow that
+    // flies off and is gone after its time, "x" swings the sword's hit box next to the player.
     Player& player = *scene->m_player;
-    player.m_sword.start(hero);
-    player.m_bow.start(hero);
     const auto find_named = [&](const std::string& name) -> Object*
     {
         for (const auto& [id, object] : scene->m_object_manager->objects())
@@ -295,7 +295,10 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
         return nullptr;
     };
     game_record().m_ammo = game_record().m_max_ammo = 5;
-    player.m_bow.fire(glm::vec2(0.0f, 1.0f));
+    game_record().m_thorn_enabled = true;
+    press(ControllerButton::y);
+    for (int i = 0; i < 120 && count_named("arrow") == 0; ++i)
+        frame();
     EXPECT_EQ(game_record().m_ammo, 4u);
     ASSERT_EQ(count_named("arrow"), 1);
     const glm::vec3 shot_from = find_named("arrow")->get_world_position();
@@ -308,9 +311,9 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
     }
     EXPECT_GT(flown, 3.0f);
     EXPECT_EQ(count_named("arrow"), 0);
-    player.m_sword.attack(glm::vec2(1.0f, 0.0f));
-    EXPECT_EQ(count_named("sword attack"), 1);
+    press(ControllerButton::x);
     frame();
+    EXPECT_EQ(count_named("sword attack"), 1);
 
     // A minion's shell hurts the player it touches.
     const int life_before = player.m_life.m_hp;
