@@ -162,6 +162,7 @@ TEST_F(EngineLoop, AFrameClearsTheFilterFlagOnlyWhenImGuiLeavesTheKeyboard)
 {
     frame_steps() = headless_steps();
     ImGuiContext* context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
     ImGuiIO& io = ImGui::GetIO();
     ImGuiIO* saved_io = time_and_input().m_io;
     time_and_input().m_io = &io;

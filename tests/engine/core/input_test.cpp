@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
         time_and_input().m_io = &ImGui::GetIO();
         previous_pad = set_gamepad_source(scripted_pad());
         ScriptedPad::present = true;

@@ -22,6 +22,8 @@ protected:
             GTEST_SKIP() << "no display";
         create_window(64, 64);
         ASSERT_TRUE(window_open());
+        // Tests run side by side in one folder: none reads or writes an imgui.ini there.
+        ImGui::GetIO().IniFilename = nullptr;
         keep_gl_driver_loaded();
         time_and_input().m_io = &ImGui::GetIO();
         time_and_input().m_window = window_state().m_window;

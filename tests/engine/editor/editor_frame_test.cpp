@@ -112,6 +112,7 @@ TEST(EditorStyle, MissingFontFilesAreReportedAndImGuisFontTakesTheirPlace)
     {
         SCOPED_TRACE(c.root);
         ImGuiContext* context = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
         ReportCapture reports;
         apply_editor_style(c.root);
         EXPECT_EQ(reports.count(), c.warnings);

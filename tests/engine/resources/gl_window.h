@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 class GlResourceTest : public testing::Test
 {
@@ -21,6 +22,8 @@ protected:
             GTEST_SKIP() << "no display";
         create_window(16, 16);
         ASSERT_TRUE(window_open());
+        // Tests run side by side in one folder: none reads or writes an imgui.ini there.
+        ImGui::GetIO().IniFilename = nullptr;
         keep_gl_driver_loaded();
         m_previous = set_current_resource_manager(&m_manager);
     }

@@ -77,6 +77,7 @@ protected:
     LevelObjectInputTest()
     {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
         time_and_input().m_io = &ImGui::GetIO();
         m_previous_pad =
             set_gamepad_source({[] { return Pad::present; }, [](int b) { return Pad::pressed[b]; }});

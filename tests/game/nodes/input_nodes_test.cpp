@@ -37,6 +37,7 @@ protected:
     InputNodes()
     {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
         time_and_input().m_io = &ImGui::GetIO();
         m_previous_pad = set_gamepad_source({[] { return ScriptedPad::present; }, [](int) { return false; },
                                              [](int* count)

@@ -33,6 +33,7 @@ UiTest::UiTest()
         m_resources.table<Texture>().insert(name, "resources/textures/", FileType::png, true);
     m_resources.table<Font>().insert("Roboto-Medium.ttf", "resources/fonts/", FileType::ttf, true);
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no imgui.ini shared by tests run side by side
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(200.0f, 100.0f);
     time_and_input().m_io = &io;
