@@ -26,6 +26,9 @@ public:
     // initialisation; tests start from it).
     static void reset_transition();
 
+    // The fade-in from full, shared by every door.
+    void begin_fade_in();
+
     /* [property] */ ResourceHandler<Level> m_next_level; // the level the door leads to
     /* [property] */ float m_fade_in = 2.0f;              // seconds of the fade-in
     /* [property] */ float m_fade_out = 2.0f;             // seconds of the fade-out
@@ -45,3 +48,6 @@ SPELL_CLASS(LevelChange)
 
 // The renderer's full-screen fade, 0 clear to 1 full; nothing without a renderer.
 void set_fade_intensity(float intensity);
+// The start of a transition component's scene: in play mode its fades become 0.5 s with the timer
+// at 0, and true; in any other mode the screen is left clear, and false.
+bool start_transition_fades(float& fade_in, float& fade_out, float& timer);

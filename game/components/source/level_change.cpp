@@ -26,16 +26,27 @@ void LevelChange::reset_transition()
     s_previous_level.clear();
 }
 
-void LevelChange::enter_scene()
+bool start_transition_fades(float& fade_in, float& fade_out, float& timer)
 {
     if (editor().m_mode != editor_mode_play)
     {
         set_fade_intensity(0.0f);
-        return;
+        return false;
     }
-    m_fade_in = 0.5f;
-    m_fade_out = 0.5f;
-    m_timer = 0.0f;
+    fade_in = 0.5f;
+    fade_out = 0.5f;
+    timer = 0.0f;
+    return true;
+}
+
+void LevelChange::enter_scene()
+{
+    if (start_transition_fades(m_fade_in, m_fade_out, m_timer))
+        begin_fade_in();
+}
+
+void LevelChange::begin_fade_in()
+{
     set_fade_intensity(1.0f);
     s_fading_in = true;
     s_fading_out = false;
@@ -104,9 +115,7 @@ void LevelChange::on_logic_update(const LogicUpdate&)
             m_fade_in = 0.5f;
             m_fade_out = 0.5f;
             m_timer = 0.0f;
-            set_fade_intensity(1.0f);
-            s_fading_in = true;
-            s_fading_out = false;
+            begin_fade_in();
         }
     }
 }

@@ -21,14 +21,8 @@ void SendToHUB::reset_transition()
 
 void SendToHUB::enter_scene()
 {
-    if (editor().m_mode != editor_mode_play)
-    {
-        set_fade_intensity(0.0f);
+    if (!start_transition_fades(m_fade_in, m_fade_out, m_timer))
         return;
-    }
-    m_fade_in = 0.5f;
-    m_fade_out = 0.5f;
-    m_timer = 0.0f;
     s_fading_in = m_fade_on_enter;
     s_fading_out = false;
 }
