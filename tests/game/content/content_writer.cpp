@@ -4,6 +4,7 @@
 #include "engine/components/collider.h"
 #include "engine/components/light.h"
 #include "engine/components/model.h"
+#include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
@@ -17,6 +18,7 @@
 #include "engine/resources/resource_manager.h"
 #include "game/components/arrow.h"
 #include "game/components/camera_logic.h"
+#include "game/components/drop.h"
 #include "game/components/enemy_life.h"
 #include "game/components/hud_editor.h"
 #include "game/components/level_change.h"
@@ -24,6 +26,7 @@
 #include "game/components/minion_behavior.h"
 #include "game/components/open_pause.h"
 #include "game/components/player.h"
+#include "game/components/timed_objects.h"
 #include "game/components/token.h"
 #include "game/systems/buttons.h"
 
@@ -250,6 +253,49 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     coin->m_peak_token = 30.0f;
     coin->m_max_time = 0.5f;
     save_archetype(resources, "token.arch", token);
+
+    // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
+    // drawn to a player nearby and adds a potion to the player's stock when touched.
+    Object* potion = add_object(manager, "potion", glm::vec3(0.0f), glm::vec3(0.45f));
+    add_model(resources, potion, "sphere.obj", glm::vec4(0.8f, 0.25f, 0.8f, 1.0f));
+    add_body(potion, true, true);
+    add_shape(potion, Collider_Mesh::sphere, one, CollisionGroup::drop);
+    Drop* drop = potion->add_component<Drop>();
+    drop->m_dropType = DropType::potion;
+    drop->m_magnetism_active = true;
+    drop->m_max_time = 1.0f;
+    drop->m_dist_drop = 3.0f;
+    drop->m_vel_drop = 2.0f;
+    drop->m_acc_drop = 12.0f;
+    drop->m_peak_drop = 30.0f;
+    save_archetype(resources, "potion.arch", potion);
+
+    // The splash where the player falls into water: a burst of blue drops (the emitter itself
+    // emits nothing on its own) that fall back, gone with the object after two seconds.
+    Object* splash = add_object(manager, "splash particles", glm::vec3(0.0f));
+    ParticleEmitter* emitter = splash->add_component<ParticleEmitter>();
+    emitter->m_static = true;
+    emitter->m_smooth_death = true;
+    ParticleEmitterData& data = emitter->m_emitter;
+    data.m_max_particle_amount = 200;
+    data.m_texture = resources.get<Texture>("white.png");
+    EmitterParams& params = data.m_emitter;
+    params.emit_rate = 0;
+    params.life_time = 0.8f;
+    params.life_time_variance = 0.3f;
+    params.speed = 6.0f;
+    params.speed_variance = 2.0f;
+    params.dir = glm::vec2(90.0f, 0.0f);
+    params.dir_variance = glm::vec2(35.0f, 180.0f);
+    params.color_start = glm::vec3(0.55f, 0.8f, 1.0f);
+    params.color_end = glm::vec3(0.2f, 0.45f, 0.9f);
+    params.color_variance = glm::vec3(0.05f);
+    params.size_start = 0.25f;
+    params.size_end = 0.05f;
+    params.m_shape_size = 0.5f;
+    params.m_gravity = 15.0f;
+    splash->add_component<TimedDestoyer>()->m_time = 2.0f;
+    save_archetype(resources, "splash particles.arch", splash);
 }
 
 // ---- Menus ----------------------------------------------------------------------------------
@@ -319,6 +365,90 @@ Object* add_volume_menu(ResourceManager& resources, ObjectManager& manager, bool
     return volume.object;
 }
 
+// A button shown only when another button calls for it: hidden, never selected, at position.
+template <class T>
+T* add_hidden(ResourceManager& resources, Menu& menu, const char* caption, glm::vec2 position)
+{
+    T* button = add_button<T>(resources, menu, caption, 0);
+    button->m_draw = false;
+    button->m_interactuable = false;
+    button->m_position = position;
+    return button;
+}
+
+// The vendor's upgrade shop, opened in play and closed by its Resume button: the token count, one
+// Upgrade per ability with its price, the sold mark and the description shown while it is hovered,
+// and the shared confirmation (a prompt with a yes and a no, beside the panel) that the Upgrade
+// buttons open.
+Object* add_upgrade_menu(ResourceManager& resources, ObjectManager& manager)
+{
+    const MenuObject shop = add_menu(resources, manager, "upgrademenu", false, true);
+    Menu& menu = shop.menu;
+    // Every button but the answers and the marks is disabled while the confirmation is open.
+    add_button<ButtonLogic::Resume>(resources, menu, "Resume", 0)->m_change_inter = true;
+    struct Offer
+    {
+        const char* name;
+        std::uint32_t cost;
+        const char* description;
+    };
+    const Offer offers[3] = {{"Dash", 10, "Dash further and faster"},
+                             {"Sword", 15, "A stronger sword"},
+                             {"Thorn", 20, "Arrows that pierce"}};
+    std::vector<ButtonLogic::Upgrade*> upgrades;
+    for (std::size_t row = 0; row < 3; ++row)
+    {
+        ButtonLogic::Upgrade* upgrade =
+            add_button<ButtonLogic::Upgrade>(resources, menu, offers[row].name, row + 1);
+        upgrade->m_upgrade_name = offers[row].name;
+        upgrade->m_cost = offers[row].cost;
+        upgrade->m_change_inter = true;
+        upgrades.push_back(upgrade);
+    }
+    ButtonLogic::ShowTokens* tokens = add_button<ButtonLogic::ShowTokens>(resources, menu, "0", 0);
+    tokens->m_interactuable = false;
+    tokens->m_position = glm::vec2(0.0f, 0.47f);
+    for (std::size_t row = 0; row < 3; ++row)
+    {
+        const glm::vec2 beside = upgrades[row]->m_position + glm::vec2(0.27f, 0.0f);
+        auto* mark = add_hidden<ButtonLogic::UpgradeConfirmed>(resources, menu, "", beside);
+        mark->m_upgrade_name = offers[row].name;
+        mark->m_scale = glm::vec2(0.05f, 0.075f);
+        mark->m_texture = resources.get<Texture>("sold.png");
+        upgrades[row]->m_pop_up =
+            add_hidden<ButtonLogic::Dummy>(resources, menu, offers[row].description, glm::vec2(0.0f, -0.62f));
+    }
+    ButtonLogic::Dummy* sure =
+        add_hidden<ButtonLogic::Dummy>(resources, menu, "Are you sure?", glm::vec2(0.62f, 0.1f));
+    ButtonLogic::Dummy* yes = add_hidden<ButtonLogic::Dummy>(resources, menu, "Yes", glm::vec2(0.5f, -0.1f));
+    ButtonLogic::Dummy* no = add_hidden<ButtonLogic::Dummy>(resources, menu, "No", glm::vec2(0.74f, -0.1f));
+    for (ButtonLogic::Dummy* answer : {yes, no})
+    {
+        answer->m_interactuable = true;
+        answer->m_scale = glm::vec2(0.1f, 0.075f);
+    }
+    for (ButtonLogic::Upgrade* upgrade : upgrades)
+    {
+        upgrade->m_sure = sure;
+        upgrade->m_yes = yes;
+        upgrade->m_no = no;
+    }
+    return shop.object;
+}
+
+// The level select, opened from a SelectLevel button: one LoadLevel per tutorial level and the
+// way back to the start menu.
+Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
+{
+    const MenuObject levels = add_menu(resources, manager, "levelmenu", false, false);
+    add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 1", 0)->m_level_name =
+        play_level_name;
+    add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 2", 1)->m_level_name =
+        second_level_name;
+    add_button<ButtonLogic::Return>(resources, levels.menu, "Back", 2)->m_menu_to_return = "startmenu";
+    return levels.object;
+}
+
 // The menus of a play level, saved as the archetypes that levels instantiate: the pause menu
 // (opened by the pause input), its options and the volume; and the start screen's options.
 void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
@@ -333,6 +463,8 @@ void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
                    add_options_menu(resources, manager, "pausemenu", true));
     save_archetype(resources, "volumemenu.arch", add_volume_menu(resources, manager, true));
     save_archetype(resources, "optionsmenu.arch", add_options_menu(resources, manager, "startmenu", false));
+    save_archetype(resources, "upgrademenu.arch", add_upgrade_menu(resources, manager));
+    save_archetype(resources, "levelmenu.arch", add_level_menu(resources, manager));
 }
 
 // ---- The first level ------------------------------------------------------------------------

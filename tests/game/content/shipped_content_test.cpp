@@ -11,6 +11,8 @@
 #include "engine/audio/audio_fixtures.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
+#include "engine/components/particle_emitter.h"
+#include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
@@ -22,6 +24,7 @@
 #include "engine/editor/startup.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/camera_logic.h"
+#include "game/components/drop.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
@@ -198,9 +201,79 @@ TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported
         capture.clear();
     }
     // The names the game's code looks up are among them.
-    for (const char* wanted : {"sword attack.arch", "arrow.arch", "pausemenu.arch",
-                               "optionsmenufrompause.arch", "volumemenu.arch", "optionsmenu.arch"})
+    for (const char* wanted :
+         {"sword attack.arch", "arrow.arch", "pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch",
+          "optionsmenu.arch", "potion.arch", "splash particles.arch", "upgrademenu.arch", "levelmenu.arch"})
         EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    release_scene(scene);
+    m_engine.m_current_scene = nullptr;
+}
+
+// What the game's code needs of the archetypes it looks up by name: the vendor's potion is thrown
+// through its body and counts as a potion, the fall's splash bursts on its emitter, the upgrade
+// shop's Upgrade buttons open the confirmation of their own menu (the links survive the file), and
+// the level select loads levels that are shipped.
+TEST_F(ShippedContentTest, TheArchetypesLookedUpByNameHoldWhatTheCodeUses)
+{
+    Scene* scene = make_scene_ready();
+    m_engine.m_current_scene = scene;
+    ReportCapture capture;
+    const auto make = [&](const char* name)
+    {
+        ResourceHandler<Archetype> archetype = m_engine.m_resources.get<Archetype>(name);
+        return archetype ? instantiate(*scene->m_object_manager, archetype) : nullptr;
+    };
+    Object* potion = make("potion.arch");
+    ASSERT_NE(potion, nullptr);
+    EXPECT_NE(potion->get_component<Rigidbody>(), nullptr);
+    ASSERT_NE(potion->get_component<Drop>(), nullptr);
+    EXPECT_EQ(potion->get_component<Drop>()->m_dropType, DropType::potion);
+    Object* splash = make("splash particles.arch");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(splash->get_component<ParticleEmitter>(), nullptr);
+
+    Object* shop = make("upgrademenu.arch");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->m_name, "upgrademenu");
+    ASSERT_NE(shop->get_component<MenuEditor>(), nullptr);
+    Menu& menu = shop->get_component<MenuEditor>()->m_menu;
+    EXPECT_FALSE(menu.m_draw);
+    const auto in_menu = [&](const Button* button)
+    { return std::find(menu.m_buttons.begin(), menu.m_buttons.end(), button) != menu.m_buttons.end(); };
+    std::vector<std::string> sold;
+    int resumes = 0;
+    for (Button* button : menu.m_buttons)
+    {
+        EXPECT_EQ(button->m_owner, &menu);
+        resumes += button->m_kind_name == "Resume" ? 1 : 0;
+        if (button->m_kind_name != "Upgrade")
+            continue;
+        const auto* upgrade = static_cast<const ButtonLogic::Upgrade*>(button);
+        sold.push_back(upgrade->m_upgrade_name);
+        EXPECT_GT(upgrade->m_cost, 0u);
+        for (const Button* part : {upgrade->m_sure, upgrade->m_yes, upgrade->m_no, upgrade->m_pop_up})
+        {
+            EXPECT_TRUE(in_menu(part)) << upgrade->m_upgrade_name;
+            EXPECT_TRUE(part != nullptr && !part->m_draw) << upgrade->m_upgrade_name;
+        }
+    }
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(sold, (std::vector<std::string>{"Dash", "Sword", "Thorn"}));
+
+    Object* levels = make("levelmenu.arch");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->m_name, "levelmenu");
+    ASSERT_NE(levels->get_component<MenuEditor>(), nullptr);
+    std::vector<std::string> loaded;
+    for (const Button* button : levels->get_component<MenuEditor>()->m_menu.m_buttons)
+        if (button->m_kind_name == "LoadLevel")
+        {
+            const std::string& name = static_cast<const ButtonLogic::LoadLevel*>(button)->m_level_name;
+            EXPECT_TRUE(m_engine.m_resources.get<Level>(name)) << name;
+            loaded.push_back(name);
+        }
+    EXPECT_EQ(loaded, (std::vector<std::string>{play_level_name, second_level_name}));
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
     release_scene(scene);
     m_engine.m_current_scene = nullptr;
 }
