@@ -83,7 +83,9 @@ void Drop::on_logic_update(const LogicUpdate&)
     m_target = m_player_object->get_world_position() + glm::vec3(0.0f, m_dist_y, 0.0f);
     if (m_timer < m_max_time)
         m_timer += delta_time;
-    if (!(m_timer > m_max_time))
+    // The timer stops at m_max_time, so reaching it counts: a wait of 0, or a step that lands on
+    // it exactly, must not leave the pick-up waiting for ever.
+    if (!(m_timer >= m_max_time))
         return;
     const glm::vec3 to_target = m_target - m_owner->get_world_position();
     if (!m_attracted)

@@ -65,8 +65,13 @@ void LevelChange::on_collision_started(const OnCollisionStarted& event)
     s_previous_level = engine_state().m_current_level;
     s_target_level = m_next_level;
     // The player is held for the fade: frozen, then made unhurtable by its life's transition
-    // state, then out of its vine and back in its default state. Those controls belong to the
-    // Player, which does not offer them yet; the fade runs without them.
+    // state; letting go of the vine puts it back in its default state.
+    if (Player* player = event.m_other != nullptr ? event.m_other->get_component<Player>() : nullptr)
+    {
+        player->m_state = &Player::state_frozen;
+        player->m_life.start_transition();
+        player->end_vine();
+    }
 }
 
 void LevelChange::on_logic_update(const LogicUpdate&)
@@ -91,8 +96,8 @@ void LevelChange::on_logic_update(const LogicUpdate&)
                 Object* hero = player->m_owner;
                 hero->m_position = m_owner->get_world_position() + 3.0f * forward;
                 hero->invalidate_transform();
-                // The player's default state and its life's transition state are set here once
-                // the Player offers them.
+                player->m_state = player->m_default_state;
+                player->m_life.start_transition();
                 if (Model* model = hero->get_component<Model>();
                     model != nullptr && !model->m_materials.empty())
                     model->m_materials.front().m_diffuse_color = glm::vec4(1.0f);

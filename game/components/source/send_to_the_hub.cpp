@@ -36,7 +36,12 @@ void SendToHUB::on_collision_started(const OnCollisionStarted& event)
     s_fading_in = false;
     s_origin_level = engine_state().m_current_level;
     // The player stays frozen, and unhurtable through its life's transition state, until it
-    // arrives; those controls belong to the Player, which does not offer them yet.
+    // arrives.
+    if (Player* player = event.m_other != nullptr ? event.m_other->get_component<Player>() : nullptr)
+    {
+        player->m_state = &Player::state_frozen;
+        player->m_life.start_transition();
+    }
 }
 
 void SendToHUB::on_logic_update(const LogicUpdate&)
@@ -51,7 +56,7 @@ void SendToHUB::on_logic_update(const LogicUpdate&)
             {
                 player->m_owner->m_position = m_owner->get_world_position();
                 player->m_owner->invalidate_transform();
-                // The player returns to its default state here once the Player offers it.
+                player->m_state = player->m_default_state;
             }
             s_arriving = false;
             m_arrived = true;

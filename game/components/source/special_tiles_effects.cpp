@@ -20,12 +20,14 @@ void SpecialTilesEffects::on_logic_update(const LogicUpdate&)
     if (tile == nullptr)
         return;
     const std::string& name = tile->m_name;
-    // The player's state and default state become its no-dash state on mud and its normal state
-    // when an effect ends; the Player does not offer those state routines yet.
+    // Mud slows the player and forbids dashing; ice makes it slide. Both last until the player
+    // is back on plain ground.
     if (name == "Mud" && m_tile_in_effect != "Mud")
     {
         player->m_movement.set_max_speed(std::clamp(m_speed_reduction_on_mud, 0.0f, 1.0f) *
                                          m_normal_max_speed);
+        player->m_state = &Player::state_no_dash;
+        player->m_default_state = &Player::state_no_dash;
         m_tile_in_effect = "Mud";
     }
     else if (name == "Ice" && m_tile_in_effect != "Ice")
@@ -35,6 +37,8 @@ void SpecialTilesEffects::on_logic_update(const LogicUpdate&)
     }
     else if ((name == "Ground" || name == "Thorns" || name == "slabs") && !m_tile_in_effect.empty())
     {
+        player->m_state = &Player::state_normal;
+        player->m_default_state = &Player::state_normal;
         player->set_walk_rate(m_normal_walk_rate);
         player->m_movement.set_max_speed(m_normal_max_speed);
         m_tile_in_effect.clear();

@@ -15,6 +15,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+
 namespace
 {
 OnCollisionStarted touched_by(CollisionGroup group)
@@ -147,6 +149,32 @@ TEST_F(DropTest, APickUpFliesToThePlayerOnceItsWaitIsOverAndThePlayerIsNear)
     drop->m_owner->destroy();
     end_frame();
     EXPECT_EQ(m_scene->m_push_pool.count(), 0u);
+}
+
+TEST_F(DropTest, APickUpWithoutWaitOrWhoseWaitEndsExactlyIsAttracted)
+{
+    Object* player = add_object("player");
+    player->add_component<Player>();
+    player->m_position = {0.0f, 0.0f, 3.0f};
+    player->invalidate_transform();
+    delta_time = 0.25f;
+    // The wait, and the frames until the push starts: a wait that the steps reach exactly ends
+    // on that frame, as does no wait at all.
+    for (const auto& [wait, frames] : {std::pair{0.0f, 1}, std::pair{0.5f, 2}})
+    {
+        Drop* drop = add_drop(DropType::collectible);
+        drop->m_magnetism_active = true;
+        drop->m_max_time = wait;
+        drop->m_dist_drop = 5.0f;
+        drop->m_acc_drop = 9.0f;
+        for (int frame = 1; frame <= frames; ++frame)
+        {
+            drop->on_logic_update(LogicUpdate{});
+            EXPECT_EQ(drop->m_attracted, frame == frames) << wait << " frame " << frame;
+        }
+        drop->m_owner->destroy();
+        end_frame();
+    }
 }
 
 TEST_F(DropTest, AChestOpensOnlyToTheSwordAndDropsAfterItsTime)

@@ -174,17 +174,24 @@ TEST_F(GroundTilesTest, MudClampsItsSpeedFactorAndLastsUntilGround)
     {
         auto* tiles = m_level->add_component<SpecialTilesEffects>();
         tiles->m_speed_reduction_on_mud = c.reduction;
+        m_player->m_state = m_player->m_default_state = &Player::state_normal;
         stand_on(1, 1);
         tiles->on_logic_update({});
         EXPECT_FLOAT_EQ(m_player->m_movement.m_max_speed, c.speed) << c.reduction;
+        // No dashing on mud, now or after whatever state the player passes through next.
+        EXPECT_TRUE(m_player->m_state == &Player::state_no_dash);
+        EXPECT_TRUE(m_player->m_default_state == &Player::state_no_dash);
         stand_on(3, 3); // mud straight onto ice keeps the mud and adds the ice
         tiles->on_logic_update({});
         EXPECT_FLOAT_EQ(m_player->m_movement.m_max_speed, c.speed);
         EXPECT_FLOAT_EQ(m_player->m_movement.m_dec, 5.0f);
+        EXPECT_TRUE(m_player->m_default_state == &Player::state_no_dash);
         stand_on(0, 0);
         tiles->on_logic_update({});
         EXPECT_FLOAT_EQ(m_player->m_movement.m_max_speed, 8.0f);
         EXPECT_FLOAT_EQ(m_player->m_movement.m_dec, 20.0f);
+        EXPECT_TRUE(m_player->m_state == &Player::state_normal);
+        EXPECT_TRUE(m_player->m_default_state == &Player::state_normal);
         EXPECT_TRUE(tiles->m_tile_in_effect.empty());
         m_level->remove_component<SpecialTilesEffects>();
     }

@@ -81,6 +81,67 @@ TEST_F(LevelChangeTest, OnlyAnOpenDoorWithATargetReactsToTheWalkingOrDashingPlay
     }
 }
 
+// The player cannot be hurt while the screen fades, takes no input while it waits for the hub,
+// and has its control back once it stands where it arrives.
+TEST_F(LevelChangeTest, TheDoorsHoldThePlayerThroughTheFadeAndGiveItBackOnArrival)
+{
+    m_resources.table<SessionDataResource>().insert("hub.session_data", "resources/", FileType::session_data,
+                                                    true);
+    struct Case
+    {
+        const char* name;
+        bool hub_exit;
+        Player::State after_touch; // the player's state once the fade-out has begun
+    };
+    const std::vector<Case> cases = {
+        // Letting go of the vine puts the player back in its default state for the fade-out.
+        {"level door", false, &Player::state_normal},
+        {"hub exit", true, &Player::state_frozen},
+    };
+    for (const Case& c : cases)
+    {
+        LevelChange::reset_transition();
+        SendToHUB::reset_transition();
+        Player* player = add_player();
+        player->m_default_state = &Player::state_normal;
+        player->m_state = &Player::state_vine;
+        player->m_life.m_hp = 3;
+        OnCollisionStarted event = touch(CollisionGroup::player);
+        event.m_other = player->m_owner;
+        if (c.hub_exit)
+        {
+            auto* exit = add_object("exit")->add_component<SendToHUB>();
+            exit->m_next_session = m_resources.get<SessionDataResource>("hub.session_data");
+            exit->on_collision_started(event);
+        }
+        else
+            add_door(m_hub)->on_collision_started(event);
+        EXPECT_TRUE(player->m_state == c.after_touch) << c.name;
+        EXPECT_TRUE(player->m_life.m_state == &Life::transition) << c.name;
+        EXPECT_FALSE(player->m_life.take_damage(1)) << c.name;
+        EXPECT_EQ(player->m_life.m_hp, 3) << c.name;
+
+        // Arrival: the exit or door that leads back places the player and frees it.
+        player->m_state = &Player::state_frozen;
+        player->m_life.m_state = nullptr;
+        if (c.hub_exit)
+        {
+            SendToHUB::s_arriving = true;
+            SendToHUB::s_origin_level = m_forest;
+            auto* back = add_object("back")->add_component<SendToHUB>();
+            back->m_where_should_it_come_from = m_forest;
+            back->on_logic_update({});
+        }
+        else
+        {
+            LevelChange::s_previous_level = m_hub;
+            add_door(m_hub)->on_logic_update({});
+            EXPECT_TRUE(player->m_life.m_state == &Life::transition) << c.name;
+        }
+        EXPECT_TRUE(player->m_state == &Player::state_normal) << c.name;
+    }
+}
+
 TEST_F(LevelChangeTest, ADoorTouchedDuringItsFadeInFadesOutFromTheSameIntensity)
 {
     LevelChange* door = add_door(m_hub);
