@@ -681,6 +681,26 @@ TEST(ComponentDependencies, CameraLogicBringsItsSiblingsFirst)
     EXPECT_EQ(entry_names(*object), std::vector<std::string>{"Camera"});
 }
 
+TEST(ComponentDependencies, ReadingSetsThePointersAndRelinkingFilesTheCallbacks)
+{
+    CatalogueFixture fixture;
+    ReadBack read(write_pointer_document(fixture.object_with("Collider")));
+    ASSERT_TRUE(read.m_ok);
+    ASSERT_NE(read.m_object, nullptr);
+    Collider* collider = read.m_object->get_component<Collider>();
+    Rigidbody* body = read.m_object->get_component<Rigidbody>();
+    ASSERT_NE(collider, nullptr);
+    ASSERT_NE(body, nullptr);
+    // "Dependencies" points the collider at the body read with it; no callback is filed yet.
+    EXPECT_EQ(collider->dependency<Rigidbody>(), body);
+    EXPECT_TRUE(body->m_dependents.empty());
+
+    read.m_object->relink_all();
+    EXPECT_EQ(entry_names(*read.m_object), (std::vector<std::string>{"Rigidbody", "Collider"}));
+    EXPECT_EQ(collider->dependency<Rigidbody>(), body);
+    EXPECT_EQ(body->m_dependents.count("Collider"), 1u);
+}
+
 TEST(ComponentDependencies, RequiredClassesOfTheSix)
 {
     CatalogueFixture fixture;

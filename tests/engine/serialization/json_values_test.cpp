@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -187,6 +188,16 @@ TEST(JsonValuesTest, ListsAreWrittenElementByElementAndAnEmptyListAsNull)
     loud.m_gain = 2.0f;
     EXPECT_EQ(written(std::vector<SerSettings>{loud}),
               json("[{\"ID\": \"SerSettings\", \"Value\": {\"m_gain\": 2.0, \"m_tag\": \"default\"}}]"));
+    // A list written again into an entry that already holds one replaces it: a document saved
+    // twice into the same value does not repeat its lists.
+    Json::Value entry = json("[1, 2, 3]");
+    write_member(std::vector<int>{5}, entry);
+    EXPECT_EQ(entry, json("[5]"));
+    write_member(std::vector<int>{}, entry);
+    EXPECT_TRUE(entry.isNull());
+    entry = json("[1, 2, 3, 4]");
+    write_member(std::array<int, 2>{8, 9}, entry);
+    EXPECT_EQ(entry, json("[8, 9]"));
 }
 
 TEST(JsonValuesTest, ListsAreReplacedByArraysAndKeptByAnythingElse)
@@ -318,6 +329,8 @@ protected:
     {
         m_manager.table<Level>().insert("cave.level", "resources/levels/", FileType::level, true);
         m_manager.table<Level>().insert("hub.level", "resources/levels/", FileType::level, true);
+        m_manager.table<Level>().insert("7", "resources/levels/", FileType::other, true);
+        m_manager.table<Level>().insert("true", "resources/levels/", FileType::other, true);
         m_previous = set_current_resource_manager(&m_manager);
     }
     ~ResourceReferenceTest() override { set_current_resource_manager(m_previous); }
@@ -342,6 +355,16 @@ TEST_F(ResourceReferenceTest, HandlesAreWrittenByNameAndReadThroughTheManager)
                           {"absent", "cave.level"},
                           {"{\"Resource Name\": \"hub.level\"}", "hub.level"},
                           {"{\"Resource Name\": \"gone.level\"}", ""},
+                          // The empty name is looked up like any other, and no level has it.
+                          {"{\"Resource Name\": \"\"}", ""},
+                          // An empty array or object is no name at all, nor is a filled one.
+                          {"{\"Resource Name\": []}", "cave.level"},
+                          {"{\"Resource Name\": {}}", "cave.level"},
+                          {"{\"Resource Name\": {\"name\": \"hub.level\"}}", "cave.level"},
+                          {"{\"Resource Name\": [\"hub.level\"]}", "cave.level"},
+                          // Numbers and booleans are looked up by their JSON text.
+                          {"{\"Resource Name\": 7}", "7"},
+                          {"{\"Resource Name\": true}", "true"},
                           {"\"hub.level\"", "cave.level"},
                           {"[\"hub.level\"]", "cave.level"}};
     for (const Case& c : cases)
@@ -350,6 +373,20 @@ TEST_F(ResourceReferenceTest, HandlesAreWrittenByNameAndReadThroughTheManager)
         read_member(handle, json(c.json));
         EXPECT_EQ(handle ? handle->m_name : std::string(), c.expected) << c.json;
     }
+
+    // A read takes the held resource's reference back, so reading one name again changes no count.
+    Level* hub = m_manager.table<Level>().find("hub.level");
+    ASSERT_NE(hub, nullptr);
+    const std::int64_t cave_references = cave->references();
+    const std::int64_t hub_references = hub->references();
+    ResourceHandler<Level> handle = cave;
+    read_member(handle, json("{\"Resource Name\": \"hub.level\"}"));
+    EXPECT_EQ(cave->references(), cave_references);
+    EXPECT_EQ(hub->references(), hub_references + 1);
+    read_member(handle, json("{\"Resource Name\": \"hub.level\"}"));
+    EXPECT_EQ(hub->references(), hub_references + 1);
+    handle.clear();
+    EXPECT_EQ(hub->references(), hub_references);
 
     std::vector<ResourceHandler<Level>> levels;
     read_member(levels,
