@@ -1,11 +1,13 @@
 #include "content_writer.h"
 
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/light.h"
 #include "engine/components/model.h"
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
+#include "engine/components/transform_animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object.h"
@@ -14,21 +16,34 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
 #include "engine/editor/startup.h"
+#include "engine/nodes/composite_nodes.h"
+#include "engine/nodes/physics_nodes.h"
+#include "engine/nodes/variable_nodes.h"
+#include "engine/reflection/factory_manager.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/utils/file_writer.h"
 #include "game/components/arrow.h"
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
 #include "game/components/enemy_life.h"
+#include "game/components/generate_dialogue.h"
+#include "game/components/hub_manager.h"
 #include "game/components/hud_editor.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/minion_behavior.h"
 #include "game/components/open_pause.h"
 #include "game/components/player.h"
+#include "game/components/send_to_the_hub.h"
 #include "game/components/timed_objects.h"
 #include "game/components/token.h"
+#include "game/components/vendor.h"
+#include "game/nodes/input_nodes.h"
+#include "game/nodes/menu_nodes.h"
 #include "game/systems/buttons.h"
+
+#include <json/value.h>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
@@ -37,6 +52,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +120,14 @@ void write_images(const std::filesystem::path& folder)
                     const bool point =
                         y >= 0.35f && y < 0.92f && std::abs(x - 0.5f) < 0.42f * (0.92f - y) / 0.57f;
                     return lobes || point ? rgba(220, 40, 60) : rgba(0, 0, 0, 0);
+                });
+    // The dialogue box: a dark panel with a light rim, under the vendor's offer and the hub's
+    // welcome.
+    write_image(folder / "dialog_box_A.png", 256, 96,
+                [](float x, float y)
+                {
+                    const bool rim = x < 0.02f || x > 0.98f || y < 0.06f || y > 0.94f;
+                    return rim ? rgba(230, 210, 160) : rgba(40, 30, 45, 235);
                 });
     write_image(folder / "potion.png", 64, 64, disc(200, 60, 200));
     write_image(folder / "token.png", 64, 64, disc(240, 200, 40));
@@ -436,16 +460,16 @@ Object* add_upgrade_menu(ResourceManager& resources, ObjectManager& manager)
     return shop.object;
 }
 
-// The level select, opened from a SelectLevel button: one LoadLevel per tutorial level and the
-// way back to the start menu.
+// The level select, opened from the SelectLevel button of the hub's pause menu: one LoadLevel per
+// tutorial level and the way back to the pause menu. It keeps the game paused as the pause menu did.
 Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
 {
-    const MenuObject levels = add_menu(resources, manager, "levelmenu", false, false);
+    const MenuObject levels = add_menu(resources, manager, "levelmenu", false, true);
     add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 1", 0)->m_level_name =
         play_level_name;
     add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 2", 1)->m_level_name =
         second_level_name;
-    add_button<ButtonLogic::Return>(resources, levels.menu, "Back", 2)->m_menu_to_return = "startmenu";
+    add_button<ButtonLogic::Return>(resources, levels.menu, "Back", 2)->m_menu_to_return = "pausemenu";
     return levels.object;
 }
 
@@ -469,7 +493,7 @@ void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
 
 // ---- The first level ------------------------------------------------------------------------
 
-void add_player(ResourceManager& resources, ObjectManager& manager, const Archetypes& archetypes)
+Object* add_player(ResourceManager& resources, ObjectManager& manager, const Archetypes& archetypes)
 {
     Object* hero = add_object(manager, "player", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.7f, 1.0f, 0.7f));
     add_model(resources, hero, "cube.obj", glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
@@ -492,6 +516,7 @@ void add_player(ResourceManager& resources, ObjectManager& manager, const Archet
     player->m_bow.m_arrow = archetypes.arrow;
     player->m_bow.m_offset = glm::vec3(0.0f, 0.0f, 1.0f);
     player->m_bow.m_CD = 0.4f;
+    return hero;
 }
 
 void add_cameras(ObjectManager& manager)
@@ -512,7 +537,19 @@ void add_cameras(ObjectManager& manager)
     manager.m_camera_editor = editor->get_component<Camera>();
 }
 
-void add_ground(ResourceManager& resources, ObjectManager& manager)
+// A static box of that colour with a solid collider filling it.
+Object* add_solid_box(ResourceManager& resources, ObjectManager& manager, const char* name,
+                      glm::vec3 position, glm::vec3 scale, glm::vec4 colour)
+{
+    Object* object = add_object(manager, name, position, scale);
+    add_model(resources, object, "cube.obj", colour);
+    add_body(object, false, false);
+    add_shape(object, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+    return object;
+}
+
+// The walled field every level stands on.
+void add_field(ResourceManager& resources, ObjectManager& manager)
 {
     Object* ground =
         add_object(manager, "ground", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(30.0f, 1.0f, 30.0f));
@@ -529,21 +566,18 @@ void add_ground(ResourceManager& resources, ObjectManager& manager)
                              Wall{"wall south", {0.0f, 1.0f, 15.5f}, {31.0f, 2.0f, 1.0f}},
                              Wall{"wall west", {-15.5f, 1.0f, 0.0f}, {1.0f, 2.0f, 30.0f}},
                              Wall{"wall east", {15.5f, 1.0f, 0.0f}, {1.0f, 2.0f, 30.0f}}})
-    {
-        Object* object = add_object(manager, wall.name, wall.position, wall.scale);
-        add_model(resources, object, "cube.obj", glm::vec4(0.55f, 0.5f, 0.45f, 1.0f));
-        add_body(object, false, false);
-        add_shape(object, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
-    }
-    // A few blocks to walk around.
+        add_solid_box(resources, manager, wall.name, wall.position, wall.scale,
+                      glm::vec4(0.55f, 0.5f, 0.45f, 1.0f));
+}
+
+// The field with a few blocks to walk around.
+void add_ground(ResourceManager& resources, ObjectManager& manager)
+{
+    add_field(resources, manager);
     for (const glm::vec3 position :
          {glm::vec3(-5.0f, 0.75f, -4.0f), glm::vec3(6.0f, 0.75f, 3.0f), glm::vec3(-3.0f, 0.75f, 7.0f)})
-    {
-        Object* block = add_object(manager, "block", position, glm::vec3(2.0f, 1.5f, 2.0f));
-        add_model(resources, block, "cube.obj", glm::vec4(0.6f, 0.45f, 0.3f, 1.0f));
-        add_body(block, false, false);
-        add_shape(block, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
-    }
+        add_solid_box(resources, manager, "block", position, glm::vec3(2.0f, 1.5f, 2.0f),
+                      glm::vec4(0.6f, 0.45f, 0.3f, 1.0f));
 }
 
 void add_hud(ResourceManager& resources, ObjectManager& manager)
@@ -603,17 +637,32 @@ void add_door(ResourceManager& resources, ObjectManager& manager, const char* ne
     door->attach_child(exit);
 }
 
-// What a play level holds besides its field: where its minions and coins are, and its door.
+// The way to the hub: a glowing slab in the wall that the walking player goes into; it fades out
+// and loads the hub's session, where the player arrives at the hub's return point.
+void add_hub_exit(ResourceManager& resources, ObjectManager& manager, glm::vec3 position)
+{
+    Object* exit = add_object(manager, "hub exit", position, glm::vec3(2.0f, 2.5f, 0.4f));
+    add_model(resources, exit, "cube.obj", glm::vec4(0.3f, 0.85f, 0.9f, 1.0f));
+    add_body(exit, false, false);
+    add_shape(exit, Collider_Mesh::aabb, glm::vec3(1.0f, 1.0f, 3.0f), CollisionGroup::basic, true);
+    SendToHUB* hub = exit->add_component<SendToHUB>();
+    hub->m_next_session = resources.get<SessionDataResource>(hub_session_name);
+    hub->m_where_should_it_come_from = resources.get<Level>(hub_level_name);
+}
+
+// What a play level holds besides its field: where its minions and coins are, its door and,
+// when it has one, its exit to the hub.
 struct PlayLevelLayout
 {
     std::vector<glm::vec3> minions;
     std::vector<glm::vec3> coins;
     const char* door_to;
     glm::vec3 door_position;
+    std::optional<glm::vec3> hub_exit_position;
 };
 
-// A play level: the player in a walled field with blocks, minions and coins, a door, the HUD and
-// the pause menus.
+// A play level: the player in a walled field with blocks, minions and coins, a door (and the hub
+// exit), the HUD and the pause menus.
 void build_play_level(ResourceManager& resources, Scene& scene, const PlayLevelLayout& layout)
 {
     ObjectManager& manager = *scene.m_object_manager;
@@ -631,6 +680,8 @@ void build_play_level(ResourceManager& resources, Scene& scene, const PlayLevelL
         if (Object* coin = instantiate_at(manager, archetypes.token, position))
             coin->m_archetype_name = "token";
     add_door(resources, manager, layout.door_to, layout.door_position);
+    if (layout.hub_exit_position)
+        add_hub_exit(resources, manager, *layout.hub_exit_position);
     add_hud(resources, manager);
     for (const char* menu : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
         instantiate(manager, resources.get<Archetype>(menu));
@@ -662,6 +713,191 @@ void build_start_screen(ResourceManager& resources, Scene& scene)
     add_button<ButtonLogic::Exit>(resources, start.menu, "Exit", 2);
     add_options_menu(resources, manager, "startmenu", false);
     add_volume_menu(resources, manager, false);
+}
+
+// ---- The hub --------------------------------------------------------------------------------
+
+// Where the player arrives from the tutorial, and the hub's three places: the bridge over the
+// river, the vendor and the upgrade shop's stall.
+const glm::vec3 hub_arrival(0.0f, 0.5f, 10.0f);
+const glm::vec3 hub_bridge(0.0f, 0.03f, 0.0f);
+const glm::vec3 hub_vendor(-6.0f, 0.6f, -7.0f);
+const glm::vec3 hub_shop(6.0f, 0.75f, -7.0f);
+
+// One camera of the hub's arrival: a Camera whose TransformAnimator flies it through the eye
+// points, looking at the matching targets, in length seconds. The hub manager hands the play
+// camera to it and plays it; it does not start by itself while paused.
+void add_animated_camera(ObjectManager& manager, const char* name, float length, bool paused,
+                         const std::vector<std::pair<glm::vec3, glm::vec3>>& eyes_and_targets)
+{
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    Object* object = add_object(manager, name, eyes_and_targets.front().first);
+    object->m_rotation =
+        glm::quatLookAt(glm::normalize(eyes_and_targets.front().second - eyes_and_targets.front().first), up);
+    object->invalidate_transform();
+    Camera* camera = object->add_component<Camera>();
+    camera->m_perspective = true;
+    camera->m_fov = 45.0f;
+    TransformAnimator* animator = object->add_component<TransformAnimator>();
+    animator->m_max_time = length;
+    animator->m_pause = paused;
+    const float last = static_cast<float>(eyes_and_targets.size() - 1);
+    for (std::size_t i = 0; i < eyes_and_targets.size(); ++i)
+    {
+        const auto& [eye, target] = eyes_and_targets[i];
+        const float time = length * static_cast<float>(i) / last;
+        animator->set_key(animator->m_key_positions, time, eye);
+        animator->set_key(animator->m_key_rotations, time, glm::quatLookAt(glm::normalize(target - eye), up));
+    }
+}
+
+// A box drawn over the game: the dialogue box with one line of text, or the text alone.
+RenderRequest hub_text(ResourceManager& resources, const char* text, glm::vec2 position, bool boxed)
+{
+    RenderRequest request;
+    request.m_pos = position;
+    if (boxed)
+    {
+        request.m_sc = glm::vec2(0.62f, 0.2f);
+        request.m_texture = resources.get<Texture>("dialog_box_A.png");
+    }
+    request.m_text = text;
+    request.m_font = resources.get<Font>("Curse Casual.ttf");
+    request.m_font_c = Color{1.0f, 240.0f / 255.0f, 201.0f / 255.0f, 1.0f};
+    request.m_font_size = glm::vec2(0.8f, 1.6f);
+    return request;
+}
+
+// The river across the middle of the field: two solid stretches of water with the crossing
+// between them, where the bridge rises once the player has come back from the tutorial (until
+// then it is neither seen nor felt). The bridge's body lies just under its planks, level with the
+// ground.
+Object* add_river(ResourceManager& resources, ObjectManager& manager)
+{
+    const glm::vec4 water(0.2f, 0.45f, 0.85f, 1.0f);
+    for (const float x : {-8.25f, 8.25f})
+        add_solid_box(resources, manager, "river", glm::vec3(x, 0.25f, 0.0f), glm::vec3(13.5f, 0.5f, 2.4f),
+                      water);
+    Object* ford =
+        add_object(manager, "river crossing", glm::vec3(0.0f, 0.01f, 0.0f), glm::vec3(3.0f, 0.02f, 2.4f));
+    add_model(resources, ford, "cube.obj", water);
+    Object* bridge = add_object(manager, "bridge", hub_bridge, glm::vec3(3.0f, 0.06f, 2.8f));
+    add_model(resources, bridge, "cube.obj", glm::vec4(0.55f, 0.35f, 0.2f, 1.0f))->m_visible = false;
+    add_body(bridge, false, false);
+    add_shape(bridge, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, true)
+        ->m_colliders.front()
+        .m_offset = glm::vec3(0.0f, -1.0f, 0.0f);
+    return bridge;
+}
+
+// The hub's pause menu: the play levels' pause menu with the level select between Resume and the
+// options.
+void add_hub_pause_menu(ResourceManager& resources, ObjectManager& manager)
+{
+    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
+    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
+    add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", 1);
+    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 2);
+    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 3);
+    pause.object->add_component<OpenPause>();
+}
+
+// The vendor: an orange ball that hops beside its stall and sells the one potion it has to the
+// player who stands at it (the ghost shell around its body is how near) and presses "a".
+void add_vendor(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* object = add_object(manager, "vendor", hub_vendor, glm::vec3(1.2f));
+    add_model(resources, object, "sphere.obj", glm::vec4(0.95f, 0.55f, 0.15f, 1.0f));
+    add_body(object, false, false);
+    Collider* collider = add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::basic);
+    Collider_Mesh reach = collider->m_colliders.front();
+    reach.m_name = "reach";
+    reach.m_scale = glm::vec3(2.6f);
+    reach.m_ghost = true;
+    collider->m_colliders.push_back(reach);
+    Vendor* vendor = object->add_component<Vendor>();
+    vendor->m_time_between_jumps = 1.0f;
+    vendor->m_selling_box =
+        hub_text(resources, "A potion for 75 tokens: press A", glm::vec2(0.0f, -0.72f), true);
+    vendor->m_no_more_potions = hub_text(resources, "Sold out, traveller!", glm::vec2(0.0f, -0.72f), true);
+}
+
+// The upgrade shop's stall: a counter whose ghost front is where the player stands to open the
+// shop with "a" (its behaviour tree).
+void add_shop(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* object = add_object(manager, "upgrade shop", hub_shop, glm::vec3(3.0f, 1.5f, 1.5f));
+    add_model(resources, object, "cube.obj", glm::vec4(0.45f, 0.3f, 0.55f, 1.0f));
+    add_body(object, false, false);
+    Collider* collider = add_shape(object, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+    Collider_Mesh front = collider->m_colliders.front();
+    front.m_name = "counter";
+    front.m_scale = glm::vec3(1.5f, 1.4f, 3.2f);
+    front.m_ghost = true;
+    collider->m_colliders.push_back(front);
+    object->add_component_by_name(shop_tree_name);
+}
+
+// The hub: the player arrives from the tutorial at the south end; the hub manager shows the
+// bridge rising and welcomes the player; across the river the vendor and the upgrade shop wait,
+// and the pause menu leads to the level select. Red coins on the way pay for a first purchase.
+void build_hub(ResourceManager& resources, Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    add_cameras(manager);
+    // The arrival flies over the river to the bridge and back; the welcome looks from the vendor
+    // to the shop. The welcome's camera runs from the level start, unseen, because the hub
+    // manager rewinds it but does not start it.
+    const glm::vec3 bridge_view(0.0f, 0.0f, 0.0f);
+    add_animated_camera(manager, "camera animated 1", 3.0f, true,
+                        {{{0.0f, 14.0f, 19.0f}, bridge_view},
+                         {{7.0f, 6.0f, 6.0f}, bridge_view},
+                         {{0.0f, 13.5f, 16.5f}, bridge_view}});
+    add_animated_camera(manager, "camera animated 2", 3.0f, true,
+                        {{{0.0f, 14.0f, 19.0f}, bridge_view},
+                         {{-7.0f, 6.0f, 6.0f}, bridge_view},
+                         {{0.0f, 13.5f, 16.5f}, bridge_view}});
+    add_animated_camera(manager, "camera animated 3", 4.0f, false,
+                        {{{-5.0f, 7.0f, 1.0f}, hub_vendor},
+                         {{0.0f, 9.0f, 3.0f}, glm::vec3(0.0f, 0.0f, -7.0f)},
+                         {{5.0f, 7.0f, 1.0f}, hub_shop}});
+    add_field(resources, manager);
+    Object* bridge = add_river(resources, manager);
+    Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
+                          resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
+                          resources.get<Archetype>("token.arch")};
+    Object* hero = add_player(resources, manager, archetypes);
+    hero->m_position = hub_arrival;
+    hero->invalidate_transform();
+
+    Object* arrival = add_object(manager, "return from the tutorial", hub_arrival);
+    arrival->add_component<SendToHUB>()->m_where_should_it_come_from =
+        resources.get<Level>(second_level_name);
+    Object* host = add_object(manager, "hub manager", glm::vec3(0.0f));
+    HUBManager* hub = host->add_component<HUBManager>();
+    hub->m_bridge_1 = bridge;
+    hub->m_return_point_1 = arrival;
+    host->add_component<GenerateDialogue>()->m_render_requests = {
+        hub_text(resources, "Welcome to the hub!", glm::vec2(0.0f, -0.66f), true),
+        hub_text(resources, "The vendor sells potions, the stall upgrades.", glm::vec2(0.0f, -0.8f), false)};
+
+    for (int i = 0; i < 8; ++i)
+        if (Object* coin = instantiate_at(manager, archetypes.token,
+                                          glm::vec3(-5.25f + 1.5f * static_cast<float>(i), 0.6f, 5.0f)))
+        {
+            coin->m_name = "red token";
+            coin->get_component<Token>()->m_type = TokenType::red;
+        }
+    add_hud(resources, manager);
+    // The menus before the shop's stall: a press of "a" that opens the shop reaches the shop's
+    // menu only in the next frame.
+    add_hub_pause_menu(resources, manager);
+    for (const char* menu :
+         {"optionsmenufrompause.arch", "volumemenu.arch", "upgrademenu.arch", "levelmenu.arch"})
+        instantiate(manager, resources.get<Archetype>(menu));
+    add_vendor(resources, manager);
+    add_shop(resources, manager);
 }
 
 // Saves the scenes as their levels and the session name listing them, the first one current.
@@ -704,12 +940,100 @@ void write_session(
     delete_all_scenes(engine);
     set_current_resource_manager(previous);
 }
+// Every level and session the content names, so that a door or an exit can name one written
+// later: the missing ones are made empty here and written in full afterwards.
+void make_missing_documents(const std::filesystem::path& resources_folder)
+{
+    EngineState engine(resources_folder.string());
+    engine.m_resources.scan_resources();
+    ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
+    for (const char* name : {start_level_name, play_level_name, second_level_name, hub_level_name})
+        if (!engine.m_resources.get<Level>(name))
+        {
+            Scene* empty = make_scene_ready();
+            create_level(engine.m_resources, name, *empty);
+            release_scene(empty);
+        }
+    for (const char* name : {start_session_name, play_session_name, hub_session_name})
+        if (!engine.m_resources.get<SessionDataResource>(name))
+            if (ResourceHandler<SessionDataResource> session = create_session_data(engine.m_resources, name))
+                save_json_resource(*session, Json::Value(Json::objectValue));
+    set_current_resource_manager(previous);
+}
+
+// A node made a child of parent, in parent's execution order.
+template <class T>
+T* add_node(Node& parent)
+{
+    T* node = engine_new<T>();
+    parent.m_children.emplace_back(node);
+    node->m_parent = &parent;
+    return node;
+}
+
+// The link reads and writes the tree's variable of that name.
+template <class T>
+void link_to(Link<T>& link, const char* variable)
+{
+    link.m_linked = true;
+    link.m_name = variable;
+}
+
+// The shop stall's tree. While the upgrade shop is closed, and was not closed in the last half
+// second (the press of "a" on its Resume button must not open it again), a press of "a" by the
+// player touching the stall opens it.
+void write_shop_tree(const std::filesystem::path& resources_folder)
+{
+    const std::string file_name = std::string(shop_tree_name) + ".tree";
+    const std::filesystem::path file = resources_folder / "blueprints" / file_name;
+    if (!std::filesystem::exists(file))
+        write_file(file.string(), "{}");
+    EngineState engine(resources_folder.string());
+    engine.m_resources.scan_resources();
+    ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
+    {
+        Blueprint tree(shop_tree_name);
+        for (const char* name : {"shop open", "closed recently"})
+        {
+            IBlueprintVar* variable = FactoryManager<IBlueprintVar>::create(get_type_name<bool>());
+            variable->m_blueprint = &tree;
+            tree.m_vars[name].reset(variable);
+        }
+        tree.m_visibility.assign(tree.m_vars.size(), true);
+
+        auto* sequence = add_node<SequenceNode>(tree);
+        auto* since = add_node<TimeSinceLastCloseNode>(*sequence);
+        since->m_time_to_wait = Link<float>(0.5f);
+        link_to(since->m_recently_closed, "closed recently");
+        link_to(since->m_menu_is_drawing, "shop open");
+        for (const char* variable : {"shop open", "closed recently"})
+        {
+            auto* check = add_node<CheckBoolNode>(*sequence);
+            link_to(check->m_bool, variable);
+            check->m_bool_to_check = Link<bool>(false);
+        }
+        auto* touching = add_node<OnCollisionNode>(*sequence);
+        touching->m_collision_time = Link<CollisionTime>(CollisionTime::all);
+        touching->m_filter_by_group = Link<bool>(true);
+        touching->m_collision_filter =
+            Link<std::vector<CollisionGroup>>({CollisionGroup::player, CollisionGroup::player_dashing});
+        auto* press = add_node<InputNode>(*touching);
+        press->m_what_kind = Link<ControllerType>(ControllerType::controller);
+        press->m_type = Link<PressType>(PressType::triggered);
+        press->m_c_button = Link<ControllerButton>(ControllerButton::a);
+        auto* open = add_node<DrawMenuNode>(*press);
+        open->m_should_draw = Link<bool>(true);
+        link_to(open->m_is_drawing, "shop open");
+        tree.save();
+    }
+    set_current_resource_manager(previous);
+}
 } // namespace
 
 void write_shipped_content(const std::filesystem::path& resources_folder, const std::filesystem::path& config)
 {
     write_images(resources_folder / "textures");
-    for (const char* folder : {"levels", "sessions", "archetypes"})
+    for (const char* folder : {"levels", "sessions", "archetypes", "blueprints"})
         std::filesystem::create_directories(resources_folder / folder);
 
     // The archetypes first, so that the levels' scans find them.
@@ -724,6 +1048,8 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         release_scene(scene);
         set_current_resource_manager(previous);
     }
+    write_shop_tree(resources_folder);
+    make_missing_documents(resources_folder);
     write_session(
         resources_folder, play_session_name,
         {{play_level_name,
@@ -737,7 +1063,8 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                                  {1.5f, 0.6f, -3.0f},
                                  {3.0f, 0.6f, -3.0f}},
                                 second_level_name,
-                                {0.0f, 1.25f, -13.5f}});
+                                {0.0f, 1.25f, -13.5f},
+                                std::nullopt});
           }},
          {second_level_name, [](ResourceManager& resources, Scene& scene)
           {
@@ -746,8 +1073,12 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                   {{{-6.0f, 0.5f, -8.0f}, {6.0f, 0.5f, -8.0f}, {0.0f, 0.5f, -11.0f}, {-10.0f, 0.5f, 6.0f}},
                    {{-6.0f, 0.6f, 6.0f}, {-6.0f, 0.6f, 8.0f}, {6.0f, 0.6f, 6.0f}, {6.0f, 0.6f, 8.0f}},
                    play_level_name,
-                   {0.0f, 1.25f, 13.5f}});
+                   {0.0f, 1.25f, 13.5f},
+                   glm::vec3(0.0f, 1.25f, -13.5f)});
           }}});
+    write_session(
+        resources_folder, hub_session_name,
+        {{hub_level_name, [](ResourceManager& resources, Scene& scene) { build_hub(resources, scene); }}});
     write_session(resources_folder, start_session_name,
                   {{start_level_name,
                     [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}});

@@ -1,7 +1,7 @@
 // The writer of the game's shipped content: the images it needs, the archetypes the weapons and
-// the world look up by name, the first level and the session the program opens. Everything is
-// built through the engine's own objects and saved with its own writers, so the files always
-// have the form the readers expect.
+// the world look up by name, the levels with their sessions (the start screen, the tutorial and
+// the hub) and the behaviour tree of the hub's shop. Everything is built through the engine's own
+// objects and saved with its own writers, so the files always have the form the readers expect.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +12,15 @@ inline constexpr const char* start_session_name = "Start.session_data";
 inline constexpr const char* start_level_name = "level_start.level";
 inline constexpr const char* play_session_name = "Level_T.session_data";
 inline constexpr const char* play_level_name = "Tutorial_01.level";
-// The level behind the first level's door.
+// The level behind the first level's door; its exit leads to the hub.
 inline constexpr const char* second_level_name = "Tutorial_02.level";
+// The hub's session, loaded by the second level's exit, and its one level: the vendor, the
+// upgrade shop and the pause menu with the level select.
+inline constexpr const char* hub_session_name = "Hub.session_data";
+inline constexpr const char* hub_level_name = "Hub.level";
+// The behaviour tree of the hub's shop stall, which opens the upgrade shop.
+inline constexpr const char* shop_tree_name = "upgrade shop";
 
-// Writes the images, archetypes, level and session under resources (the repository's
+// Writes the images, archetypes, trees, levels and sessions under resources (the repository's
 // resources/ folder) and names the session in config (the repository's "zelk.config").
 void write_shipped_content(const std::filesystem::path& resources, const std::filesystem::path& config);

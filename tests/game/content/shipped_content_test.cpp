@@ -1,6 +1,7 @@
 // The game's shipped content: the start screen's session that "zelk.config" names, the play
-// session its Start button loads, whose first level is played with a scripted gamepad, and
-// every archetype under resources/archetypes.
+// session its Start button loads, whose first level is played with a scripted gamepad, the hub
+// its second level's exit leads to, played up to its shop and level select, and every archetype
+// under resources/archetypes.
 //
 // The files are made by this project's own code (content_writer.cpp). To make them again, run
 //   zelk_tests --gtest_also_run_disabled_tests
@@ -9,8 +10,10 @@
 #include "content_writer.h"
 
 #include "engine/audio/audio_fixtures.h"
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
+#include "engine/components/model.h"
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
@@ -25,9 +28,13 @@
 #include "engine/resources/resource_manager.h"
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
+#include "game/components/hub_manager.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
+#include "game/components/send_to_the_hub.h"
+#include "game/components/vendor.h"
+#include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
 #include "game/systems/game.h"
 #include "support/report_capture.h"
@@ -78,6 +85,81 @@ GamepadSource scripted_pad()
                 return raw;
             }};
 }
+
+// One frame of play of scene in the frame loop's order. The queued 2D draws of the frame before are
+// dropped first, as the HUD pass does, so that the frame's own can be looked at afterwards; the
+// pad's buttons are up afterwards (an up button counts its time below zero).
+void play_frame(EngineState& engine, Scene& scene)
+{
+    render_queue.clear();
+    editor().m_mode = editor_mode_play;
+    scene.m_object_manager->update();
+    game_record().update();
+    scene.m_object_manager->flush_events();
+    engine.m_physics.step(scene);
+    scene.m_dispatcher->flush();
+    scene.m_object_manager->destroy_pending();
+    std::fill(std::begin(Pad::pressed), std::end(Pad::pressed), false);
+    TimeAndInput& input = time_and_input();
+    std::fill(std::begin(input.m_pad_timers), std::end(input.m_pad_timers), -1.0f);
+}
+
+// The button goes down in the next frame.
+void press(ControllerButton button)
+{
+    Pad::pressed[static_cast<int>(button)] = true;
+    time_and_input().m_pad_timers[static_cast<int>(button)] = 0.0f;
+}
+
+// Whether this frame's 2D draws show that text.
+bool queued(const std::string& text)
+{
+    return std::any_of(render_queue.begin(), render_queue.end(),
+                       [&](const RenderRequest& request) { return request.m_text == text; });
+}
+
+// Puts the object at position, at rest.
+void place(Object& object, glm::vec3 position)
+{
+    object.m_position = position;
+    object.invalidate_transform();
+    if (Rigidbody* body = object.get_component<Rigidbody>())
+        body->m_velocity = glm::vec3(0.0f);
+}
+
+// The program's globals that play frames use, given back however a test ends.
+struct PlayGlobals
+{
+    GamepadSource pad = set_gamepad_source(scripted_pad());
+    Scene* scene = engine_state().m_current_scene;
+    ResourceHandler<Level> level = engine_state().m_current_level;
+    ResourceHandler<Level> next = engine_state().m_next_level;
+    RunState run_state = engine_state().m_run_state;
+    float dt = delta_time;
+    bool thorn = game_record().m_thorn_enabled;
+    ~PlayGlobals()
+    {
+        set_gamepad_source(pad);
+        EngineState& engine = engine_state();
+        engine.m_current_scene = scene;
+        engine.m_current_level = level;
+        engine.m_next_level = next;
+        engine.m_pending_session.clear();
+        engine.m_run_state = run_state;
+        delta_time = dt;
+        LevelChange::reset_transition();
+        SendToHUB::reset_transition();
+        HUBManager::reset_progress();
+        TimeAndInput& input = time_and_input();
+        std::fill(std::begin(input.m_pad_timers), std::end(input.m_pad_timers), 0.0f);
+        input.m_time_scale = input.m_normal_time_scale;
+        editor().m_mode = editor_mode_editing;
+        Game& game = game_record();
+        game.m_thorn_enabled = thorn;
+        game.m_tokens = 0;
+        game.m_dash_upgrade = false;
+    }
+};
 
 // Opens the configured session the way the program does at start-up.
 class ShippedContentTest : public testing::Test
@@ -289,32 +371,7 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
     Object* hero = scene->m_player->m_owner;
     const glm::vec3 start = hero->get_world_position();
 
-    // The program's globals the frames use, given back however the test ends.
-    struct Globals
-    {
-        GamepadSource pad = set_gamepad_source(scripted_pad());
-        Scene* scene = engine_state().m_current_scene;
-        ResourceHandler<Level> level = engine_state().m_current_level;
-        ResourceHandler<Level> next = engine_state().m_next_level;
-        RunState run_state = engine_state().m_run_state;
-        float dt = delta_time;
-        ~Globals()
-        {
-            set_gamepad_source(pad);
-            EngineState& engine = engine_state();
-            engine.m_current_scene = scene;
-            engine.m_current_level = level;
-            engine.m_next_level = next;
-            engine.m_run_state = run_state;
-            delta_time = dt;
-            LevelChange::reset_transition();
-            std::fill(std::begin(time_and_input().m_pad_timers), std::end(time_and_input().m_pad_timers),
-                      0.0f);
-            editor().m_mode = editor_mode_editing;
-            game_record().m_thorn_enabled = thorn;
-        }
-        bool thorn = game_record().m_thorn_enabled;
-    } globals;
+    PlayGlobals globals;
     engine_state().m_current_scene = scene;
     engine_state().m_current_level = m_engine.m_current_level;
     delta_time = 1.0f / 60.0f;
@@ -417,5 +474,223 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
     EXPECT_NEAR(hero->get_world_position().y, start.y, 0.25f);
     EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
 
+    scene->end();
+}
+
+TEST_F(ShippedContentTest, TheHubOpensWithItsVendorShopAndLevelSelectAndNothingReported)
+{
+    ReportCapture capture;
+    m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(hub_session_name);
+    ASSERT_TRUE(m_engine.m_pending_session);
+    load_session(m_engine);
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    EXPECT_EQ(m_engine.get_current_level_name(), hub_level_name);
+    Scene& scene = *m_engine.m_current_scene;
+    EXPECT_NE(scene.m_player, nullptr);
+    int vendors = 0;
+    Object* shop = nullptr;
+    HUBManager* hub = nullptr;
+    for (const auto& [id, object] : scene.m_object_manager->objects())
+    {
+        vendors += object->get_component<Vendor>() != nullptr ? 1 : 0;
+        if (object->find_blueprint(shop_tree_name) != nullptr)
+            shop = object.get();
+        if (HUBManager* manager = object->get_component<HUBManager>())
+            hub = manager;
+    }
+    EXPECT_EQ(vendors, 1);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_NE(shop->get_component<Collider>(), nullptr);
+
+    // The pause menu holds the level select; the menus it and the shop open are there, closed.
+    Menu* pause = menu_named("pausemenu");
+    ASSERT_NE(pause, nullptr);
+    std::vector<std::string> kinds;
+    for (const Button* button : pause->m_buttons)
+        kinds.push_back(button->type_name());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Resume", "SelectLevel", "Options", "Exit"}));
+    for (const char* name : {"pausemenu", "upgrademenu", "levelmenu", "optionsmenu", "volumemenu"})
+    {
+        Menu* menu = menu_named(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_FALSE(menu->m_draw) << name;
+    }
+
+    // The arrival from the tutorial's second level: the return point, the bridge it earns and the
+    // cameras of the sequence.
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->m_return_point_1, nullptr);
+    const SendToHUB* arrival = hub->m_return_point_1->get_component<SendToHUB>();
+    ASSERT_NE(arrival, nullptr);
+    ASSERT_TRUE(arrival->m_where_should_it_come_from);
+    EXPECT_EQ(arrival->m_where_should_it_come_from->m_name, second_level_name);
+    ASSERT_NE(hub->m_bridge_1, nullptr);
+    EXPECT_FALSE(hub->m_bridge_1->get_component<Model>()->m_visible);
+    for (const char* name : {"camera play", "camera animated 1", "camera animated 2", "camera animated 3"})
+    {
+        const Object* camera = scene.m_object_manager->find_by_name(name);
+        ASSERT_NE(camera, nullptr) << name;
+        EXPECT_NE(camera->get_component<Camera>(), nullptr) << name;
+    }
+}
+
+// From the tutorial's second level through its exit into the hub: the arrival raises the bridge
+// and welcomes the player, the vendor sells its potion, the stall opens the upgrade shop where the
+// dash upgrade is bought, and the pause menu's level select leads back to the tutorial.
+TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelSelectWork)
+{
+    open_play_session();
+    const ResourceHandler<Level> second = m_engine.m_resources.get<Level>(second_level_name);
+    Scene* scene = m_engine.find_scene(second);
+    ASSERT_NE(scene, nullptr);
+    m_engine.m_current_level = second;
+    m_engine.m_current_scene = scene;
+    PlayGlobals globals;
+    const auto enter = [&]
+    {
+        engine_state().m_current_scene = m_engine.m_current_scene;
+        engine_state().m_current_level = m_engine.m_current_level;
+        m_engine.m_current_scene->start();
+    };
+    delta_time = 1.0f / 60.0f;
+    game_record().start();
+    m_engine.m_physics.m_collision_table.init();
+    ReportCapture capture;
+    enter();
+    const auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            play_frame(m_engine, *scene);
+    };
+
+    // The walking player goes into the exit, which fades out and asks for the hub's session.
+    Object* exit = scene->m_object_manager->find_by_name("hub exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_NE(scene->m_player, nullptr);
+    place(*scene->m_player->m_owner, exit->get_world_position() + glm::vec3(0.0f, -0.75f, 0.3f));
+    for (int i = 0; i < 150 && engine_state().m_run_state != run_state_load_session; ++i)
+        frames(1);
+    ASSERT_EQ(engine_state().m_run_state, run_state_load_session);
+    ASSERT_TRUE(engine_state().m_pending_session);
+    EXPECT_EQ(engine_state().m_pending_session->m_name, hub_session_name);
+
+    // The session load the frame loop runs next.
+    scene->end();
+    m_engine.m_pending_session = engine_state().m_pending_session;
+    engine_state().m_pending_session.clear();
+    engine_state().m_run_state = run_state_running;
+    load_session(m_engine);
+    ASSERT_EQ(m_engine.get_current_level_name(), hub_level_name);
+    m_engine.m_physics.m_collision_table.init();
+    scene = m_engine.m_current_scene;
+    enter();
+    ASSERT_NE(scene->m_player, nullptr);
+    Object& hero = *scene->m_player->m_owner;
+    Object* hub_object = scene->m_object_manager->find_by_name("hub manager");
+    ASSERT_NE(hub_object, nullptr);
+    const HUBManager& hub = *hub_object->get_component<HUBManager>();
+    ASSERT_NE(hub.m_bridge_1, nullptr);
+    ASSERT_NE(hub.m_return_point_1, nullptr);
+
+    // The arrival: the player at the return point, frozen while the bridge rises and the welcome
+    // shows, then the play camera is back.
+    bool welcomed = false;
+    bool frozen = true;
+    for (int i = 0; i < 2400 && !hub.m_finished; ++i)
+    {
+        frames(1);
+        welcomed = welcomed || queued("Welcome to the hub!");
+        frozen = frozen && (hub.m_finished || scene->m_player->m_state == &Player::state_frozen);
+    }
+    ASSERT_TRUE(hub.m_finished);
+    EXPECT_TRUE(welcomed);
+    EXPECT_TRUE(frozen);
+    EXPECT_LT(glm::length(hero.get_world_position() - hub.m_return_point_1->get_world_position()), 0.5f);
+    EXPECT_TRUE(hub.m_bridge_1->get_component<Model>()->m_visible);
+    EXPECT_FALSE(hub.m_bridge_1->get_component<Collider>()->m_colliders.front().m_ghost);
+    EXPECT_EQ(scene->m_object_manager->m_camera_play->m_owner->m_name, "camera play");
+    EXPECT_EQ(scene->m_player->m_state, scene->m_player->m_default_state);
+
+    // The vendor offers its potion to the player standing at it and sells it on "a".
+    Object* vendor = scene->m_object_manager->find_by_name("vendor");
+    ASSERT_NE(vendor, nullptr);
+    game_record().m_tokens = Vendor::potion_price;
+    place(hero, glm::vec3(vendor->get_world_position().x + 1.6f, 0.5f, vendor->get_world_position().z));
+    frames(5);
+    EXPECT_TRUE(queued("A potion for 75 tokens: press A"));
+    press(ControllerButton::a);
+    frames(1);
+    EXPECT_EQ(game_record().m_tokens, 0u);
+    EXPECT_NE(scene->m_object_manager->find_by_name("potion"), nullptr);
+    frames(5);
+    EXPECT_TRUE(queued("Sold out, traveller!"));
+
+    // The stall opens the upgrade shop on "a", with its confirmation closed.
+    Object* shop = scene->m_object_manager->find_by_name("upgrade shop");
+    ASSERT_NE(shop, nullptr);
+    Menu* upgrades = menu_named("upgrademenu");
+    ASSERT_NE(upgrades, nullptr);
+    place(hero, shop->get_world_position() + glm::vec3(0.0f, -0.25f, 1.75f));
+    frames(40);
+    EXPECT_FALSE(upgrades->m_draw);
+    press(ControllerButton::a);
+    frames(3);
+    ASSERT_TRUE(upgrades->m_draw);
+    const auto upgrade_named = [&](const std::string& name) -> ButtonLogic::Upgrade*
+    {
+        for (Button* button : upgrades->m_buttons)
+            if (button->m_kind_name == "Upgrade" &&
+                static_cast<ButtonLogic::Upgrade*>(button)->m_upgrade_name == name)
+                return static_cast<ButtonLogic::Upgrade*>(button);
+        return nullptr;
+    };
+    ButtonLogic::Upgrade* dash = upgrade_named("Dash");
+    ASSERT_NE(dash, nullptr);
+    ASSERT_NE(dash->m_sure, nullptr);
+    EXPECT_FALSE(dash->m_sure->m_draw);
+    EXPECT_EQ(scene->m_player->m_state, &Player::state_frozen);
+
+    // Down to the dash upgrade, "a" asks, "a" on yes buys it with the tokens held.
+    game_record().m_tokens = dash->m_cost;
+    frames(15);
+    press(ControllerButton::down);
+    frames(15);
+    press(ControllerButton::a);
+    frames(15);
+    EXPECT_TRUE(dash->m_sure->m_draw);
+    press(ControllerButton::a);
+    frames(2);
+    EXPECT_TRUE(game_record().m_dash_upgrade);
+    EXPECT_EQ(game_record().m_tokens, 0u);
+    EXPECT_FALSE(dash->m_sure->m_draw);
+
+    // "a" on Resume closes the shop, which that press does not open again.
+    frames(15);
+    press(ControllerButton::a);
+    frames(40);
+    EXPECT_FALSE(upgrades->m_draw);
+    EXPECT_EQ(scene->m_player->m_state, scene->m_player->m_default_state);
+
+    // Start opens the pause menu; its second button opens the level select, whose first level is
+    // the tutorial's first.
+    Menu* pause = menu_named("pausemenu");
+    Menu* levels = menu_named("levelmenu");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(levels, nullptr);
+    press(ControllerButton::start);
+    frames(15);
+    EXPECT_TRUE(pause->m_draw);
+    press(ControllerButton::down);
+    frames(15);
+    press(ControllerButton::a);
+    frames(15);
+    EXPECT_FALSE(pause->m_draw);
+    EXPECT_TRUE(levels->m_draw);
+    press(ControllerButton::a);
+    frames(1);
+    EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
+    ASSERT_TRUE(engine_state().m_next_level);
+    EXPECT_EQ(engine_state().m_next_level->m_name, play_level_name);
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
     scene->end();
 }
