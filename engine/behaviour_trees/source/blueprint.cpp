@@ -148,14 +148,32 @@ IBlueprintVar* Blueprint::find_variable(const std::string& name) const
     return found == m_vars.end() ? nullptr : found->second.get();
 }
 
+namespace
+{
+// Binds the links of node and of the nodes below it to blueprint again, and nothing else: no hook
+// runs and no nested tree is read again. A nested blueprint rebinds its links to the outer
+// variables; its own tree binds to its own variables and is left alone.
+void rebind_subtree(Node& node, Blueprint* blueprint)
+{
+    node.set_blueprint_on_links(blueprint);
+    if (dynamic_cast<Blueprint*>(&node) != nullptr)
+        return;
+    for (NodePtr& child : node.m_children)
+    {
+        if (child != nullptr)
+            rebind_subtree(*child, blueprint);
+    }
+}
+} // namespace
+
 void Blueprint::rebind_links()
 {
     if (!m_children.empty() && m_children[0] != nullptr)
-        m_children[0]->attach_to_blueprint(this, this);
+        rebind_subtree(*m_children[0], this);
     for (NodePtr& tree : m_free_trees)
     {
         if (tree != nullptr)
-            tree->attach_to_blueprint(this, nullptr);
+            rebind_subtree(*tree, this);
     }
 }
 

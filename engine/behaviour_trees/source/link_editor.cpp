@@ -1,9 +1,9 @@
 #include "engine/behaviour_trees/link_editor.h"
+#include "engine/behaviour_trees/link_popup.h"
+
+#include "engine/editor/editor.h"
 
 #include <imgui.h>
-
-#include <array>
-#include <cstring>
 
 namespace link_editor_detail
 {
@@ -35,35 +35,57 @@ void begin_unbound_row(const char* label)
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + label_indent);
 }
 
+std::vector<std::pair<std::string, std::string>> popup_entries(const std::vector<std::string>& candidates,
+                                                               const std::string& filter)
+{
+    const ImGuiTextFilter text_filter(filter.c_str());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : candidates)
+    {
+        std::string item = "   " + name;
+        if (text_filter.PassFilter(item.c_str()))
+            entries.emplace_back(name, std::move(item));
+    }
+    return entries;
+}
+
 void end_unbound_row(ILink& link, const char* label, const std::vector<std::string>& candidates,
                      std::string& filter)
 {
+    ImGui::PopItemWidth();
     ImGui::SameLine(0.0f, 10.0f);
     const std::string button = std::string("Link##") + label;
     const std::string popup = std::string("select var##") + label;
     if (ImGui::Button(button.c_str()))
         ImGui::OpenPopup(popup.c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12.0f, 10.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5.0f, 10.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_IndentSpacing, 5.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 10.0f));
     if (ImGui::BeginPopup(popup.c_str()))
     {
-        std::array<char, 256> buffer{};
-        std::strncpy(buffer.data(), filter.c_str(), buffer.size() - 1);
-        if (ImGui::InputText("##filter_show_in_editor", buffer.data(), buffer.size()))
-            filter = buffer.data();
+        // The entries are drawn selected in the accent colour made clear, so only hovering and
+        // pressing show it.
+        const glm::vec3& accent = editor().m_accent_color;
+        ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(accent.r, accent.g, accent.b, 0.0f));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(accent.r, accent.g, accent.b, 0.86f));
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(accent.r, accent.g, accent.b, 1.0f));
+        ImGuiTextFilter text_filter(filter.c_str());
+        if (text_filter.Draw("##filter_show_in_editor"))
+            filter = text_filter.InputBuf;
         ImGui::Separator();
-        for (const std::string& name : candidates)
+        for (const auto& [name, item] : popup_entries(candidates, filter))
         {
-            if (!filter.empty() && name.find(filter) == std::string::npos)
-                continue;
-            const std::string item = "   " + name;
-            if (ImGui::Selectable(item.c_str()))
+            if (ImGui::Selectable(item.c_str(), true))
             {
                 link.link_to_variable(name);
                 ImGui::CloseCurrentPopup();
                 break;
             }
         }
+        ImGui::PopStyleColor(3);
         ImGui::EndPopup();
     }
-    ImGui::PopItemWidth();
+    ImGui::PopStyleVar(4);
 }
 } // namespace link_editor_detail

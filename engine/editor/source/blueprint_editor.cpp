@@ -138,9 +138,11 @@ BlueprintEditorState::BlueprintEditorState(const std::string& settings_path) : m
     }
     std::stringstream text;
     text << file.rdbuf();
-    // Content that does not parse reads as null: the colours become (0, 0, 0, 0), the rest stays.
+    // Content that does not parse keeps every default (the parser has warned); a document that
+    // parses but lacks "Colors" still rebuilds the colours from nothing.
     Json::Value document;
-    parse_json(text.str(), document, settings_path);
+    if (!parse_json(text.str(), document, settings_path))
+        return;
     read_pointer_document_with(json_member(document, "Settings"), settings_path,
                                [&](const Json::Value& element)
                                { m_settings.from_json(json_member(element, "Value")); });
@@ -388,6 +390,17 @@ bool is_free_root(const EditorNode* node)
     return map_of(node->m_id) != &state.m_head_tree && free_tree_index(*state.m_blueprint, node->m_node) >= 0;
 }
 
+// Gives a subtree moved within the edited Blueprint its new parent. A subtree already attached to
+// that Blueprint keeps its bindings and state: attaching it again would run every node's
+// on_attach once more and read its nested trees again from their files.
+void move_under(Node& node, Blueprint* blueprint, Node* parent)
+{
+    if (node.m_blueprint == blueprint)
+        node.m_parent = parent;
+    else
+        node.attach_to_blueprint(blueprint, parent);
+}
+
 void erase_map(const EditorTree* map)
 {
     std::vector<EditorTree>& trees = blueprint_editor().m_free_trees;
@@ -419,7 +432,7 @@ bool attach_free_tree(EditorNode* parent, EditorNode* free_root)
     blueprint->m_free_trees.erase(blueprint->m_free_trees.begin() + index);
     Node* node = moved.get();
     parent_node->m_children.push_back(std::move(moved));
-    node->attach_to_blueprint(blueprint, parent_node);
+    move_under(*node, blueprint, parent_node);
 
     const NodeID parent_id = parent->m_id;
     const NodeID root_id = free_root->m_id;
@@ -451,7 +464,7 @@ bool detach_subtree(EditorNode* node)
     siblings.erase(place);
     Node* detached = moved.get();
     blueprint->m_free_trees.push_back(std::move(moved));
-    detached->attach_to_blueprint(blueprint, nullptr);
+    move_under(*detached, blueprint, nullptr);
 
     const NodeID id = node->m_id;
     std::vector<NodeID>& ids = parent->m_child_ids;
@@ -583,8 +596,8 @@ void load_editor_layout()
     for (; blueprint != nullptr && index < blueprint->m_free_trees.size(); ++index)
     {
         EditorTree& tree = state.m_free_trees.emplace_back();
-        build_editor_tree_in(tree, blueprint->m_free_trees[index].get(), NodeID())->bind(
-            blueprint->m_free_trees[index].get());
+        build_editor_tree_in(tree, blueprint->m_free_trees[index].get(), NodeID())
+            ->bind(blueprint->m_free_trees[index].get());
     }
 }
 

@@ -84,6 +84,23 @@ int WaitNode::update()
 
 namespace
 {
+// The variable a bound external link reaches, looked up again by its blueprint's name and its own
+// name among the blueprints of the link's object: the other blueprint may have deleted that
+// variable, or left the object, since the link was bound. Null when it is gone or the link holds
+// no variable.
+IBlueprintVar* live_external_variable(const LinkExternal& link)
+{
+    if (!link.m_linked || link.get_variable() == nullptr || link.m_blueprint == nullptr ||
+        link.m_blueprint->m_owner == nullptr)
+        return nullptr;
+    for (Blueprint* blueprint : link.m_blueprint->m_owner->get_blueprints())
+    {
+        if (blueprint->get_name() == link.m_blueprint_name)
+            return blueprint->find_variable(link.m_name);
+    }
+    return nullptr;
+}
+
 // The variables of the two links, or false while either holds none (a link marked linked whose
 // blueprint was not found holds none) or they hold different value types.
 bool bound_pair(const LinkExternal& other, const LinkIBlueprintVar& local, IBlueprintVar*& other_var,
@@ -91,7 +108,7 @@ bool bound_pair(const LinkExternal& other, const LinkIBlueprintVar& local, IBlue
 {
     if (!other.m_linked || !local.m_linked)
         return false;
-    other_var = other.get_variable();
+    other_var = live_external_variable(other);
     local_var = local.get_variable();
     return other_var != nullptr && local_var != nullptr && other_var->is_same_type(*local_var);
 }
@@ -155,11 +172,12 @@ void show_local_variable(Node& node, LinkExternal& other, LinkIBlueprintVar& loc
     }
     if (!ImGui::BeginMenu("Local Variable"))
         return;
-    if (node.m_blueprint != nullptr && other.m_var != nullptr)
+    const IBlueprintVar* external = live_external_variable(other);
+    if (node.m_blueprint != nullptr && external != nullptr)
     {
         for (const auto& [name, variable] : node.m_blueprint->m_vars)
         {
-            if (!variable->is_same_type(*other.m_var))
+            if (!variable->is_same_type(*external))
                 continue;
             if (ImGui::MenuItem(name.c_str()))
             {

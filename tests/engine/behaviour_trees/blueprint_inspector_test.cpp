@@ -5,6 +5,7 @@
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/inspector.h"
+#include "engine/nodes/composite_nodes.h"
 #include "engine/utils/json_io.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"
@@ -96,6 +97,41 @@ TEST_F(BlueprintInspectorTest, NewVariablesTakeTheirKeyPlaceAndDeletionsAreSaved
     guard.add_new_variable("speed", "float");
     frame([&] { EXPECT_FALSE(guard.show_in_editor()); });
     EXPECT_TRUE(m_reports.texts().empty());
+}
+
+TEST_F(BlueprintInspectorTest, DeletingAVariableUnbindsItsLinksWithoutReloadingNestedTrees)
+{
+    Json::Value inner_tree;
+    inner_tree["Variables"]["count"] = "int";
+    m_resources.add_tree("inner", inner_tree);
+    m_resources.add_tree("guard", Json::Value(Json::objectValue));
+    Blueprint guard("guard");
+    guard.load();
+    ASSERT_TRUE(guard.add_new_variable("index", "int"));
+    ASSERT_TRUE(guard.add_new_variable("kept", "int"));
+
+    auto* root = new SwitchNode;
+    root->m_index.m_linked = true;
+    root->m_index.m_name = "index";
+    auto* inner = new Blueprint("inner");
+    root->m_children.emplace_back(inner);
+    guard.m_children.emplace_back(root);
+    root->attach_to_blueprint(&guard, &guard);
+    ASSERT_TRUE(root->m_index.m_linked);
+    ASSERT_EQ(inner->m_links.size(), 1u);
+    inner->m_links[0].second.link_to_variable("index");
+    ASSERT_TRUE(inner->m_links[0].second.m_linked);
+    auto* inner_root = new SequenceNode;
+    inner->m_children.emplace_back(inner_root); // held only in memory: a reload would drop it
+    m_reports.clear();
+
+    guard.delete_variable("index");
+    EXPECT_FALSE(root->m_index.m_linked);
+    EXPECT_EQ(root->m_index.m_name, "index");
+    EXPECT_FALSE(inner->m_links[0].second.m_linked);
+    ASSERT_EQ(inner->m_children.size(), 1u);
+    EXPECT_EQ(inner->m_children[0].get(), inner_root);
+    EXPECT_TRUE(m_reports.texts().empty()); // no "Loading the blueprint again"
 }
 
 TEST_F(BlueprintInspectorTest, TheWrenchButtonOpensAndClosesTheTreeEditor)

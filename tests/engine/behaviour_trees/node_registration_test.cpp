@@ -1,3 +1,4 @@
+#include "engine/behaviour_trees/link_popup.h"
 #include "engine/behaviour_trees/node_registration.h"
 
 #include "engine/graphics/particles.h"
@@ -380,5 +381,32 @@ TEST_F(NodeInspectorTest, UnLinkUnbindsAndTheRowShowsTheOwnValueAgain)
     EXPECT_FALSE(node.m_index.m_linked);
     EXPECT_EQ(node.m_index.m_name, "index");
     EXPECT_EQ(node.m_index.get(), 3);
+}
+
+TEST(LinkPopupTest, EntriesFollowTheTextFilterRules)
+{
+    const std::vector<std::string> names = {"Alpha", "alphabet", "beta", "speed_max"};
+    const struct
+    {
+        const char* pattern;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"", {"Alpha", "alphabet", "beta", "speed_max"}},
+        {"ALP", {"Alpha", "alphabet"}}, // case does not matter
+        {"bet", {"alphabet", "beta"}},
+        {"beta,speed", {"beta", "speed_max"}}, // terms separated by commas
+        {"-bet", {"Alpha", "speed_max"}},      // a leading '-' excludes
+        {"gamma", {}},
+    };
+    for (const auto& test : cases)
+    {
+        std::vector<std::string> shown;
+        for (const auto& [name, text] : link_editor_detail::popup_entries(names, test.pattern))
+        {
+            EXPECT_EQ(text, "   " + name);
+            shown.push_back(name);
+        }
+        EXPECT_EQ(shown, test.shown) << test.pattern;
+    }
 }
 } // namespace

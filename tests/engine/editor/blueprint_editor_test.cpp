@@ -186,6 +186,13 @@ TEST_F(BlueprintEditorTest, SettingsReadColoursWholeAndSaveNoXDistance)
                   std::vector<std::string>{"warning: Could not open settings file on the editor"});
         EXPECT_EQ(missing.m_settings.m_colors, BlueprintEditor::Settings::default_colors());
     }
+    m_resources.m_tree.write("EditorSettings.stt", R"({"Settings": [{"Value": {"TreeMove": tr)");
+    {
+        const BlueprintEditorState unreadable(path);
+        EXPECT_EQ(unreadable.m_settings.m_colors, BlueprintEditor::Settings::default_colors());
+        EXPECT_FALSE(unreadable.m_settings.m_tree_move);
+        EXPECT_EQ(m_reports.texts().size(), 2u); // the parser's warning
+    }
     m_resources.m_tree.write("EditorSettings.stt",
                              R"({"Settings": [{"Value": {"TreeMove": true, "Y_Dist": 120.5,
                                  "Colors": [[1, 0.5, 0.25, 1], [1]]}, "ID": "x"}, null]})");
@@ -356,6 +363,27 @@ TEST_F(BlueprintEditorTest, FreeTreesAttachDetachAndDeleteWithTheirEditorNodes)
     EXPECT_EQ(find_editor_node(NodeID(6))->m_node, m_walker->m_free_trees[0].get());
     EXPECT_TRUE(m_reports.texts().empty());
 }
+TEST_F(BlueprintEditorTest, MovingANestedTreeKeepsItLoadedAndBound)
+{
+    Json::Value inner_tree;
+    inner_tree["Variables"]["count"] = "int";
+    m_resources.add_tree("inner", inner_tree);
+    set_edited_blueprint(m_walker.get());
+    Node* sequence = m_walker->m_children[0].get();
+    auto* inner = new Blueprint("inner");
+    EditorNode* dropped = add_free_node(inner); // id 7: attached, so its tree is read once
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_TRUE(inner->m_loaded);
+    m_reports.clear();
+
+    ASSERT_TRUE(attach_free_tree(find_editor_node(NodeID(2)), find_editor_node(NodeID(7))));
+    EXPECT_EQ(inner->m_parent, sequence);
+    ASSERT_TRUE(detach_subtree(find_editor_node(NodeID(7))));
+    EXPECT_EQ(inner->m_parent, nullptr);
+    EXPECT_EQ(inner->m_blueprint, m_walker.get());
+    EXPECT_TRUE(m_reports.texts().empty()); // no "Loading the blueprint again"
+}
+
 TEST_F(BlueprintEditorTest, CanvasSelectsMovesAndDetachesNodes)
 {
     set_edited_blueprint(m_walker.get());

@@ -211,4 +211,21 @@ TEST_F(CrossBlueprintTest, UpdateFromOtherCopiesInTheDirectionOfItsFlag)
     EXPECT_EQ(lost.tick(), node_failure);
     EXPECT_EQ(m_own_value->m_value, 5.0f);
 }
+
+TEST_F(CrossBlueprintTest, AnExternalVariableThatWentIsNeverReached)
+{
+    UpdateOtherBlueNode deleted;
+    bind(deleted, "mine");
+    UpdateFromOtherBlueNode removed;
+    bind(removed, "mine");
+    ASSERT_EQ(deleted.tick(), node_success);
+
+    // The other blueprint deletes the variable, then leaves the object.
+    other().m_vars.erase("theirs");
+    EXPECT_EQ(deleted.tick(), node_failure);
+    m_object.m_components.pop_back();
+    EXPECT_EQ(removed.tick(), node_failure);
+    EXPECT_EQ(m_own_value->m_value, 1.0f);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
 } // namespace
