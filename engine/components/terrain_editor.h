@@ -36,13 +36,16 @@ public:
     // With a non-zero size: the grid takes that size and this owner, is allocated, its node table
     // resized and its cells filled from the static colliders.
     void enter_scene() override;
+    // The grid stays allocated when its terrain object leaves its scene, but no longer refers to
+    // that object: drawing and placing cells then use no stale object.
+    void leave_scene() override;
 
     // While m_draw_terrain: builds the grid's drawing (m_drawing) and queues it for this frame.
     /* [link] */ void on_logic_update_editor(const LogicUpdateEditor& event);
 
-    // Every cell of the allocated grid: 0 when a box of the cell's size at its centre overlaps a
-    // shape of a static collider of the owner's scene (colliders on the owner itself excepted),
-    // else 1.
+    // Every cell of the allocated grid: 0 when a box of the cell's size at its centre touches a
+    // shape of a static collider of the owner's scene by the physics contact test (colliders on
+    // the owner itself and on the grid's terrain object excepted), else 1.
     void set_walls_by_collision();
 
     // The buttons "Create", "Destroy" and "Set walls by collision"; reports no change.

@@ -79,15 +79,15 @@ void apply_palette_to_first(Model& model)
     model.m_materials.front().m_diffuse = texture;
 }
 
-// Gives model the mesh, the mesh's own materials and the palette. A null mesh (an index that the
-// data does not cover) leaves the model without a mesh. Matching the model's animation list to
-// the new mesh belongs to the renderer's animation playback, which this checkout does not have.
+// Gives model the mesh, an animation list and materials matching it, and the palette. A null
+// mesh (an index that the data does not cover) leaves the model without a mesh.
 void give_mesh(Model& model, const ResourceHandler<Mesh>& mesh)
 {
     if (!mesh)
         return;
     model.m_mesh = mesh;
-    model.m_materials = mesh->m_materials;
+    model.sync_animations();
+    model.reset_materials();
     apply_palette_to_first(model);
 }
 
@@ -968,10 +968,7 @@ void LevelGenerator::weld(const std::string& name)
         mesh.unload();
     mesh.load();
     Model* model = owner.add_component<Model>();
-    model->m_mesh = manager.get<Mesh>(file_name);
-    if (model->m_mesh)
-        model->m_materials = model->m_mesh->m_materials;
-    apply_palette_to_first(*model);
+    give_mesh(*model, manager.get<Mesh>(file_name));
     model->m_visible = true;
     owner.add_component<PalettePreservation>();
 }

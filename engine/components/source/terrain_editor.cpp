@@ -8,43 +8,12 @@
 #include "engine/graphics/gl_context.h"
 #include "engine/graphics/graphics.h"
 #include "engine/level_generation/pathfinding.h"
+#include "engine/physics/narrow_phase.h"
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/mat3x3.hpp>
 #include <imgui.h>
-
-#include <cmath>
 
 namespace
 {
-// A shape's world-axis bounding box: centre and half extents.
-struct WorldBox
-{
-    glm::vec3 m_center;
-    glm::vec3 m_half;
-};
-
-WorldBox world_box(Object& owner, const Collider_Mesh& shape)
-{
-    const glm::vec3 centre = glm::vec3(owner.world_matrix() * glm::vec4(shape.m_offset, 1.0f));
-    const glm::vec3 half = owner.get_world_scale() * shape.m_scale * 0.5f;
-    // A rotated shape is bounded by the box around its turned corners.
-    const glm::mat3 turn = glm::mat3_cast(owner.get_world_rotation() * shape.m_rotation);
-    glm::vec3 bound(0.0f);
-    for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 3; ++k)
-            bound[axis] += std::fabs(turn[k][axis]) * std::fabs(half[k]);
-    return {centre, bound};
-}
-
-bool overlap(const WorldBox& a, const WorldBox& b)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        if (std::fabs(a.m_center[axis] - b.m_center[axis]) >= a.m_half[axis] + b.m_half[axis])
-            return false;
-    return true;
-}
-
 constexpr glm::vec4 walkable_colour{0.0f, 128.0f / 255.0f, 0.0f, 1.0f};
 constexpr glm::vec4 blocked_colour{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 no_cells_colour{0.0f, 0.0f, 0.0f, 1.0f};
@@ -89,32 +58,53 @@ void TerrainEditor::enter_scene()
     set_walls_by_collision();
 }
 
+void TerrainEditor::leave_scene()
+{
+    PathfindingGrid& grid = pathfinding_grid();
+    if (grid.m_terrain == m_owner)
+        grid.m_terrain = nullptr;
+}
+
 void TerrainEditor::set_walls_by_collision()
 {
     PathfindingGrid& grid = pathfinding_grid();
     Scene* scene = m_owner->m_scene;
     if (scene == nullptr || !grid.has_cells())
         return;
-    // The probe is a cell-sized box tested against every static shape by their world-axis
-    // bounding boxes, which is exact for the level's axis-aligned boxes; a rotated box or a
-    // sphere blocks the cells its bounds overlap (the narrow phase would need a probe collider).
-    const glm::vec3 probe_half(grid.m_cell_size / 2.0f);
+    // The probe is a cell-sized box that belongs to no collider, so its world values are its own
+    // and no object has to join the scene for the scan. Each static shape is tested with the
+    // physics contact test, as the physics step would test it against a body in that cell.
+    Collider_Mesh probe;
+    probe.m_type = Collider_Mesh::aabb;
+    probe.m_scale = glm::vec3(grid.m_cell_size);
+    probe.m_bounds_size = probe.m_scale;
     Object* terrain = grid.m_terrain;
     for (int row = 0; row < grid.rows(); ++row)
         for (int column = 0; column < grid.columns(); ++column)
         {
-            const WorldBox probe{grid_cell_to_world(grid, row, column), probe_half};
+            probe.m_offset = grid_cell_to_world(grid, row, column);
+            probe.m_bounds_center = probe.m_offset;
             bool blocked = false;
             for (Collider* collider : scene->m_static_colliders)
             {
                 if (collider->m_owner == m_owner || collider->m_owner == terrain)
                     continue;
                 for (const Collider_Mesh& shape : collider->m_colliders)
-                    if (overlap(probe, world_box(*collider->m_owner, shape)))
+                {
+                    // A turned box is tested as one; the copy keeps the scene's shape as it is.
+                    Collider_Mesh other = shape;
+                    other.update_kind();
+                    // A shape of no known type (a damaged level file) touches nothing.
+                    const int type = other.m_type;
+                    if (type != Collider_Mesh::sphere && type != Collider_Mesh::aabb &&
+                        type != Collider_Mesh::rotated_box && type != Collider_Mesh::plane)
+                        continue;
+                    if (narrow_phase(probe, other).m_hit)
                     {
                         blocked = true;
                         break;
                     }
+                }
                 if (blocked)
                     break;
             }

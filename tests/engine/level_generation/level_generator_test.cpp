@@ -79,11 +79,14 @@ protected:
 TEST_F(Generator, OneGroundCellGetsAnInteriorPieceAtItsCentre)
 {
     use_map({"G"});
+    // A piece mesh with animations: the piece's model gets an animation list of that length.
+    data().m_ground_meshes[0]->m_animations.resize(2);
     cells_pass();
     const std::vector<Object*> ground = children_named("Ground");
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_EQ(ground[0]->get_world_position(), glm::vec3(-0.5f, 0.0f, -0.5f));
     EXPECT_EQ(mesh_of(ground[0]), "ground.obj");
+    EXPECT_EQ(ground[0]->get_component<Model>()->m_animations.size(), 2u);
     EXPECT_NE(ground[0]->get_component<PalettePreservation>(), nullptr);
     EXPECT_EQ(m_generator->m_ground_cells, (std::vector<LevelGenerator::Cell>{{0, 0}}));
 }

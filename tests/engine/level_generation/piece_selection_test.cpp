@@ -34,6 +34,10 @@ TEST_F(PieceSelection, CentreCellOfSmallMapsGetsThePieceItsNeighboursCallFor)
         {"void, L solid, U a hole, R UR DR D open", {"HHV", "GVV", "GVV"}, {4, 1}},
         {"void, all open but DR", {"VVV", "VVV", "VVG"}, {1, 3}},
         {"void, UL solid, U and L open", {"GVV", "VVG", "VGG"}, {1, 1}},
+        {"void, the row above, L and R open, L a hole", {"VVV", "HVV", "GGG"}, {4, 0}},
+        {"void, D and DL solid, UL U L open, R solid", {"VVV", "VVG", "GGG"}, {0, 3}},
+        {"void, the row above solid, the rest open", {"GGG", "VVV", "VVV"}, {2, 2}},
+        {"void, UL U open, D solid, L DL open", {"VVV", "VVG", "VGG"}, {0, 3}},
     };
     for (const Case& c : cases)
     {
