@@ -10,7 +10,7 @@
 class AudioEmitter : public Component
 {
 public:
-    // Releases the instance still held.
+    // Stops and releases the instance still held.
     ~AudioEmitter() override;
 
     /* [link] */ void on_logic_update(const LogicUpdate& event) { update(); }

@@ -50,6 +50,8 @@ public:
     // Erases shape index (the later ones move down); the contacts are dropped first. An index
     // past the end is reported as an internal error and changes nothing.
     void remove_collider(unsigned index);
+    // Erases every shape; the contacts are dropped first and the bounds state becomes 2.
+    void clear_colliders();
 
     // The end-of-step pass over the contact map, in key order: an entry that ended in the last
     // step is erased; one not renewed in this step raises OnCollisionEnded on the owner (unless
@@ -61,6 +63,11 @@ public:
     void drop_contacts();
     // Whether the collider is in a scene's collider list (between enter_scene and leave_scene).
     bool in_scene() const { return m_in_scene; }
+    // Takes the collider out of its scene's collider list: the one that matches its body's
+    // dynamic flag, or the other one when the flag was changed without Rigidbody::set_dynamic
+    // (a collider must never stay listed once it is gone). The list's last entry moves into its
+    // place; nothing happens when neither list holds it.
+    void remove_from_scene_list();
 
     // The own editors: the "Colliders" tab with one tree node per shape, "Remove" and
     // "Create Collider" (true when a shape was created), and the "Collision Group" picker

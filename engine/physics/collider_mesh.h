@@ -42,7 +42,8 @@ public:
     // {"Name", "Type", "Offset": [x, y, z], "QRotation": [x, y, z, w], "Scale_Scalar": [x, y, z],
     //  "OwnerPointer": the owning Collider as a reference, "Ghost", "CGroup"}; all keys always.
     void to_json(Json::Value& value) const override;
-    // Absent keys, and values of the wrong kind, keep their members.
+    // Absent keys, and values of the wrong kind, keep their members; so do a "Type" that is not
+    // one of the four shape types and a "CGroup" that is no collision group.
     void from_json(const Json::Value& value) override;
     std::string type_name() const override { return "Collider_Mesh"; }
 

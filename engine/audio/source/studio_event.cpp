@@ -117,7 +117,8 @@ bool StudioEvent::show_event()
     AudioBank* bank = m_bank.get();
     if (bank == nullptr)
         return false;
-    draw_label_column("event");
+    if (labels_visible)
+        draw_label_column("event");
     if (!bank->show_event_picker(m_name))
         return false;
     m_description = bank->get_event(m_name);

@@ -8,8 +8,9 @@
 
 AudioEmitter::~AudioEmitter()
 {
-    if (m_instance)
-        release_event_instance(m_instance);
+    // A released instance plays on to its end, and a looping event has none: it is stopped
+    // first, so that no sound outlives the emitter that alone could stop it.
+    stop();
 }
 
 void AudioEmitter::enter_scene()

@@ -41,18 +41,29 @@ std::vector<Collider*>* Collider::scene_list() const
     return body != nullptr && body->m_dynamic ? &scene.m_dynamic_colliders : &scene.m_static_colliders;
 }
 
+void Collider::remove_from_scene_list()
+{
+    std::vector<Collider*>* list = scene_list();
+    if (list == nullptr)
+        return;
+    Scene& scene = *m_owner->m_scene;
+    std::vector<Collider*>* other =
+        list == &scene.m_dynamic_colliders ? &scene.m_static_colliders : &scene.m_dynamic_colliders;
+    for (std::vector<Collider*>* candidate : {list, other})
+    {
+        const auto found = std::find(candidate->begin(), candidate->end(), this);
+        if (found == candidate->end())
+            continue;
+        *found = candidate->back();
+        candidate->pop_back();
+        return;
+    }
+}
+
 void Collider::leave_scene()
 {
     m_in_scene = false;
-    if (std::vector<Collider*>* list = scene_list())
-    {
-        const auto found = std::find(list->begin(), list->end(), this);
-        if (found != list->end())
-        {
-            *found = list->back();
-            list->pop_back();
-        }
-    }
+    remove_from_scene_list();
     // This side keeps its map.
     forget_own_shapes_in_others();
 }
@@ -101,6 +112,13 @@ void Collider::remove_collider(unsigned index)
     }
     drop_contacts();
     m_colliders.erase(m_colliders.begin() + index);
+}
+
+void Collider::clear_colliders()
+{
+    drop_contacts();
+    m_colliders.clear();
+    m_bounds_state = bounds_reshaped;
 }
 
 void Collider::sweep_contacts()

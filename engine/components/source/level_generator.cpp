@@ -268,7 +268,7 @@ void LevelGenerator::begin_generation()
     m_owner->m_transform_changed = true;
     m_owner->invalidate_transform();
     if (Collider* collider = m_owner->get_component<Collider>())
-        collider->m_colliders.clear();
+        collider->clear_colliders();
     if (m_owner->m_scene != nullptr)
         for (BiomeHandler& biome : generation_data().m_biomes)
             biome.measure_props(-1, *m_owner->m_scene);

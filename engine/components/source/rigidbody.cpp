@@ -73,13 +73,7 @@ void Rigidbody::set_dynamic(bool d)
         update_mass();
         return;
     }
-    std::vector<Collider*>& list = m_dynamic ? scene->m_dynamic_colliders : scene->m_static_colliders;
-    const auto found = std::find(list.begin(), list.end(), collider);
-    if (found != list.end())
-    {
-        *found = list.back();
-        list.pop_back();
-    }
+    collider->remove_from_scene_list();
     m_dynamic = d;
     scene->add_collider(collider);
     update_mass();

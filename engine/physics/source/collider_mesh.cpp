@@ -44,8 +44,24 @@ void Collider_Mesh::to_json(Json::Value& value) const
                         *this);
 }
 
+namespace
+{
+bool is_shape_type(int type)
+{
+    return type == Collider_Mesh::sphere || type == Collider_Mesh::aabb ||
+           type == Collider_Mesh::rotated_box || type == Collider_Mesh::plane;
+}
+
+bool is_collision_group(int group)
+{
+    return enum_position(static_cast<CollisionGroup>(group)).has_value();
+}
+} // namespace
+
 void Collider_Mesh::from_json(const Json::Value& value)
 {
+    const int type = m_type;
+    const int group = m_group;
     visit_saved_members(
         [&](const char* key, auto& member)
         {
@@ -53,6 +69,18 @@ void Collider_Mesh::from_json(const Json::Value& value)
                 note_ignored_value(key);
         },
         *this);
+    // A type that is no shape would stop every contact test of the shape on an internal error,
+    // and a group that is none has no row in the collision table: both keep their values.
+    if (!is_shape_type(m_type))
+    {
+        m_type = type;
+        note_ignored_value("Type");
+    }
+    if (!is_collision_group(m_group))
+    {
+        m_group = group;
+        note_ignored_value("CGroup");
+    }
 }
 
 // ---- World geometry -----------------------------------------------------------------------------

@@ -131,6 +131,22 @@ TEST_F(AudioScene, ASavedEmitterHoldsAnIdleInstanceUntilPlayRestartsIt)
     EXPECT_FALSE(object()->add_component<AudioEmitter>()->m_instance);
 }
 
+TEST_F(AudioScene, ARemovedEmitterSilencesItsLoopingEvent)
+{
+    Object* owner = object();
+    AudioEmitter* emitter = saved_emitter(owner);
+    press_button(emitter, "Play");
+    ASSERT_TRUE(playing(emitter->m_instance));
+    const audio::Channel layer = channel_of(emitter->m_instance);
+
+    owner->remove_component<AudioEmitter>();
+    m_banks.m_audio.play_for(0.4);
+    EXPECT_EQ(instances(), 0) << "the looping event does not play on without its emitter";
+    bool alive = true;
+    layer.is_playing(&alive);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(AudioScene, APlayingEmitterFollowsItsObjectAndItsParent)
 {
     Object* parent = object();

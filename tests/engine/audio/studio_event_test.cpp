@@ -257,6 +257,20 @@ TEST_F(EventEditor, ChoosingAnEventKeepsItsGameControlledParametersAtTheirDefaul
     EXPECT_EQ(m_event.m_parameters[1].m_value, 0.5f);
 }
 
+TEST_F(EventEditor, TheEventLabelIsDrawnOnlyWhileTheEditorShowsLabels)
+{
+    struct Restore
+    {
+        ~Restore() { labels_visible = true; }
+    } restore;
+    for (const bool visible : {true, false})
+    {
+        labels_visible = visible;
+        const std::vector<std::string> rows = logged_rows([&] { m_event.show_event(); });
+        EXPECT_EQ(has_row(rows, "event"), visible) << testing::PrintToString(rows);
+    }
+}
+
 TEST_F(EventEditor, AnotherBankClearsTheEventAndKeepsTheOldParametersUntilAnEventIsChosen)
 {
     choose_event(0);

@@ -11,7 +11,10 @@
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/quaternion.hpp>
+#include <json/reader.h>
+#include <json/value.h>
 
+#include <algorithm>
 #include <limits>
 
 using testing::ElementsAre;
@@ -150,6 +153,35 @@ TEST_F(ColliderTest, APlanesBoundsReachFarAcrossAndAHundredBelow)
     EXPECT_EQ(log.m_records[0].m_normal, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
+TEST_F(ColliderTest, AShapeReadsOnlyShapeTypesAndCollisionGroups)
+{
+    struct Case
+    {
+        const char* json;
+        int type;
+        int group;
+    };
+    const Case cases[] = {
+        {R"({"Type": 4, "CGroup": 13})", Collider_Mesh::rotated_box, 13},
+        {R"({"Type": 8, "CGroup": 16})", Collider_Mesh::plane, 16},
+        {R"({"Type": 16})", Collider_Mesh::aabb, 1},
+        {R"({"Type": 3})", Collider_Mesh::aabb, 1},
+        {R"({"Type": 0})", Collider_Mesh::aabb, 1},
+        {R"({"CGroup": 17})", Collider_Mesh::aabb, 1},
+        {R"({"CGroup": -1})", Collider_Mesh::aabb, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        Json::Value json;
+        ASSERT_TRUE(Json::Reader().parse(c.json, json));
+        Collider_Mesh shape;
+        shape.from_json(json);
+        EXPECT_EQ(shape.m_type, c.type);
+        EXPECT_EQ(shape.m_group, c.group);
+    }
+}
+
 TEST_F(ColliderTest, EffectiveGroupsTakeTheCollidersGroupForDerivedShapes)
 {
     Collider collider;
@@ -240,6 +272,66 @@ TEST_F(ColliderTest, LeavingOrChangingShapesTakesTheShapesOutOfTheOtherMaps)
     floor_log.clear();
     step(2);
     EXPECT_TRUE(floor_log.m_records.empty()) << "no Ended for a collider that left";
+}
+
+TEST_F(ColliderTest, ClearingTheShapesDropsTheirContactsOnBothSides)
+{
+    m_physics.m_collision_table.m_table[0][0] = 2; // overlaps stay
+    Object* floor = add_floor();
+    Object* body = add_box("body", glm::vec3(0.0f, 0.375f, 0.0f), glm::vec3(1.0f), true);
+    CollisionLog& body_log = log_of(body);
+    step();
+    ASSERT_EQ(collider_of(body).m_contacts.size(), 1u);
+
+    // The body's map is keyed by the floor's shapes: they go, and so do the entries.
+    collider_of(floor).m_bounds_state = Collider::bounds_current;
+    collider_of(floor).clear_colliders();
+    EXPECT_TRUE(collider_of(floor).m_colliders.empty());
+    EXPECT_EQ(collider_of(floor).m_bounds_state, Collider::bounds_reshaped);
+    EXPECT_TRUE(collider_of(body).m_contacts.empty());
+    EXPECT_TRUE(collider_of(floor).m_contacts.empty());
+    body_log.clear();
+    step(2);
+    EXPECT_TRUE(body_log.m_records.empty()) << "no Ended for shapes that are gone";
+}
+
+TEST_F(ColliderTest, AColliderLeavesEveryListEvenWhenItsBodysFlagChangedBehindItsBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool dynamic;     // the body's flag when the collider joined its list
+        bool set_dynamic; // after the flip, set_dynamic(true) before the collider is removed
+    };
+    const Case cases[] = {
+        {"dynamic flipped to static", true, false},
+        {"static flipped to dynamic", false, false},
+        {"flipped, then set_dynamic", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_scene->clear();
+        Object* body = add_box("body", glm::vec3(0.0f), glm::vec3(1.0f), c.dynamic);
+        Collider* collider = &collider_of(body);
+        body_of(body).m_dynamic = !c.dynamic; // not through set_dynamic
+        const auto listed = [&]
+        {
+            return std::count(m_scene->m_dynamic_colliders.begin(), m_scene->m_dynamic_colliders.end(),
+                              collider) +
+                   std::count(m_scene->m_static_colliders.begin(), m_scene->m_static_colliders.end(),
+                              collider);
+        };
+        if (c.set_dynamic)
+        {
+            body_of(body).set_dynamic(true);
+            EXPECT_EQ(listed(), 1) << "in one list, not in both";
+            EXPECT_EQ(m_scene->m_dynamic_colliders.back(), collider);
+        }
+        body->remove_component<Collider>();
+        EXPECT_EQ(listed(), 0) << "a removed collider stays in no list";
+        step(); // the step walks both lists
+    }
 }
 
 TEST_F(ColliderTest, ShapesAreDrawnAsRedBoxesAndSpheresAndPlanesNotAtAll)

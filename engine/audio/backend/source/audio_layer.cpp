@@ -1110,7 +1110,8 @@ private:
         const Json::Value& value = object[key];
         if (value.isNull())
             return fallback;
-        if (!value.isNumeric() || !std::isfinite(value.asDouble()))
+        // A number past the float range (1e300) would become infinite: refused as well.
+        if (!value.isNumeric() || !std::isfinite(static_cast<float>(value.asDouble())))
         {
             warn(std::string("\"") + key + "\" is not a number; " + number_text(fallback) + " is used");
             return fallback;
@@ -1187,10 +1188,19 @@ private:
                 parameter.default_value = held;
             }
             const float type = number(*item, "type", 0.0f);
-            parameter.type = static_cast<int>(type);
-            if (static_cast<float>(parameter.type) != type)
-                warn("parameter " + parameter.name + " has a \"type\" that is not a whole number; " +
-                     std::to_string(parameter.type) + " is used");
+            // A float past the int range has no int to become (its conversion is undefined).
+            if (!(type >= -2147483648.0f && type < 2147483648.0f))
+            {
+                warn("parameter " + parameter.name + " has a \"type\" out of range; 0 is used");
+                parameter.type = 0;
+            }
+            else
+            {
+                parameter.type = static_cast<int>(type);
+                if (static_cast<float>(parameter.type) != type)
+                    warn("parameter " + parameter.name + " has a \"type\" that is not a whole number; " +
+                         std::to_string(parameter.type) + " is used");
+            }
             event.parameters.push_back(parameter);
         }
     }
