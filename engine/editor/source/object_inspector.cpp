@@ -19,9 +19,11 @@
 #include "engine/editor/widgets.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/utils/name_check.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstring>
@@ -76,10 +78,31 @@ Object*& inspected_object()
     return object;
 }
 
+namespace
+{
+// A field of the tab that is being edited when another object comes into view would write its
+// text into the new object (ImGui keeps the active field's text by its identity, which every
+// object shares): the edit ends instead, and the name field records the rename of the object
+// it began on.
+void end_edit_of_previous_object(const Object* object)
+{
+    static const Object* shown = nullptr;
+    if (object == shown)
+        return;
+    shown = object;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (g.ActiveId != 0 && g.ActiveIdWindow != nullptr && window != nullptr &&
+        g.ActiveIdWindow->RootWindow == window->RootWindow)
+        ImGui::ClearActiveID();
+}
+} // namespace
+
 void show_inspector_window()
 {
     Object*& object = inspected_object();
     object = editor().m_selected;
+    end_edit_of_previous_object(object);
     if (object == nullptr)
         return;
     show_object_header();
@@ -223,9 +246,13 @@ void replace_from_archetype(ResourceManager& resources, Object* object)
 // object of the scene that names it, in id order.
 void send_to_archetype(ResourceManager& resources, const std::string& name)
 {
+    // The name itself must be a file name: an empty one would write the hidden file ".arch" and
+    // replace every linked object that names no archetype.
+    if (!check_file_name(name))
+        return;
     Object* object = inspected_object();
     if (!create_archetype(resources, name + ".arch", object))
-        return; // an empty name or one that is no file name is reported by the check
+        return; // a name that is no file name is reported by the check
     Scene* scene = object->m_scene;
     if (scene == nullptr)
         return;

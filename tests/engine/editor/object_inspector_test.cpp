@@ -1,15 +1,20 @@
 #include "editor_fixtures.h"
 #include "editor_probe.h"
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/core_fixtures.h"
 #include "engine/core/engine.h"
+#include "engine/core/level.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/object_inspector.h"
 #include "engine/editor/startup.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "support/report_capture.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -102,6 +107,57 @@ TEST_F(ObjectInspectorTest, ATypedNameShowsUnderscoresWhileEditedIsStoredWithBla
     EXPECT_EQ(rename->m_new_text, "my tank");
     rename->undo(m_scene.get());
     EXPECT_EQ(m_object->m_name, "object");
+}
+
+TEST_F(ObjectInspectorTest, AFieldBeingEditedWhenTheSelectionChangesEndsWithoutTouchingTheNewObject)
+{
+    // A right-click on another hierarchy row selects it while a field keeps the keyboard.
+    struct Case
+    {
+        bool name_field; // else the first translation component
+        const char* typed;
+    };
+    for (const Case c : {Case{true, "abc"}, Case{false, "7"}})
+    {
+        SCOPED_TRACE(c.typed);
+        clear_history();
+        m_object->m_name = "object";
+        m_object->m_position = glm::vec3(0.0f);
+        Object* other = m_scene->m_object_manager->create_object();
+        other->m_name = "other";
+        editor().m_selected = m_object;
+        open_transform();
+        const int axis = 0;
+        const ImGuiID field =
+            c.name_field ? id_of({"name_inspector"}) : ImHashData(&axis, sizeof(axis), in_components("##Tr"));
+        focus_field(field, [&] { draw(); });
+        type(c.typed);
+        frame([&] { draw(); });
+
+        editor().m_selected = other;
+        frames(2, [&] { draw(); });
+        type("x");
+        frames(2, [&] { draw(); });
+        EXPECT_EQ(other->m_name, "other");
+        EXPECT_EQ(other->m_position, glm::vec3(0.0f));
+        if (c.name_field)
+        {
+            EXPECT_EQ(m_object->m_name, "abc");
+            ASSERT_EQ(editor().m_history.m_undo.size(), 1u);
+            auto* rename = dynamic_cast<TextUndoRedo*>(editor().m_history.m_undo.back());
+            ASSERT_NE(rename, nullptr);
+            EXPECT_EQ(rename->m_id, m_object->m_id);
+            EXPECT_EQ(rename->m_old_text, "object");
+            EXPECT_EQ(rename->m_new_text, "abc");
+        }
+        else
+        {
+            EXPECT_EQ(m_object->m_position.x, 7.0f);
+            EXPECT_EQ(editor().m_history.m_undo.size(), 1u);
+        }
+        other->destroy();
+        step_frame(*m_scene);
+    }
 }
 
 TEST_F(ObjectInspectorTest, TheActiveBoxDeactivatesAndReactivatesTheObjectAndItsComponents)
@@ -275,6 +331,77 @@ TEST_F(ArchetypeLinkTest, SendingWritesTheArchetypeAndReplacesEveryObjectLinkedT
     const Object* moved = boxes[0] == selected ? boxes[1] : boxes[0];
     EXPECT_EQ(moved->m_position, glm::vec3(5.0f, 0.0f, 0.0f)); // the replaced object's place
     EXPECT_EQ(barrel->m_name, "barrel");                       // linked to another archetype
+}
+
+TEST_F(ArchetypeLinkTest, SendingUnderAnEmptyNameIsRefusedAndReplacesNothing)
+{
+    m_object->m_archetype_linked = true;
+    m_object->m_archetype_name.clear();
+    Object* other = linked("other", "", glm::vec3(5.0f, 0.0f, 0.0f));
+    frame([&] { draw(); });
+    ReportCapture reports;
+    press(id_of({"send_archetype_inspector"}, false), [&] { draw(); });
+    step_frame(*m_scene);
+
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{"warning: Invalid file name \"\": it is empty"});
+    EXPECT_TRUE(std::filesystem::is_empty(m_root / "archetypes"));
+    EXPECT_EQ(m_resources->table<Archetype>().find(".arch"), nullptr);
+    EXPECT_EQ(editor().m_selected, m_object);
+    EXPECT_EQ(m_scene->m_object_manager->find(other->m_id), other);
+}
+
+TEST_F(ArchetypeLinkTest, AReloadedChildKeepsItsParentAndItsWorldPlaceAndAnUnknownArchetypeChangesNothing)
+{
+    Object* source = m_scene->m_object_manager->create_object();
+    source->m_name = "crate";
+    source->m_scale = glm::vec3(2.0f);
+    source->invalidate_transform();
+    ASSERT_TRUE(create_archetype(*m_resources, "crate.arch", source));
+
+    Object* parent = m_scene->m_object_manager->create_object();
+    parent->m_position = glm::vec3(3.0f, 1.0f, 0.0f);
+    parent->m_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    parent->invalidate_transform();
+    Object* child = linked("child", "crate", glm::vec3(1.0f, 0.0f, 0.0f));
+    child->m_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    parent->attach_child(child);
+    const glm::vec3 position = child->get_world_position();
+    const glm::quat rotation = child->get_world_rotation();
+
+    Object* unknown = linked("unknown", "no such archetype", glm::vec3(0.0f));
+    Object* kept = unknown;
+    EXPECT_FALSE(reload_from_archetype(*m_resources, kept));
+    EXPECT_EQ(kept, unknown);
+
+    Object* replaced = child;
+    ASSERT_TRUE(reload_from_archetype(*m_resources, replaced));
+    step_frame(*m_scene);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced, child);
+    EXPECT_EQ(replaced->m_parent, parent);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(replaced->get_world_position(), position, 1e-4f)));
+    EXPECT_NEAR(std::fabs(glm::dot(replaced->get_world_rotation(), rotation)), 1.0f, 1e-4f);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(replaced->m_scale, glm::vec3(2.0f), 1e-5f))); // the archetype's
+    EXPECT_EQ(m_scene->m_object_manager->find(unknown->m_id), unknown);
+}
+
+TEST_F(ArchetypeLinkTest, AReloadWhoseNewInstanceLacksTheEditedTreeLeavesTheTreeEditorClosed)
+{
+    Object* source = m_scene->m_object_manager->create_object();
+    ASSERT_TRUE(create_archetype(*m_resources, "crate.arch", source));
+    BlueprintEditorState& tree_editor = blueprint_editor();
+    tree_editor.m_settings_path = (m_root / "EditorSettings.stt").string();
+    ReportCapture reports; // the tree and its layout have no files to be saved in
+    Blueprint walker("walker");
+    open_blueprint_editor(&walker);
+    ASSERT_TRUE(tree_editor.m_open);
+
+    Object* box = linked("box", "crate", glm::vec3(0.0f));
+    ASSERT_TRUE(reload_from_archetype(*m_resources, box));
+    EXPECT_FALSE(tree_editor.m_open);
+    EXPECT_EQ(tree_editor.m_blueprint, nullptr);
+    EXPECT_FALSE(editor().has_flags(editor_blueprint_open));
+    tree_editor.m_settings_path = blueprint_editor_settings_file;
 }
 
 TEST(StopPlay, BackToEditingClearsTheSelectionAndReloadsTheCurrentSession)
