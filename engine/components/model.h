@@ -25,7 +25,7 @@ enum ModelFlags : int
 };
 
 // How many bone matrices the skinning buffer holds (bone indices 0 to 95).
-inline constexpr int max_bones = 96;
+inline constexpr int max_bones = skinning_palette_size;
 
 // Which of the four draws runs; indexes Model's program copies.
 enum class ModelDrawKind

@@ -46,6 +46,7 @@ public:
     void set_key(std::vector<RotationKey>& track, float time, const glm::quat& value);
     // Rebuilds the smoothed tracks from the raw ones by their smoothing levels: level 0 leaves a
     // smoothed track as it is, level 1 runs one subdivision pass and a level L >= 2 runs L + 1.
+    // The passes stop early, with a warning, where a track would grow past 262144 keys.
     void smooth();
     // Saves the tracks into m_anim, or, without one, into a new "<m_filename>.animtr" in the
     // animation folder, which m_anim then names.

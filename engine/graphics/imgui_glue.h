@@ -8,8 +8,18 @@ struct GLFWwindow;
 // Installs the GLFW callbacks, the key map, the seven mouse cursors and builds the font atlas.
 void imgui_glue_init(GLFWwindow* window);
 // The drawing objects when they are missing (gui_prepare_device_objects), then display size,
-// time step, mouse position and cursor for the next ImGui frame, then NewFrame.
+// time step (1/60 s in the first frame), mouse position (none while the window is unfocused),
+// mouse buttons, the gamepad's navigation inputs (when ImGui's gamepad navigation is on: GLFW's
+// first joystick) and cursor for the next ImGui frame, then NewFrame.
 void imgui_glue_new_frame();
+// Raises ImGui's navigation inputs (nav_inputs: ImGuiNavInput_COUNT values, in ImGui's order)
+// from a gamepad's axes and buttons as GLFW reports them: buttons 0 to 3 activate, cancel, menu
+// and input; 13, 11, 10 and 12 the d-pad left, right, up and down; 4 and 5 both focus
+// previous/next and tweak slow/fast. The left stick (axis 0 left and right, axis 1 up and down)
+// gives 0 up to a deflection of 0.3 and rises to 1 at 0.9. An input fed twice keeps the larger
+// value; missing buttons and axes (null lists, short counts) give nothing.
+void gui_gamepad_navigation(const float* axes, int axis_count, const unsigned char* buttons, int button_count,
+                            float* nav_inputs);
 // A mouse button event (GLFW's button and action): a press of button 0, 1 or 2 is kept until the
 // next frame, which shows the button down even when it was released in between; the held state
 // itself is read from the window at each frame.

@@ -24,6 +24,9 @@ struct ParticleEmitterData;
 
 // How many emitters one scene holds.
 inline constexpr std::uint32_t particle_emitter_capacity = 100;
+// The most particles one emitter's buffers are made for; a larger "Max Particles" is cut to it
+// (with a warning) when the emitter is created or reset, and the data keeps the value as typed.
+inline constexpr std::uint32_t max_particles_per_emitter = 1000000;
 
 // An emitter waiting to be destroyed.
 struct ParticleRelease

@@ -19,10 +19,12 @@ std::string shader_file_path(const std::string& file_name);
 // Compiles the vertex and fragment files and, when geometry is not empty, the geometry file,
 // attaches them in that order to a new program and links it. The program name is stored in
 // program whatever happened, so a failure shows later as a program that does not validate.
-// A file that cannot be read reports "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" followed by a
-// line with its path; its stage compiles from an empty source, so the compile and link reports
-// follow. The other files are read all the same and keep their sources. Compile and link
-// failures are reported by check_shader_errors; the shader objects are deleted before return.
+// A file that cannot be read reports "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" (its path goes
+// to the error stream) and ends the reading there: when the vertex or the fragment file fails,
+// both of them compile from empty sources (and the geometry file is not read); when only the
+// geometry file fails, the other two keep their sources. The compile and link reports follow.
+// Compile and link failures are reported by check_shader_errors; the shader objects are
+// deleted before return.
 void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
                          const std::string& geometry = "");
 // Compiles one compute file and links it alone into a new program, stored in program at once.

@@ -29,6 +29,10 @@ struct MeshNode
     glm::mat4 m_transform{1.0f};              // local transform; identity when the file gives none
 };
 
+// How many bone matrices a model poses a mesh with (bone indices 0 to 95); a mesh with more bones
+// is warned about when it loads, and its further bones keep their bind pose.
+inline constexpr int skinning_palette_size = 96;
+
 // The six buffers of a part, in the order of MeshPart::m_buffers. Each but the indices feeds the
 // vertex attribute of the same number (the bone records feed attributes 4 and 5).
 enum MeshBuffer

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 TransformAnimatorEditing& transform_animator_editing()
 {
@@ -131,9 +132,16 @@ void smooth_track(const std::vector<Key>& source, std::vector<Key>& destination)
     std::stable_sort(destination.begin(), destination.end(), earlier<Key>);
 }
 
-// Level 1 runs one pass; a level L >= 2 runs one pass and then L more, each on a copy.
+// Each pass makes about four times as many keys; the passes stop before a smoothed track would
+// grow beyond this, so that a high level (read from a file, or mistyped) cannot exhaust memory.
+constexpr std::size_t max_smoothed_keys = std::size_t{1} << 18;
+
+// Level 1 runs one pass; a level L >= 2 runs one pass and then L more, each on a copy. Passes
+// that would change nothing (fewer than three keys) are not run, and the passes stop, with a
+// warning naming the level's member, where the next one would pass max_smoothed_keys.
 template <class Key>
-void smooth_to_level(const std::vector<Key>& raw, std::vector<Key>& smoothed, unsigned level)
+void smooth_to_level(const std::vector<Key>& raw, std::vector<Key>& smoothed, unsigned level,
+                     const char* member)
 {
     if (level == 0)
         return;
@@ -142,6 +150,15 @@ void smooth_to_level(const std::vector<Key>& raw, std::vector<Key>& smoothed, un
         return;
     for (unsigned pass = 0; pass < level; ++pass)
     {
+        const std::size_t count = smoothed.size();
+        if (count < 3)
+            return;
+        if (count + 3 * (count - 1) > max_smoothed_keys)
+        {
+            report_warning(std::string(member) + " " + std::to_string(level) +
+                           " is too high: smoothing stops at " + std::to_string(count) + " keys");
+            return;
+        }
         const std::vector<Key> copy = smoothed;
         smooth_track(copy, smoothed);
     }
@@ -264,9 +281,9 @@ void TransformAnimator::set_key(std::vector<RotationKey>& track, float time, con
 
 void TransformAnimator::smooth()
 {
-    smooth_to_level(m_key_positions, m_key_positions_smooth, m_smooth_lvl_pos);
-    smooth_to_level(m_key_scales, m_key_scales_smooth, m_smooth_lvl_sc);
-    smooth_to_level(m_key_rotations, m_key_rotations_smooth, m_smooth_lvl_rot);
+    smooth_to_level(m_key_positions, m_key_positions_smooth, m_smooth_lvl_pos, "m_smooth_lvl_pos");
+    smooth_to_level(m_key_scales, m_key_scales_smooth, m_smooth_lvl_sc, "m_smooth_lvl_sc");
+    smooth_to_level(m_key_rotations, m_key_rotations_smooth, m_smooth_lvl_rot, "m_smooth_lvl_rot");
 }
 
 void TransformAnimator::save_animation()

@@ -5,6 +5,10 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <iterator>
+
 namespace
 {
 struct GlueState
@@ -37,7 +41,9 @@ void key_callback(GLFWwindow*, int key, int, int action, int)
 
 void char_callback(GLFWwindow*, unsigned int c)
 {
-    ImGui::GetIO().AddInputCharacter(c);
+    // The GUI's characters are 16-bit; other code points are dropped rather than garbled.
+    if (c >= 1 && c <= 0xFFFF)
+        ImGui::GetIO().AddInputCharacter(c);
 }
 
 void mouse_button_callback(GLFWwindow*, int button, int action, int)
@@ -82,7 +88,7 @@ void update_cursor()
 void imgui_glue_init(GLFWwindow* window)
 {
     glue.window = window;
-    glue.time = glfwGetTime();
+    glue.time = 0.0; // the first frame's step is 1/60 s
     ImGuiIO& io = ImGui::GetIO();
     io.BackendPlatformName = "zelk_glfw";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
@@ -155,15 +161,29 @@ void imgui_glue_new_frame()
             ImVec2(static_cast<float>(fb_width) / width, static_cast<float>(fb_height) / height);
 
     const double now = glfwGetTime();
-    io.DeltaTime = now > glue.time ? static_cast<float>(now - glue.time) : 1.0f / 60.0f;
+    // The GUI needs a step above 0: a timer that has not moved counts as a first frame.
+    io.DeltaTime = glue.time > 0.0 && now > glue.time ? static_cast<float>(now - glue.time) : 1.0f / 60.0f;
     glue.time = now;
 
     if (glfwGetWindowAttrib(glue.window, GLFW_FOCUSED))
     {
-        double x = 0.0;
-        double y = 0.0;
-        glfwGetCursorPos(glue.window, &x, &y);
-        io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        if (io.WantSetMousePos)
+        {
+            glfwSetCursorPos(glue.window, static_cast<double>(io.MousePos.x),
+                             static_cast<double>(io.MousePos.y));
+        }
+        else
+        {
+            double x = 0.0;
+            double y = 0.0;
+            glfwGetCursorPos(glue.window, &x, &y);
+            io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        }
+    }
+    else
+    {
+        // No mouse: an unfocused window hovers nothing.
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     }
     for (int button = 0; button < 3; ++button)
     {
@@ -171,8 +191,62 @@ void imgui_glue_new_frame()
             glue.mouse_just_pressed[button] || glfwGetMouseButton(glue.window, button) == GLFW_PRESS;
         glue.mouse_just_pressed[button] = false;
     }
+
+    std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
+    io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
+    if (io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad)
+    {
+        int axis_count = 0;
+        int button_count = 0;
+        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &axis_count);
+        const unsigned char* buttons = glfwGetJoystickButtons(GLFW_JOYSTICK_1, &button_count);
+        gui_gamepad_navigation(axes, axis_count, buttons, button_count, io.NavInputs);
+        if (axis_count > 0 && button_count > 0)
+            io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+    }
     update_cursor();
     ImGui::NewFrame();
+}
+
+void gui_gamepad_navigation(const float* axes, int axis_count, const unsigned char* buttons, int button_count,
+                            float* nav_inputs)
+{
+    const struct
+    {
+        ImGuiNavInput input;
+        int button;
+    } button_rows[] = {
+        {ImGuiNavInput_Activate, 0},  {ImGuiNavInput_Cancel, 1},    {ImGuiNavInput_Menu, 2},
+        {ImGuiNavInput_Input, 3},     {ImGuiNavInput_DpadLeft, 13}, {ImGuiNavInput_DpadRight, 11},
+        {ImGuiNavInput_DpadUp, 10},   {ImGuiNavInput_DpadDown, 12}, {ImGuiNavInput_FocusPrev, 4},
+        {ImGuiNavInput_FocusNext, 5}, {ImGuiNavInput_TweakSlow, 4}, {ImGuiNavInput_TweakFast, 5},
+    };
+    for (const auto& row : button_rows)
+    {
+        if (buttons != nullptr && row.button < button_count && buttons[row.button] == GLFW_PRESS)
+            nav_inputs[row.input] = 1.0f;
+    }
+    // From the start value (no deflection) to the end value (full deflection); -0.3 to 0.3 is
+    // a dead zone.
+    const struct
+    {
+        ImGuiNavInput input;
+        int axis;
+        float start;
+        float end;
+    } axis_rows[] = {
+        {ImGuiNavInput_LStickLeft, 0, -0.3f, -0.9f},
+        {ImGuiNavInput_LStickRight, 0, 0.3f, 0.9f},
+        {ImGuiNavInput_LStickUp, 1, 0.3f, 0.9f},
+        {ImGuiNavInput_LStickDown, 1, -0.3f, -0.9f},
+    };
+    for (const auto& row : axis_rows)
+    {
+        const float value = axes != nullptr && row.axis < axis_count ? axes[row.axis] : row.start;
+        const float t = std::min((value - row.start) / (row.end - row.start), 1.0f);
+        if (t > nav_inputs[row.input])
+            nav_inputs[row.input] = t;
+    }
 }
 
 void imgui_glue_mouse_button(int button, int action)

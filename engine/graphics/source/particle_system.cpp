@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace
@@ -23,6 +24,20 @@ constexpr GLintptr dir_offset = offsetof(EmitterParams, dir);
 constexpr GLintptr color_start_offset = offsetof(EmitterParams, color_start);
 constexpr GLintptr color_end_offset = offsetof(EmitterParams, color_end);
 constexpr GLintptr burst_offset = 16;
+
+// The particle count an emitter's buffers are made for: the data's "Max Particles", cut to
+// max_particles_per_emitter with a warning, so that a damaged or mistyped value cannot ask for
+// gigabytes of buffers (and of the free list built here).
+std::uint32_t particle_capacity_of(const ParticleEmitterData& data)
+{
+    const std::uint32_t wanted = data.m_max_particle_amount;
+    if (wanted <= max_particles_per_emitter)
+        return wanted;
+    report_warning("Max Particles " + std::to_string(wanted) + " is more than " +
+                   std::to_string(max_particles_per_emitter) + "; the emitter holds " +
+                   std::to_string(max_particles_per_emitter));
+    return max_particles_per_emitter;
+}
 
 // Gives buffer its size and content (data may be null) on target, then binds 0 to the target.
 void specify(GLenum target, GLuint buffer, GLsizeiptr size, const void* data, GLenum usage)
@@ -150,11 +165,12 @@ ParticleID ParticleSystem::create_emitter(const glm::vec3& position, const Parti
 
     EmitterBuffers& buffers = m_buffers[slot];
     glGenBuffers(owned_buffer_count, owned_buffers(buffers));
-    specify_particle_buffers(buffers, data.m_max_particle_amount);
+    const std::uint32_t capacity = particle_capacity_of(data);
+    specify_particle_buffers(buffers, capacity);
     EmitterParams params = data.m_emitter;
     params.position = position;
     specify(GL_SHADER_STORAGE_BUFFER, buffers.m_params, sizeof(params), &params, GL_STATIC_DRAW);
-    specify_counters(buffers.m_counters, data.m_max_particle_amount);
+    specify_counters(buffers.m_counters, capacity);
 
     ParticleDrawRecord& record = m_draw_records[slot];
     record.m_draw_args = buffers.m_draw_args;
@@ -197,12 +213,13 @@ void ParticleSystem::reset_emitter(ParticleID id, const ParticleEmitterData& dat
     if (!slot)
         return;
     EmitterBuffers& buffers = m_buffers[*slot];
-    specify_particle_buffers(buffers, data.m_max_particle_amount);
+    const std::uint32_t capacity = particle_capacity_of(data);
+    specify_particle_buffers(buffers, capacity);
     // Everything after the position.
     const auto* block = reinterpret_cast<const unsigned char*>(&data.m_emitter);
     write_bytes(buffers.m_params, emit_rate_offset, sizeof(EmitterParams) - emit_rate_offset,
                 block + emit_rate_offset);
-    specify_counters(buffers.m_counters, data.m_max_particle_amount);
+    specify_counters(buffers.m_counters, capacity);
     take_shape_and_texture(buffers, m_draw_records[*slot], data);
 }
 

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,14 +17,16 @@ constexpr const char* report_closing_line = "\n -- -----------------------------
 // The info log buffer of the compile and link reports, its terminating null included.
 constexpr GLsizei report_log_size = 1024;
 
-// The file's whole text; an unreadable file is reported and gives an empty source.
-std::string read_shader_source(const std::string& file_name)
+// Reads the file's whole text into source. An unreadable file is reported (its path goes to
+// the error stream, beside the report) and leaves source as it was.
+bool read_shader_source(const std::string& file_name, std::string& source)
 {
     const std::string path = shader_file_path(file_name);
-    std::string source;
-    if (!read_whole_file(path, source))
-        report_error("ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n" + path);
-    return source;
+    if (read_whole_file(path, source))
+        return true;
+    std::cerr << "shader file could not be read: " << path << std::endl;
+    report_error("ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ");
+    return false;
 }
 
 GLuint compile_shader(GLenum stage, const std::string& source)
@@ -61,9 +64,21 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
                          const std::string& geometry)
 {
     const bool has_geometry = !geometry.empty();
-    const std::string vertex_source = read_shader_source(vertex);
-    const std::string fragment_source = read_shader_source(fragment);
-    const std::string geometry_source = has_geometry ? read_shader_source(geometry) : std::string();
+    // The vertex and fragment sources are kept only as a pair: the first file that cannot be
+    // read ends the reading, and neither source is kept then. A geometry file that cannot be
+    // read leaves the other two sources in place.
+    std::string vertex_source;
+    std::string fragment_source;
+    std::string geometry_source;
+    std::string vertex_text;
+    std::string fragment_text;
+    if (read_shader_source(vertex, vertex_text) && read_shader_source(fragment, fragment_text))
+    {
+        vertex_source = std::move(vertex_text);
+        fragment_source = std::move(fragment_text);
+        if (has_geometry)
+            read_shader_source(geometry, geometry_source);
+    }
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
     check_shader_errors(vertex_shader, "VERTEX");
@@ -94,7 +109,8 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
 
 void load_compute_program(uint32_t& program, const std::string& compute)
 {
-    const std::string source = read_shader_source(compute);
+    std::string source;
+    read_shader_source(compute, source);
     const GLuint shader = compile_shader(GL_COMPUTE_SHADER, source);
     check_compute_compile(shader);
 

@@ -16,6 +16,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
+#include <string>
+
 namespace
 {
 // Tangent space, joined identical vertices, triangles, normals, meshes split by primitive type
@@ -343,6 +345,10 @@ bool Mesh::do_load()
             m_materials.emplace_back();
         m_parts.push_back(std::move(part));
     }
+
+    if (m_bone_count > skinning_palette_size)
+        report_warning("Mesh " + m_name + " has " + std::to_string(m_bone_count) + " bones; only the first " +
+                       std::to_string(skinning_palette_size) + " are posed");
 
     Bounds bounds;
     grow_bounds(*this, *scene, static_cast<int>(m_nodes.size()) - 1, glm::mat4(1.0f), bounds);

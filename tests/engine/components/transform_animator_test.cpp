@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -199,6 +201,41 @@ TEST_F(AnimatorTest, SmoothingSubdividesEachSegmentPerPass)
     EXPECT_EQ(smoothed[8], TransformAnimator::VectorKey(2.0f, glm::vec3(2.0f)));
     EXPECT_FLOAT_EQ(smoothed[6].first, 1.5f);
     EXPECT_FLOAT_EQ(smoothed[6].second.x, 1.5625f);
+}
+
+// A level far beyond any use (a damaged file, a slip) smooths until the track would pass 262144
+// keys and warns once; a track too short to change is not smoothed again and again.
+TEST_F(AnimatorTest, SmoothingStopsBeforeTheTrackOutgrowsItsLimit)
+{
+    struct Case
+    {
+        int keys;
+        unsigned level;
+        std::size_t smoothed;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {3, 7, 131073, {}}, // eight passes, the last one allowed
+        {3, 8, 131073, {"warning: m_smooth_lvl_rot 8 is too high: smoothing stops at 131073 keys"}},
+        {3,
+         std::numeric_limits<unsigned>::max(),
+         131073,
+         {"warning: m_smooth_lvl_rot 4294967295 is too high: smoothing stops at 131073 keys"}},
+        {2, std::numeric_limits<unsigned>::max(), 2, {}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.keys << " keys, level " << test.level);
+        TransformAnimator& animator = *m_animator;
+        animator.m_key_rotations.clear();
+        for (int i = 0; i < test.keys; ++i)
+            animator.m_key_rotations.emplace_back(static_cast<float>(i), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        animator.m_smooth_lvl_rot = test.level;
+        ReportCapture reports;
+        animator.smooth();
+        EXPECT_EQ(animator.m_key_rotations_smooth.size(), test.smoothed);
+        EXPECT_EQ(reports.texts(), test.reports);
+    }
 }
 
 TEST_F(AnimatorTest, FrameSliderSeeksTheKeyTimesWhilePaused)

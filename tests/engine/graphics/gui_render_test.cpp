@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -508,4 +509,93 @@ TEST_F(GuiRenderTest, AClickShorterThanAFrameIsSeenForOneFrame)
     }
     imgui_glue_mouse_button(3, GLFW_PRESS);
     EXPECT_FALSE(down_in_next_frame(3));
+}
+
+// The first frame's step is 1/60 s. Typed code points reach the GUI only from 1 to 0xFFFF.
+TEST_F(GuiRenderTest, TheFirstFrameStepsOneSixtiethAndCharactersAre16Bit)
+{
+    imgui_glue_new_frame();
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DeltaTime, 1.0f / 60.0f);
+    ImGui::EndFrame();
+
+    GLFWwindow* window = window_state().m_window;
+    const GLFWcharfun typed = glfwSetCharCallback(window, nullptr);
+    glfwSetCharCallback(window, typed);
+    ASSERT_NE(typed, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.InputQueueCharacters.resize(0);
+    for (const unsigned int code : {0u, 0x41u, 0xFFFFu, 0x10000u, 0x1F600u})
+        typed(window, code);
+    ASSERT_EQ(io.InputQueueCharacters.Size, 2);
+    EXPECT_EQ(io.InputQueueCharacters[0], 0x41);
+    EXPECT_EQ(io.InputQueueCharacters[1], 0xFFFF);
+    io.InputQueueCharacters.resize(0);
+}
+
+// A gamepad's buttons and left stick as navigation inputs: a dead zone up to 0.3, full at 0.9,
+// buttons 4 and 5 driving two inputs each, and nothing from buttons or axes the pad lacks.
+TEST(GuiGamepadNavigation, ButtonsAndStickFeedTheNavigationInputs)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> axes;
+        std::vector<unsigned char> buttons;
+        int button_count; // how many of the buttons the pad reports
+        std::vector<std::pair<ImGuiNavInput, float>> raised;
+    };
+    const unsigned char down = GLFW_PRESS;
+    const Case cases[] = {
+        {"resting in the dead zone", {0.25f, -0.25f}, {}, 0, {}},
+        {"halfway left", {-0.6f, 0.0f}, {}, 0, {{ImGuiNavInput_LStickLeft, 0.5f}}},
+        {"past full deflection",
+         {-1.0f, 1.0f},
+         {},
+         0,
+         {{ImGuiNavInput_LStickLeft, 1.0f}, {ImGuiNavInput_LStickUp, 1.0f}}},
+        {"right and down",
+         {0.9f, -0.45f},
+         {},
+         0,
+         {{ImGuiNavInput_LStickRight, 1.0f}, {ImGuiNavInput_LStickDown, 0.25f}}},
+        {"only one axis", {-0.9f}, {}, 0, {{ImGuiNavInput_LStickLeft, 1.0f}}},
+        {"face buttons",
+         {},
+         {down, down, down, down},
+         4,
+         {{ImGuiNavInput_Activate, 1.0f},
+          {ImGuiNavInput_Cancel, 1.0f},
+          {ImGuiNavInput_Menu, 1.0f},
+          {ImGuiNavInput_Input, 1.0f}}},
+        {"shoulders drive focus and tweak",
+         {},
+         {0, 0, 0, 0, down, down},
+         6,
+         {{ImGuiNavInput_FocusPrev, 1.0f},
+          {ImGuiNavInput_TweakSlow, 1.0f},
+          {ImGuiNavInput_FocusNext, 1.0f},
+          {ImGuiNavInput_TweakFast, 1.0f}}},
+        {"d-pad",
+         {},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, down, down, down, down},
+         14,
+         {{ImGuiNavInput_DpadUp, 1.0f},
+          {ImGuiNavInput_DpadRight, 1.0f},
+          {ImGuiNavInput_DpadDown, 1.0f},
+          {ImGuiNavInput_DpadLeft, 1.0f}}},
+        {"a button past the reported count", {}, {0, 0, 0, 0, down}, 4, {}},
+        {"no pad", {}, {}, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float nav[ImGuiNavInput_COUNT] = {};
+        gui_gamepad_navigation(c.axes.empty() ? nullptr : c.axes.data(), static_cast<int>(c.axes.size()),
+                               c.buttons.empty() ? nullptr : c.buttons.data(), c.button_count, nav);
+        float expected[ImGuiNavInput_COUNT] = {};
+        for (const auto& [input, value] : c.raised)
+            expected[input] = value;
+        for (int input = 0; input < ImGuiNavInput_COUNT; ++input)
+            EXPECT_NEAR(nav[input], expected[input], 1e-5f) << "navigation input " << input;
+    }
 }

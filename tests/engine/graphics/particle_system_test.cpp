@@ -232,3 +232,29 @@ TEST_F(ParticleSystemTest, ResetRebuildsAtTheNewSizeAndKeepsThePosition)
     m_system.reset_emitter(id, m_data);
     EXPECT_EQ(m_reports->texts(), std::vector<std::string>{"error: Emitter has no Texture"});
 }
+
+// A "Max Particles" beyond the limit (a damaged file, a slip of the keyboard) is cut to the limit
+// with a warning at creation and at reset; the data keeps the value as typed.
+TEST_F(ParticleSystemTest, AnOversizedCapacityIsCutToTheLimit)
+{
+    const std::string cut =
+        "warning: Max Particles 4294967295 is more than 1000000; the emitter holds 1000000";
+    m_data.m_max_particle_amount = 4294967295u;
+    const ParticleID id = m_system.create_emitter(glm::vec3(0.0f), m_data);
+    EXPECT_EQ(m_reports->texts(), std::vector<std::string>{cut});
+    EXPECT_EQ(buffer_size(buffers_of(id).m_particle_buffer), GLint64{max_particles_per_emitter} * 64);
+    EXPECT_EQ(buffer_size(buffers_of(id).m_free_list), GLint64{max_particles_per_emitter} * 4);
+    EXPECT_EQ(buffer_words(buffers_of(id).m_counters).at(0), max_particles_per_emitter);
+    EXPECT_EQ(m_data.m_max_particle_amount, 4294967295u);
+
+    m_reports->clear();
+    m_system.reset_emitter(id, m_data);
+    EXPECT_EQ(m_reports->texts(), std::vector<std::string>{cut});
+    EXPECT_EQ(buffer_size(buffers_of(id).m_alive_out), GLint64{max_particles_per_emitter} * 4);
+
+    // The limit itself is taken as it is.
+    m_reports->clear();
+    m_data.m_max_particle_amount = max_particles_per_emitter;
+    m_system.reset_emitter(id, m_data);
+    EXPECT_TRUE(m_reports->texts().empty());
+}

@@ -154,10 +154,7 @@ protected:
     {
         m_tree.write("resources/shaders/" + name, source);
     }
-    std::string file_report(const std::string& name)
-    {
-        return "error: ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n" + m_tree.path("resources/shaders/" + name);
-    }
+    static std::string file_report() { return "error: ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ"; }
     void write_program_files()
     {
         write("basic.vs", good_vs);
@@ -223,7 +220,8 @@ TEST_F(ShaderTest, GoodProgramsLinkAndValidate)
 }
 
 // Each failure gives its exact reports in order, and the program name is still stored (it then
-// fails validation). A file that cannot be read names its path and empties only its own stage; an
+// fails validation). A vertex or fragment file that cannot be read ends the reading and leaves
+// both of those stages empty; a geometry file that cannot be read empties only its own stage; an
 // empty file is read fine and fails only to compile. Logs are cut to 1023 characters.
 TEST_F(ShaderTest, FailuresGiveTheExactReportsInOrder)
 {
@@ -250,25 +248,38 @@ TEST_F(ShaderTest, FailuresGiveTheExactReportsInOrder)
          "unmatched.fs",
          "",
          {link_report(link_log({{GL_VERTEX_SHADER, good_vs}, {GL_FRAGMENT_SHADER, unmatched_fs}}))}},
+        // The vertex source is not kept either: reading stopped before the pair was complete.
         {"missing fragment",
          "basic.vs",
          "missing.fs",
          "",
-         {file_report("missing.fs"), compile_report("FRAGMENT", compile_log(GL_FRAGMENT_SHADER, "")),
-          link_report(link_log({{GL_VERTEX_SHADER, good_vs}, {GL_FRAGMENT_SHADER, ""}}))}},
+         {file_report(), compile_report("VERTEX", compile_log(GL_VERTEX_SHADER, "")),
+          compile_report("FRAGMENT", compile_log(GL_FRAGMENT_SHADER, "")),
+          link_report(link_log({{GL_VERTEX_SHADER, ""}, {GL_FRAGMENT_SHADER, ""}}))}},
+        // Reading ends at the vertex file: one file report, and the geometry file is not read.
+        {"missing vertex",
+         "missing.vs",
+         "missing.fs",
+         "points/points.gs",
+         {file_report(), compile_report("VERTEX", compile_log(GL_VERTEX_SHADER, "")),
+          compile_report("FRAGMENT", compile_log(GL_FRAGMENT_SHADER, "")),
+          compile_report("GEOMETRY", compile_log(GL_GEOMETRY_SHADER, "")),
+          link_report(
+              link_log({{GL_VERTEX_SHADER, ""}, {GL_FRAGMENT_SHADER, ""}, {GL_GEOMETRY_SHADER, ""}}))}},
         {"missing geometry",
          "basic.vs",
          "basic.fs",
          "points/missing.gs",
-         {file_report("points/missing.gs"), compile_report("GEOMETRY", compile_log(GL_GEOMETRY_SHADER, "")),
+         {file_report(), compile_report("GEOMETRY", compile_log(GL_GEOMETRY_SHADER, "")),
           link_report(link_log(
               {{GL_VERTEX_SHADER, good_vs}, {GL_FRAGMENT_SHADER, good_fs}, {GL_GEOMETRY_SHADER, ""}}))}},
         {"folder for a file",
          "points",
          "basic.fs",
          "",
-         {file_report("points"), compile_report("VERTEX", compile_log(GL_VERTEX_SHADER, "")),
-          link_report(link_log({{GL_VERTEX_SHADER, ""}, {GL_FRAGMENT_SHADER, good_fs}}))}},
+         {file_report(), compile_report("VERTEX", compile_log(GL_VERTEX_SHADER, "")),
+          compile_report("FRAGMENT", compile_log(GL_FRAGMENT_SHADER, "")),
+          link_report(link_log({{GL_VERTEX_SHADER, ""}, {GL_FRAGMENT_SHADER, ""}}))}},
         {"empty file",
          "basic.vs",
          "empty.fs",
@@ -342,7 +353,7 @@ TEST_F(ShaderTest, ComputeFailuresReportTheBareLog)
           "error: " + link_log({{GL_COMPUTE_SHADER, broken_cps}})}},
         {"sizeless.cps", {"error: " + link_log({{GL_COMPUTE_SHADER, sizeless_cps}})}},
         {"missing.cps",
-         {file_report("missing.cps"), "error: " + compile_log(GL_COMPUTE_SHADER, ""),
+         {file_report(), "error: " + compile_log(GL_COMPUTE_SHADER, ""),
           "error: " + link_log({{GL_COMPUTE_SHADER, ""}})}},
     };
     for (const Case& c : cases)

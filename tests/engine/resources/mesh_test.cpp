@@ -493,6 +493,45 @@ TEST_F(MeshTest, SkinnedPartUploadsItsBones)
     EXPECT_EQ(reinterpret_cast<intptr_t>(offset), 16);
 }
 
+// A skinned triangle whose every bone ("B0", "B1", ...) weighs one vertex a little.
+std::string many_bones_x(int bones)
+{
+    std::string text =
+        "xof 0303txt 0032\nFrame Root {\n Mesh Body {\n  3;\n  0.0;0.0;0.0;,\n  1.0;0.0;0.0;,\n"
+        "  0.0;1.0;0.0;;\n  1;\n  3;0,1,2;;\n  XSkinMeshHeader { 1; 1; " +
+        std::to_string(bones) + "; }\n";
+    for (int bone = 0; bone < bones; ++bone)
+        text += "  SkinWeights { \"B" + std::to_string(bone) + "\"; 1; " + std::to_string(bone % 3) +
+                "; 0.01; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }\n";
+    return text + " }\n}\n";
+}
+
+// A model poses at most 96 bones: a mesh with more loads all of them and says so once.
+TEST_F(MeshTest, AMeshWithMoreBonesThanTheModelPosesIsWarnedAbout)
+{
+    struct Case
+    {
+        int bones;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {96, {}},
+        {97, {"warning: Mesh bones97.x has 97 bones; only the first 96 are posed"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bones);
+        const std::string name = "bones" + std::to_string(c.bones) + ".x";
+        m_tree.write("resources/meshes/" + name, many_bones_x(c.bones));
+        m_manager.table<Mesh>().insert(name, m_tree.path("resources/meshes/"), FileType::other, false);
+        ReportCapture capture;
+        const ResourceHandler<Mesh> handle = m_manager.get<Mesh>(name);
+        ASSERT_TRUE(handle->is_loaded());
+        EXPECT_EQ(handle->m_bone_count, c.bones);
+        EXPECT_EQ(capture.texts(), c.reports);
+    }
+}
+
 // The box spans every vertex in model space, through the node transforms; unloading empties the
 // mesh and deletes its GPU data but keeps the box, and the next load rebuilds it all.
 TEST_F(MeshTest, BoundsSurviveTheUnloadAndTheLoadRebuilds)
