@@ -220,7 +220,9 @@ TEST_F(EnemyLifeTest, ASeedGrowsOnlyWhereItLandsOnSolidGround)
         const std::vector<Object*> grown = objects_named("minion");
         EXPECT_EQ(grown.size(), c.grown ? 1u : 0u) << c.what;
         if (c.grown)
+        {
             EXPECT_EQ(grown[0]->m_position, event.m_contact.m_point);
+        }
         // A disarmed seed never grows, even on a later landing.
         event.m_contact.m_point = object->m_position + glm::vec3(0.0f, -0.5f, 0.0f);
         event.m_other_group = static_cast<int>(CollisionGroup::basic);

@@ -99,7 +99,9 @@ TEST_F(MinionTest, TheMinionSensesAPlayerNearOrInFrontAndForgetsItOutOfSight)
         m_minion->sense();
         EXPECT_EQ(m_minion->m_chasing, sight.chases) << sight.player.z;
         if (sight.chases)
+        {
             EXPECT_EQ(m_minion->m_target, sight.player);
+        }
     }
     // A chased player that slips behind: a new patrol target at once.
     place_player(glm::vec3(0.0f, 0.0f, 5.0f));

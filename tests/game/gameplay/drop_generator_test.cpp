@@ -56,7 +56,9 @@ TEST(CoinColours, PayTheTotalExactlyAndNeverOverpay)
         for (const CoinColour colour : coins)
         {
             if (colour == CoinColour::red)
+            {
                 EXPECT_GE(17 - sum, 10u) << seed;
+            }
             sum += values[static_cast<int>(colour)];
         }
     }
