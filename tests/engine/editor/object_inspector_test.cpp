@@ -11,6 +11,7 @@
 #include "engine/editor/startup.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/temp_tree.h"
 #include "support/report_capture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -271,8 +272,8 @@ protected:
     void SetUp() override
     {
         ObjectInspectorTest::SetUp();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("archetype_link_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // A folder of its own: tests of this fixture run side by side in separate processes.
+        m_root = m_folder.path();
         std::filesystem::create_directories(m_root / "archetypes");
         m_resources = std::make_unique<ResourceManager>(m_root.string());
         m_previous = set_current_resource_manager(m_resources.get());
@@ -296,6 +297,7 @@ protected:
         return object;
     }
 
+    TempTree m_folder;
     std::filesystem::path m_root;
     std::unique_ptr<ResourceManager> m_resources;
     ResourceManager* m_previous = nullptr;
