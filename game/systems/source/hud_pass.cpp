@@ -99,6 +99,9 @@ void draw_render_requests(const std::vector<RenderRequest>& requests)
             glActiveTexture(GL_TEXTURE0);
             glBindVertexArray(state.m_text_vertex_array);
         }
+        // A request without a box has not enabled blending for its own sprite; its glyphs blend
+        // all the same, or each glyph's whole quad would cover what lies under it.
+        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (!request.m_text.empty() && request.m_font)
         {

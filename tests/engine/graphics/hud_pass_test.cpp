@@ -9,6 +9,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class HudPassTest : public RendererTest
@@ -105,6 +108,34 @@ TEST_F(HudPassTest, EmptyAndInvisibleRequestsDrawNothing)
     draw();
     EXPECT_EQ(pixel(8, 8), black);
     EXPECT_TRUE(reports_besides_missing().empty());
+}
+
+// A line of text without a box of its own, drawn after a boxed request, blends its glyphs just as
+// the same line with a box does: the glyph quads do not cover the sprite under them.
+TEST_F(HudPassTest, TextWithoutABoxBlendsLikeBoxedText)
+{
+    const auto frame = [&](bool boxed)
+    {
+        RenderRequest text = sprite({0.0f, 0.0f}, {0.0f, 0.0f}, red);
+        text.m_text = "A";
+        text.m_font = m_manager.get<Font>("Curse Casual.ttf");
+        text.m_font_c = green;
+        text.m_font_size = glm::vec2(12.0f, 12.0f);
+        if (!boxed)
+            text.m_texture.clear();
+        render_queue = {sprite({0.0f, 0.0f}, {1.0f, 1.0f}, blue), text};
+        draw();
+        std::vector<std::array<int, 3>> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    const std::vector<std::array<int, 3>> boxed = frame(true);
+    // The glyph shows over part of the blue, not all of it.
+    EXPECT_NE(std::count(boxed.begin(), boxed.end(), std::array<int, 3>{0, 0, 255}), 0);
+    EXPECT_NE(std::count(boxed.begin(), boxed.end(), std::array<int, 3>{0, 0, 255}), 256);
+    EXPECT_EQ(frame(false), boxed);
 }
 
 TEST_F(HudPassTest, OnlyTheFirstDialogueBoxOfAListIsDrawn)

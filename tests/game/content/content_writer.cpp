@@ -35,6 +35,7 @@
 #include "game/components/minion_behavior.h"
 #include "game/components/open_pause.h"
 #include "game/components/player.h"
+#include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
 #include "game/components/timed_objects.h"
 #include "game/components/token.h"
@@ -49,6 +50,7 @@
 #include <glm/trigonometric.hpp>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -366,6 +368,27 @@ MenuObject add_menu(ResourceManager& resources, ObjectManager& manager, const ch
     return {object, menu};
 }
 
+// Fits the panel to the buttons it shows: the column is moved to the panel's centre (every
+// button with it, the hidden ones included, since their places are relative to the menu) and the
+// panel reaches a margin above and below it.
+void fit_panel(Menu& menu)
+{
+    float top = -1.0f;
+    float bottom = 1.0f;
+    for (const Button* button : menu.m_buttons)
+        if (button->m_draw)
+        {
+            top = std::max(top, button->m_position.y + button->m_scale.y);
+            bottom = std::min(bottom, button->m_position.y - button->m_scale.y);
+        }
+    if (top < bottom)
+        return;
+    const float shift = -(top + bottom) * 0.5f;
+    for (Button* button : menu.m_buttons)
+        button->m_position.y += shift;
+    menu.m_scale.y = (top - bottom) * 0.5f + 0.1f;
+}
+
 // The options menu that returns to back: the window mode, the volume menu and the way back.
 Object* add_options_menu(ResourceManager& resources, ObjectManager& manager, const char* back, bool pauses)
 {
@@ -373,6 +396,7 @@ Object* add_options_menu(ResourceManager& resources, ObjectManager& manager, con
     add_button<ButtonLogic::Fullscreen>(resources, options.menu, "Set fullscreen", 0);
     add_button<ButtonLogic::Volume>(resources, options.menu, "Volume", 1);
     add_button<ButtonLogic::Return>(resources, options.menu, "Back", 2)->m_menu_to_return = back;
+    fit_panel(options.menu);
     return options.object;
 }
 
@@ -386,6 +410,7 @@ Object* add_volume_menu(ResourceManager& resources, ObjectManager& manager, bool
                                               static_cast<std::size_t>(channel))
             ->m_volume_channel = channel;
     add_button<ButtonLogic::Return>(resources, volume.menu, "Back", 3)->m_menu_to_return = "optionsmenu";
+    fit_panel(volume.menu);
     return volume.object;
 }
 
@@ -457,6 +482,7 @@ Object* add_upgrade_menu(ResourceManager& resources, ObjectManager& manager)
         upgrade->m_yes = yes;
         upgrade->m_no = no;
     }
+    fit_panel(menu);
     return shop.object;
 }
 
@@ -470,6 +496,7 @@ Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
     add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 2", 1)->m_level_name =
         second_level_name;
     add_button<ButtonLogic::Return>(resources, levels.menu, "Back", 2)->m_menu_to_return = "pausemenu";
+    fit_panel(levels.menu);
     return levels.object;
 }
 
@@ -481,6 +508,7 @@ void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
     add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
     add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 1);
     add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 2);
+    fit_panel(pause.menu);
     pause.object->add_component<OpenPause>();
     save_archetype(resources, "pausemenu.arch", pause.object);
     save_archetype(resources, "optionsmenufrompause.arch",
@@ -548,14 +576,42 @@ Object* add_solid_box(ResourceManager& resources, ObjectManager& manager, const 
     return object;
 }
 
-// The walled field every level stands on.
-void add_field(ResourceManager& resources, ObjectManager& manager)
+// A piece of the field's ground between the corners (x, z) low and high.
+void add_ground_piece(ResourceManager& resources, ObjectManager& manager, glm::vec2 low, glm::vec2 high)
 {
+    const glm::vec2 centre = (low + high) * 0.5f;
+    const glm::vec2 size = high - low;
     Object* ground =
-        add_object(manager, "ground", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(30.0f, 1.0f, 30.0f));
+        add_object(manager, "ground", glm::vec3(centre.x, -0.5f, centre.y), glm::vec3(size.x, 1.0f, size.y));
     add_model(resources, ground, "cube.obj", glm::vec4(0.35f, 0.6f, 0.3f, 1.0f));
     add_body(ground, false, false);
     add_shape(ground, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic);
+}
+
+// A square pit of pit_size around (x, z) centre: the ground is left open there.
+struct Pit
+{
+    glm::vec2 centre;
+    float size;
+};
+
+// The walled field every level stands on, with the pit open in its ground when it has one.
+void add_field(ResourceManager& resources, ObjectManager& manager, std::optional<Pit> pit = std::nullopt)
+{
+    const float half = 15.0f;
+    if (!pit)
+        add_ground_piece(resources, manager, glm::vec2(-half), glm::vec2(half));
+    else
+    {
+        // Four pieces around the opening: the full-length strips west and east of it, the short
+        // ones north and south.
+        const glm::vec2 low = pit->centre - glm::vec2(pit->size * 0.5f);
+        const glm::vec2 high = pit->centre + glm::vec2(pit->size * 0.5f);
+        add_ground_piece(resources, manager, glm::vec2(-half), glm::vec2(low.x, half));
+        add_ground_piece(resources, manager, glm::vec2(high.x, -half), glm::vec2(half));
+        add_ground_piece(resources, manager, glm::vec2(low.x, -half), glm::vec2(high.x, low.y));
+        add_ground_piece(resources, manager, glm::vec2(low.x, high.y), glm::vec2(high.x, half));
+    }
     // Four walls keep everything on the ground.
     struct Wall
     {
@@ -571,9 +627,9 @@ void add_field(ResourceManager& resources, ObjectManager& manager)
 }
 
 // The field with a few blocks to walk around.
-void add_ground(ResourceManager& resources, ObjectManager& manager)
+void add_ground(ResourceManager& resources, ObjectManager& manager, std::optional<Pit> pit = std::nullopt)
 {
-    add_field(resources, manager);
+    add_field(resources, manager, pit);
     for (const glm::vec3 position :
          {glm::vec3(-5.0f, 0.75f, -4.0f), glm::vec3(6.0f, 0.75f, 3.0f), glm::vec3(-3.0f, 0.75f, 7.0f)})
         add_solid_box(resources, manager, "block", position, glm::vec3(2.0f, 1.5f, 2.0f),
@@ -650,8 +706,22 @@ void add_hub_exit(ResourceManager& resources, ObjectManager& manager, glm::vec3 
     hub->m_where_should_it_come_from = resources.get<Level>(hub_level_name);
 }
 
+// The pit's inside: dark water under the opening, a floor under the water that the player lands
+// on, and the catcher that notices the fallen player (below the ground), splashes and, after a
+// moment, puts the player back at the level's start with one point of damage.
+void add_pit(ResourceManager& resources, ObjectManager& manager, const Pit& pit)
+{
+    const glm::vec3 centre(pit.centre.x, 0.0f, pit.centre.y);
+    Object* water = add_object(manager, "pit water", centre + glm::vec3(0.0f, -2.3f, 0.0f),
+                               glm::vec3(pit.size, 0.05f, pit.size));
+    add_model(resources, water, "cube.obj", glm::vec4(0.1f, 0.25f, 0.55f, 1.0f));
+    add_solid_box(resources, manager, "pit floor", centre + glm::vec3(0.0f, -4.0f, 0.0f),
+                  glm::vec3(pit.size, 1.0f, pit.size), glm::vec4(0.2f, 0.18f, 0.15f, 1.0f));
+    add_object(manager, "fall catcher", glm::vec3(0.0f))->add_component<RespawnOnFall>();
+}
+
 // What a play level holds besides its field: where its minions and coins are, its door and,
-// when it has one, its exit to the hub.
+// when it has them, its exit to the hub and its pit.
 struct PlayLevelLayout
 {
     std::vector<glm::vec3> minions;
@@ -659,16 +729,19 @@ struct PlayLevelLayout
     const char* door_to;
     glm::vec3 door_position;
     std::optional<glm::vec3> hub_exit_position;
+    std::optional<Pit> pit;
 };
 
 // A play level: the player in a walled field with blocks, minions and coins, a door (and the hub
-// exit), the HUD and the pause menus.
+// exit and the pit), the HUD and the pause menus.
 void build_play_level(ResourceManager& resources, Scene& scene, const PlayLevelLayout& layout)
 {
     ObjectManager& manager = *scene.m_object_manager;
     add_settings_and_light(manager);
     add_cameras(manager);
-    add_ground(resources, manager);
+    add_ground(resources, manager, layout.pit);
+    if (layout.pit)
+        add_pit(resources, manager, *layout.pit);
     Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
                           resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
                           resources.get<Archetype>("token.arch")};
@@ -711,16 +784,22 @@ void build_start_screen(ResourceManager& resources, Scene& scene)
     add_button<ButtonLogic::Start>(resources, start.menu, "Start", 0);
     add_button<ButtonLogic::Options>(resources, start.menu, "Options", 1);
     add_button<ButtonLogic::Exit>(resources, start.menu, "Exit", 2);
+    fit_panel(start.menu);
     add_options_menu(resources, manager, "startmenu", false);
     add_volume_menu(resources, manager, false);
 }
 
 // ---- The hub --------------------------------------------------------------------------------
 
-// Where the player arrives from the tutorial, and the hub's three places: the bridge over the
-// river, the vendor and the upgrade shop's stall.
+// Where the player arrives from the tutorial's second level and from its first one, and the hub's
+// places: the bridge over the river, the bridge over the stream that cuts off the second arrival's
+// corner, the passage that the second arrival comes out of (its rock closes it behind the player),
+// the vendor and the upgrade shop's stall.
 const glm::vec3 hub_arrival(0.0f, 0.5f, 10.0f);
+const glm::vec3 hub_second_arrival(12.5f, 0.5f, 8.0f);
 const glm::vec3 hub_bridge(0.0f, 0.03f, 0.0f);
+const glm::vec3 hub_second_bridge(9.0f, 0.03f, 8.0f);
+const glm::vec3 hub_passage(15.0f, 1.0f, 8.0f);
 const glm::vec3 hub_vendor(-6.0f, 0.6f, -7.0f);
 const glm::vec3 hub_shop(6.0f, 0.75f, -7.0f);
 
@@ -751,7 +830,7 @@ void add_animated_camera(ObjectManager& manager, const char* name, float length,
     }
 }
 
-// A box drawn over the game: the dialogue box with one line of text, or the text alone.
+// A box drawn over the game: the dialogue box with one line of text (or none), or the text alone.
 RenderRequest hub_text(ResourceManager& resources, const char* text, glm::vec2 position, bool boxed)
 {
     RenderRequest request;
@@ -768,11 +847,26 @@ RenderRequest hub_text(ResourceManager& resources, const char* text, glm::vec2 p
     return request;
 }
 
-// The river across the middle of the field: two solid stretches of water with the crossing
-// between them, where the bridge rises once the player has come back from the tutorial (until
-// then it is neither seen nor felt). The bridge's body lies just under its planks, level with the
-// ground.
-Object* add_river(ResourceManager& resources, ObjectManager& manager)
+// A bridge over a crossing of size (x, z) at position: hidden and felt by nothing until the hub
+// manager raises it. Its body lies just under its planks, level with the ground.
+Object* add_bridge(ResourceManager& resources, ObjectManager& manager, const char* name, glm::vec3 position,
+                   glm::vec2 size)
+{
+    Object* bridge = add_object(manager, name, position, glm::vec3(size.x, 0.06f, size.y));
+    add_model(resources, bridge, "cube.obj", glm::vec4(0.55f, 0.35f, 0.2f, 1.0f))->m_visible = false;
+    add_body(bridge, false, false);
+    add_shape(bridge, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, true)
+        ->m_colliders.front()
+        .m_offset = glm::vec3(0.0f, -1.0f, 0.0f);
+    return bridge;
+}
+
+// The hub's water: the river across the middle of the field, two solid stretches with the crossing
+// between them where the first bridge rises once the player has come back from the tutorial's
+// second level, and the stream from the river to the south wall that cuts off the south-east
+// corner, with the crossing where the second bridge rises once the player has come back from the
+// first level. Returns the two bridges.
+std::pair<Object*, Object*> add_river(ResourceManager& resources, ObjectManager& manager)
 {
     const glm::vec4 water(0.2f, 0.45f, 0.85f, 1.0f);
     for (const float x : {-8.25f, 8.25f})
@@ -781,13 +875,33 @@ Object* add_river(ResourceManager& resources, ObjectManager& manager)
     Object* ford =
         add_object(manager, "river crossing", glm::vec3(0.0f, 0.01f, 0.0f), glm::vec3(3.0f, 0.02f, 2.4f));
     add_model(resources, ford, "cube.obj", water);
-    Object* bridge = add_object(manager, "bridge", hub_bridge, glm::vec3(3.0f, 0.06f, 2.8f));
-    add_model(resources, bridge, "cube.obj", glm::vec4(0.55f, 0.35f, 0.2f, 1.0f))->m_visible = false;
-    add_body(bridge, false, false);
-    add_shape(bridge, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, true)
-        ->m_colliders.front()
-        .m_offset = glm::vec3(0.0f, -1.0f, 0.0f);
-    return bridge;
+    // The stream runs from the river's south bank (z 1.2) to the wall (z 15), open between z 6.5
+    // and 9.5.
+    const float x = hub_second_bridge.x;
+    add_solid_box(resources, manager, "stream", glm::vec3(x, 0.25f, 3.85f), glm::vec3(2.4f, 0.5f, 5.3f),
+                  water);
+    add_solid_box(resources, manager, "stream", glm::vec3(x, 0.25f, 12.25f), glm::vec3(2.4f, 0.5f, 5.5f),
+                  water);
+    Object* stream_ford = add_object(manager, "stream crossing", glm::vec3(x, 0.01f, hub_second_bridge.z),
+                                     glm::vec3(2.4f, 0.02f, 3.0f));
+    add_model(resources, stream_ford, "cube.obj", water);
+    return {add_bridge(resources, manager, "bridge", hub_bridge, glm::vec2(3.0f, 2.8f)),
+            add_bridge(resources, manager, "second bridge", hub_second_bridge, glm::vec2(2.8f, 3.0f))};
+}
+
+// The passage in the east wall that the second arrival comes out of, and the rock that closes it
+// while the second arrival's sequence runs: until then the rock is neither seen nor felt.
+Object* add_passage_and_rock(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* passage = add_object(manager, "passage", hub_passage + glm::vec3(0.3f, 0.0f, 0.0f),
+                                 glm::vec3(0.5f, 2.0f, 2.4f));
+    add_model(resources, passage, "cube.obj", glm::vec4(0.08f, 0.06f, 0.06f, 1.0f));
+    Object* rock = add_object(manager, "blocking rock", hub_passage + glm::vec3(-0.8f, 0.0f, 0.0f),
+                              glm::vec3(1.6f, 2.0f, 2.8f));
+    add_model(resources, rock, "sphere.obj", glm::vec4(0.45f, 0.42f, 0.4f, 1.0f))->m_visible = false;
+    add_body(rock, false, false);
+    add_shape(rock, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, true);
+    return rock;
 }
 
 // The hub's pause menu: the play levels' pause menu with the level select between Resume and the
@@ -799,6 +913,7 @@ void add_hub_pause_menu(ResourceManager& resources, ObjectManager& manager)
     add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", 1);
     add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 2);
     add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 3);
+    fit_panel(pause.menu);
     pause.object->add_component<OpenPause>();
 }
 
@@ -838,8 +953,10 @@ void add_shop(ResourceManager& resources, ObjectManager& manager)
     object->add_component_by_name(shop_tree_name);
 }
 
-// The hub: the player arrives from the tutorial at the south end; the hub manager shows the
-// bridge rising and welcomes the player; across the river the vendor and the upgrade shop wait,
+// The hub: the player arrives from the tutorial's second level at the south end, or from its first
+// level in the cut-off south-east corner; the hub manager shows the bridge of that arrival rising
+// (and, for the corner, the rock closing the passage) and, on the first arrival from the second
+// level, welcomes the player; across the river the vendor and the upgrade shop wait,
 // and the pause menu leads to the level select. Red coins on the way pay for a first purchase.
 void build_hub(ResourceManager& resources, Scene& scene)
 {
@@ -854,16 +971,20 @@ void build_hub(ResourceManager& resources, Scene& scene)
                         {{{0.0f, 14.0f, 19.0f}, bridge_view},
                          {{7.0f, 6.0f, 6.0f}, bridge_view},
                          {{0.0f, 13.5f, 16.5f}, bridge_view}});
+    // The second arrival looks at the stream's bridge and the rock, then comes down behind the
+    // player.
+    const glm::vec3 stream_view(hub_second_bridge.x + 2.0f, 0.0f, hub_second_bridge.z);
     add_animated_camera(manager, "camera animated 2", 3.0f, true,
-                        {{{0.0f, 14.0f, 19.0f}, bridge_view},
-                         {{-7.0f, 6.0f, 6.0f}, bridge_view},
-                         {{0.0f, 13.5f, 16.5f}, bridge_view}});
+                        {{{9.0f, 14.0f, 20.0f}, stream_view},
+                         {{3.0f, 6.0f, 13.0f}, stream_view},
+                         {{12.5f, 13.5f, 14.5f}, hub_second_arrival - glm::vec3(0.0f, 0.5f, 0.0f)}});
     add_animated_camera(manager, "camera animated 3", 4.0f, false,
                         {{{-5.0f, 7.0f, 1.0f}, hub_vendor},
                          {{0.0f, 9.0f, 3.0f}, glm::vec3(0.0f, 0.0f, -7.0f)},
                          {{5.0f, 7.0f, 1.0f}, hub_shop}});
     add_field(resources, manager);
-    Object* bridge = add_river(resources, manager);
+    const auto [bridge, second_bridge] = add_river(resources, manager);
+    Object* rock = add_passage_and_rock(resources, manager);
     Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
                           resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
                           resources.get<Archetype>("token.arch")};
@@ -874,13 +995,21 @@ void build_hub(ResourceManager& resources, Scene& scene)
     Object* arrival = add_object(manager, "return from the tutorial", hub_arrival);
     arrival->add_component<SendToHUB>()->m_where_should_it_come_from =
         resources.get<Level>(second_level_name);
+    Object* second_arrival = add_object(manager, "return from the first level", hub_second_arrival);
+    second_arrival->add_component<SendToHUB>()->m_where_should_it_come_from =
+        resources.get<Level>(play_level_name);
     Object* host = add_object(manager, "hub manager", glm::vec3(0.0f));
     HUBManager* hub = host->add_component<HUBManager>();
     hub->m_bridge_1 = bridge;
     hub->m_return_point_1 = arrival;
+    hub->m_bridge_2 = second_bridge;
+    hub->m_return_point_2 = second_arrival;
+    hub->m_blocking_rock_1 = rock;
+    // The welcome: the box, then its two lines, one above and one below the box's middle.
     host->add_component<GenerateDialogue>()->m_render_requests = {
-        hub_text(resources, "Welcome to the hub!", glm::vec2(0.0f, -0.66f), true),
-        hub_text(resources, "The vendor sells potions, the stall upgrades.", glm::vec2(0.0f, -0.8f), false)};
+        hub_text(resources, "", glm::vec2(0.0f, -0.7f), true),
+        hub_text(resources, "Welcome to the hub!", glm::vec2(0.0f, -0.63f), false),
+        hub_text(resources, "The vendor sells potions, the stall upgrades.", glm::vec2(0.0f, -0.77f), false)};
 
     for (int i = 0; i < 8; ++i)
         if (Object* coin = instantiate_at(manager, archetypes.token,
@@ -1064,7 +1193,8 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                                  {3.0f, 0.6f, -3.0f}},
                                 second_level_name,
                                 {0.0f, 1.25f, -13.5f},
-                                std::nullopt});
+                                glm::vec3(0.0f, 1.25f, 13.5f),
+                                Pit{{-10.0f, -10.0f}, 3.0f}});
           }},
          {second_level_name, [](ResourceManager& resources, Scene& scene)
           {
@@ -1074,7 +1204,8 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                    {{-6.0f, 0.6f, 6.0f}, {-6.0f, 0.6f, 8.0f}, {6.0f, 0.6f, 6.0f}, {6.0f, 0.6f, 8.0f}},
                    play_level_name,
                    {0.0f, 1.25f, 13.5f},
-                   glm::vec3(0.0f, 1.25f, -13.5f)});
+                   glm::vec3(0.0f, 1.25f, -13.5f),
+                   std::nullopt});
           }}});
     write_session(
         resources_folder, hub_session_name,

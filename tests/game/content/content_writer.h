@@ -11,8 +11,11 @@
 inline constexpr const char* start_session_name = "Start.session_data";
 inline constexpr const char* start_level_name = "level_start.level";
 inline constexpr const char* play_session_name = "Level_T.session_data";
+// The first level also has an exit to the hub, where it earns the second bridge, and a pit that
+// the player who falls in is brought back from.
 inline constexpr const char* play_level_name = "Tutorial_01.level";
-// The level behind the first level's door; its exit leads to the hub.
+// The level behind the first level's door; its exit leads to the hub, where it earns the first
+// bridge.
 inline constexpr const char* second_level_name = "Tutorial_02.level";
 // The hub's session, loaded by the second level's exit, and its one level: the vendor, the
 // upgrade shop and the pause menu with the level select.

@@ -32,6 +32,7 @@
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
+#include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
 #include "game/components/vendor.h"
 #include "game/gameplay/render_request.h"
@@ -45,6 +46,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -192,6 +194,39 @@ protected:
         ASSERT_TRUE(m_engine.m_pending_session);
         load_session(m_engine);
         ASSERT_NE(m_engine.m_current_scene, nullptr);
+    }
+    // Makes the engine's current scene the program's and starts it, as entering a level does.
+    void enter_current_scene()
+    {
+        engine_state().m_current_scene = m_engine.m_current_scene;
+        engine_state().m_current_level = m_engine.m_current_level;
+        m_engine.m_current_scene->start();
+    }
+    // The walking player goes into the current scene's "hub exit", which fades out and asks for
+    // the hub's session; then the session load that the frame loop runs next, and the hub's scene
+    // is entered.
+    void go_through_the_hub_exit()
+    {
+        Scene* scene = m_engine.m_current_scene;
+        Object* exit = scene->m_object_manager->find_by_name("hub exit");
+        ASSERT_NE(exit, nullptr);
+        ASSERT_NE(scene->m_player, nullptr);
+        place(*scene->m_player->m_owner, exit->get_world_position() + glm::vec3(0.0f, -0.75f, 0.3f));
+        for (int i = 0; i < 150 && engine_state().m_run_state != run_state_load_session; ++i)
+            play_frame(m_engine, *scene);
+        ASSERT_EQ(engine_state().m_run_state, run_state_load_session);
+        ASSERT_TRUE(engine_state().m_pending_session);
+        EXPECT_EQ(engine_state().m_pending_session->m_name, hub_session_name);
+
+        scene->end();
+        m_engine.m_pending_session = engine_state().m_pending_session;
+        engine_state().m_pending_session.clear();
+        engine_state().m_run_state = run_state_running;
+        load_session(m_engine);
+        ASSERT_EQ(m_engine.get_current_level_name(), hub_level_name);
+        m_engine.m_physics.m_collision_table.init();
+        enter_current_scene();
+        ASSERT_NE(m_engine.m_current_scene->m_player, nullptr);
     }
     // The menu of the current scene's object of that name, null when there is none.
     Menu* menu_named(const std::string& name)
@@ -546,45 +581,18 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     m_engine.m_current_level = second;
     m_engine.m_current_scene = scene;
     PlayGlobals globals;
-    const auto enter = [&]
-    {
-        engine_state().m_current_scene = m_engine.m_current_scene;
-        engine_state().m_current_level = m_engine.m_current_level;
-        m_engine.m_current_scene->start();
-    };
     delta_time = 1.0f / 60.0f;
     game_record().start();
     m_engine.m_physics.m_collision_table.init();
     ReportCapture capture;
-    enter();
+    enter_current_scene();
+    ASSERT_NO_FATAL_FAILURE(go_through_the_hub_exit());
+    scene = m_engine.m_current_scene;
     const auto frames = [&](int count)
     {
         for (int i = 0; i < count; ++i)
             play_frame(m_engine, *scene);
     };
-
-    // The walking player goes into the exit, which fades out and asks for the hub's session.
-    Object* exit = scene->m_object_manager->find_by_name("hub exit");
-    ASSERT_NE(exit, nullptr);
-    ASSERT_NE(scene->m_player, nullptr);
-    place(*scene->m_player->m_owner, exit->get_world_position() + glm::vec3(0.0f, -0.75f, 0.3f));
-    for (int i = 0; i < 150 && engine_state().m_run_state != run_state_load_session; ++i)
-        frames(1);
-    ASSERT_EQ(engine_state().m_run_state, run_state_load_session);
-    ASSERT_TRUE(engine_state().m_pending_session);
-    EXPECT_EQ(engine_state().m_pending_session->m_name, hub_session_name);
-
-    // The session load the frame loop runs next.
-    scene->end();
-    m_engine.m_pending_session = engine_state().m_pending_session;
-    engine_state().m_pending_session.clear();
-    engine_state().m_run_state = run_state_running;
-    load_session(m_engine);
-    ASSERT_EQ(m_engine.get_current_level_name(), hub_level_name);
-    m_engine.m_physics.m_collision_table.init();
-    scene = m_engine.m_current_scene;
-    enter();
-    ASSERT_NE(scene->m_player, nullptr);
     Object& hero = *scene->m_player->m_owner;
     Object* hub_object = scene->m_object_manager->find_by_name("hub manager");
     ASSERT_NE(hub_object, nullptr);
@@ -693,4 +701,171 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     EXPECT_EQ(engine_state().m_next_level->m_name, play_level_name);
     EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
     scene->end();
+}
+
+// From the tutorial's first level through its own exit into the hub: the arrival in the cut-off
+// corner raises the stream's bridge and closes the passage behind the player with the rock, with
+// no welcome; the player then crosses the new bridge but not the rock.
+TEST_F(ShippedContentTest, TheFirstLevelsExitEarnsTheSecondBridgeAndClosesThePassage)
+{
+    open_play_session();
+    PlayGlobals globals;
+    delta_time = 1.0f / 60.0f;
+    game_record().start();
+    m_engine.m_physics.m_collision_table.init();
+    ReportCapture capture;
+    enter_current_scene();
+    ASSERT_NO_FATAL_FAILURE(go_through_the_hub_exit());
+    Scene* scene = m_engine.m_current_scene;
+    Object& hero = *scene->m_player->m_owner;
+    const HUBManager* hub = nullptr;
+    if (Object* host = scene->m_object_manager->find_by_name("hub manager"))
+        hub = host->get_component<HUBManager>();
+    ASSERT_NE(hub, nullptr);
+    for (const Object* part :
+         {hub->m_bridge_1, hub->m_bridge_2, hub->m_blocking_rock_1, hub->m_return_point_2})
+        ASSERT_NE(part, nullptr);
+    const auto solid_and_seen = [](const Object* object)
+    {
+        return object->get_component<Model>()->m_visible &&
+               !object->get_component<Collider>()->m_colliders.front().m_ghost;
+    };
+    EXPECT_FALSE(solid_and_seen(hub->m_bridge_2));
+    EXPECT_FALSE(solid_and_seen(hub->m_blocking_rock_1));
+
+    bool welcomed = false;
+    bool second_camera = false;
+    for (int i = 0; i < 2400 && !hub->m_finished; ++i)
+    {
+        play_frame(m_engine, *scene);
+        welcomed = welcomed || queued("Welcome to the hub!");
+        second_camera =
+            second_camera || scene->m_object_manager->m_camera_play->m_owner->m_name == "camera animated 2";
+    }
+    ASSERT_TRUE(hub->m_finished);
+    EXPECT_EQ(hub->m_second_returns, 1);
+    EXPECT_FALSE(welcomed);
+    EXPECT_TRUE(second_camera);
+    EXPECT_LT(glm::length(hero.get_world_position() - hub->m_return_point_2->get_world_position()), 0.5f);
+    EXPECT_TRUE(solid_and_seen(hub->m_bridge_2));
+    EXPECT_TRUE(solid_and_seen(hub->m_blocking_rock_1));
+    EXPECT_FALSE(solid_and_seen(hub->m_bridge_1));
+    EXPECT_EQ(scene->m_object_manager->m_camera_play->m_owner->m_name, "camera play");
+    EXPECT_EQ(scene->m_player->m_state, scene->m_player->m_default_state);
+
+    // West over the stream's bridge, level with the ground; east, the rock stops the player short
+    // of the passage.
+    const glm::vec3 corner = hub->m_return_point_2->get_world_position();
+    const auto walk = [&](glm::vec2 stick)
+    {
+        place(hero, corner);
+        Pad::stick = stick;
+        for (int i = 0; i < 120; ++i)
+            play_frame(m_engine, *scene);
+        Pad::stick = {0.0f, 0.0f};
+        return hero.get_world_position();
+    };
+    const glm::vec3 west = walk({-1.0f, 0.0f});
+    EXPECT_LT(west.x, hub->m_bridge_2->get_world_position().x - 2.0f);
+    EXPECT_NEAR(west.y, corner.y, 0.25f);
+    const glm::vec3 east = walk({1.0f, 0.0f});
+    Object& rock = *hub->m_blocking_rock_1;
+    EXPECT_LT(east.x, rock.get_world_position().x - rock.m_scale.x * 0.5f);
+    EXPECT_GT(east.x, corner.x);
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    scene->end();
+}
+
+// The first level's pit: the player who falls into it splashes, is held, and after a moment is
+// back at the level's start with one hit point less.
+TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
+{
+    open_play_session();
+    PlayGlobals globals;
+    delta_time = 1.0f / 60.0f;
+    game_record().start();
+    m_engine.m_physics.m_collision_table.init();
+    ReportCapture capture;
+    enter_current_scene();
+    Scene* scene = m_engine.m_current_scene;
+    ObjectManager& objects = *scene->m_object_manager;
+    ASSERT_NE(scene->m_player, nullptr);
+    Player& player = *scene->m_player;
+    Object& hero = *player.m_owner;
+    const glm::vec3 start = hero.get_world_position();
+    Object* catcher = objects.find_by_name("fall catcher");
+    ASSERT_NE(catcher, nullptr);
+    const RespawnOnFall* respawn = catcher->get_component<RespawnOnFall>();
+    ASSERT_NE(respawn, nullptr);
+    Object* water = objects.find_by_name("pit water");
+    ASSERT_NE(water, nullptr);
+    const glm::vec3 pit = water->get_world_position();
+    const int life = player.m_life.m_hp;
+
+    place(hero, glm::vec3(pit.x, start.y, pit.z));
+    for (int i = 0; i < 120 && objects.find_by_name("splash particles") == nullptr; ++i)
+        play_frame(m_engine, *scene);
+    Object* splash = objects.find_by_name("splash particles");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_LT(glm::length(
+                  glm::vec2(splash->get_world_position().x - pit.x, splash->get_world_position().z - pit.z)),
+              0.5f);
+    EXPECT_TRUE(respawn->m_falling);
+    EXPECT_EQ(player.m_state, &Player::state_frozen);
+
+    for (int i = 0; i < 120 && respawn->m_falling; ++i)
+        play_frame(m_engine, *scene);
+    ASSERT_FALSE(respawn->m_falling);
+    EXPECT_EQ(player.m_life.m_hp, life - 1);
+    EXPECT_EQ(player.m_state, player.m_default_state);
+    for (int i = 0; i < 30; ++i)
+        play_frame(m_engine, *scene);
+    EXPECT_LT(glm::length(hero.get_world_position() - start), 0.3f);
+    // Without a window the splash's particle effect is never made, so its burst finds no effect:
+    // that follows from the missing context, like the other reports left out.
+    std::vector<std::string> reports = other_reports(capture);
+    std::erase(reports, "error: Particle ID was not valid");
+    EXPECT_EQ(reports, std::vector<std::string>{});
+    scene->end();
+}
+
+// Every shipped menu on screen: the buttons it shows lie inside its panel, and every button, the
+// hidden ones included (the upgrade shop's confirmation beside the panel, its descriptions under
+// it), lies inside the window.
+TEST_F(ShippedContentTest, TheMenusButtonsLieInsideTheirPanelsAndOnScreen)
+{
+    Scene* scene = make_scene_ready();
+    m_engine.m_current_scene = scene;
+    for (const char* name : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch",
+                             "optionsmenu.arch", "levelmenu.arch", "upgrademenu.arch"})
+    {
+        SCOPED_TRACE(name);
+        ResourceHandler<Archetype> archetype = m_engine.m_resources.get<Archetype>(name);
+        ASSERT_TRUE(archetype);
+        Object* object = instantiate(*scene->m_object_manager, archetype);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->get_component<MenuEditor>(), nullptr);
+        const Menu& menu = object->get_component<MenuEditor>()->m_menu;
+        ASSERT_FALSE(menu.m_buttons.empty());
+        for (const Button* button : menu.m_buttons)
+        {
+            SCOPED_TRACE(button->m_text);
+            const glm::vec2 low = button->m_position - button->m_scale;
+            const glm::vec2 high = button->m_position + button->m_scale;
+            if (button->m_draw)
+            {
+                EXPECT_GE(low.x, -menu.m_scale.x);
+                EXPECT_GE(low.y, -menu.m_scale.y);
+                EXPECT_LE(high.x, menu.m_scale.x);
+                EXPECT_LE(high.y, menu.m_scale.y);
+            }
+            for (const glm::vec2 corner : {menu.m_position + low, menu.m_position + high})
+            {
+                EXPECT_LE(std::abs(corner.x), 1.0f);
+                EXPECT_LE(std::abs(corner.y), 1.0f);
+            }
+        }
+    }
+    release_scene(scene);
+    m_engine.m_current_scene = nullptr;
 }
