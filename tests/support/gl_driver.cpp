@@ -1,10 +1,20 @@
 #include "support/gl_driver.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <string>
 #include <vector>
+
+namespace
+{
+// Mesa's software renderer draws on worker threads of its own. The leak checker stops every
+// thread at exit to scan it, and now and then crashes on those ("Tracer caught signal 11"),
+// failing a test that passed. The tests render on the calling thread instead; set before main,
+// so before any context is made.
+[[maybe_unused]] const bool render_on_calling_thread = setenv("LP_NUM_THREADS", "0", 0) == 0;
+} // namespace
 
 void keep_gl_driver_loaded()
 {
