@@ -28,6 +28,11 @@ public:
     static constexpr int aabb = 2;
     static constexpr int rotated_box = 4;
     static constexpr int plane = 8;
+    // Whether type is one of the four shape types (a damaged file can hold any number).
+    static constexpr bool is_shape_type(int type)
+    {
+        return type == sphere || type == aabb || type == rotated_box || type == plane;
+    }
 
     // Named "Collider", an axis-aligned box at the owner's origin, identity rotation, unit scale,
     // no owner, not a ghost, group 1 (the owner's group).

@@ -12,6 +12,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr glm::vec4 walkable_colour{0.0f, 128.0f / 255.0f, 0.0f, 1.0f};
@@ -78,36 +81,31 @@ void TerrainEditor::set_walls_by_collision()
     probe.m_type = Collider_Mesh::aabb;
     probe.m_scale = glm::vec3(grid.m_cell_size);
     probe.m_bounds_size = probe.m_scale;
+    // The shapes tested, prepared once for every cell: copies, so that a turned box is tested as
+    // one while the scene's shape stays as it is. A shape of no known type (a damaged level file)
+    // touches nothing.
     Object* terrain = grid.m_terrain;
+    std::vector<Collider_Mesh> shapes;
+    for (Collider* collider : scene->m_static_colliders)
+    {
+        if (collider->m_owner == m_owner || collider->m_owner == terrain)
+            continue;
+        for (const Collider_Mesh& shape : collider->m_colliders)
+        {
+            Collider_Mesh& tested = shapes.emplace_back(shape);
+            tested.update_kind();
+            if (!Collider_Mesh::is_shape_type(tested.m_type))
+                shapes.pop_back();
+        }
+    }
     for (int row = 0; row < grid.rows(); ++row)
         for (int column = 0; column < grid.columns(); ++column)
         {
             probe.m_offset = grid_cell_to_world(grid, row, column);
             probe.m_bounds_center = probe.m_offset;
-            bool blocked = false;
-            for (Collider* collider : scene->m_static_colliders)
-            {
-                if (collider->m_owner == m_owner || collider->m_owner == terrain)
-                    continue;
-                for (const Collider_Mesh& shape : collider->m_colliders)
-                {
-                    // A turned box is tested as one; the copy keeps the scene's shape as it is.
-                    Collider_Mesh other = shape;
-                    other.update_kind();
-                    // A shape of no known type (a damaged level file) touches nothing.
-                    const int type = other.m_type;
-                    if (type != Collider_Mesh::sphere && type != Collider_Mesh::aabb &&
-                        type != Collider_Mesh::rotated_box && type != Collider_Mesh::plane)
-                        continue;
-                    if (narrow_phase(probe, other).m_hit)
-                    {
-                        blocked = true;
-                        break;
-                    }
-                }
-                if (blocked)
-                    break;
-            }
+            const bool blocked =
+                std::any_of(shapes.begin(), shapes.end(),
+                            [&](Collider_Mesh& shape) { return narrow_phase(probe, shape).m_hit; });
             grid.m_cells[row][column] = blocked ? 0 : 1;
         }
 }

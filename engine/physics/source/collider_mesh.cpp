@@ -46,12 +46,6 @@ void Collider_Mesh::to_json(Json::Value& value) const
 
 namespace
 {
-bool is_shape_type(int type)
-{
-    return type == Collider_Mesh::sphere || type == Collider_Mesh::aabb ||
-           type == Collider_Mesh::rotated_box || type == Collider_Mesh::plane;
-}
-
 bool is_collision_group(int group)
 {
     return enum_position(static_cast<CollisionGroup>(group)).has_value();
