@@ -1,5 +1,6 @@
 #include "engine/graphics/imgui_glue.h"
 
+#include "engine/core/window.h"
 #include "engine/graphics/gui_render.h"
 
 #include <GLFW/glfw3.h>
@@ -194,15 +195,17 @@ void imgui_glue_new_frame()
 
     std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
     io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
-    if (io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad)
+    if ((io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad) && gamepad_present())
     {
+        // Gamepad 0 as the engine reads it everywhere else (from its replaceable source).
+        constexpr int button_count = static_cast<int>(ControllerButton::left) + 1;
+        unsigned char buttons[button_count];
+        for (int button = 0; button < button_count; ++button)
+            buttons[button] = pad_button_down(button) ? GLFW_PRESS : GLFW_RELEASE;
         int axis_count = 0;
-        int button_count = 0;
-        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &axis_count);
-        const unsigned char* buttons = glfwGetJoystickButtons(GLFW_JOYSTICK_1, &button_count);
+        const float* axes = gamepad_axes(&axis_count);
         gui_gamepad_navigation(axes, axis_count, buttons, button_count, io.NavInputs);
-        if (axis_count > 0 && button_count > 0)
-            io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     }
     update_cursor();
     ImGui::NewFrame();
