@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 
 #include <iostream>
-#include <utility>
 #include <vector>
 
 namespace
@@ -70,15 +69,10 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
     std::string vertex_source;
     std::string fragment_source;
     std::string geometry_source;
-    std::string vertex_text;
-    std::string fragment_text;
-    if (read_shader_source(vertex, vertex_text) && read_shader_source(fragment, fragment_text))
-    {
-        vertex_source = std::move(vertex_text);
-        fragment_source = std::move(fragment_text);
-        if (has_geometry)
-            read_shader_source(geometry, geometry_source);
-    }
+    if (!read_shader_source(vertex, vertex_source) || !read_shader_source(fragment, fragment_source))
+        vertex_source.clear();
+    else if (has_geometry)
+        read_shader_source(geometry, geometry_source);
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
     check_shader_errors(vertex_shader, "VERTEX");
