@@ -195,6 +195,14 @@ protected:
         load_session(m_engine);
         ASSERT_NE(m_engine.m_current_scene, nullptr);
     }
+    // What playing needs before the first frame: a 60 Hz step, the game record started and the
+    // collision table read.
+    void prepare_play()
+    {
+        delta_time = 1.0f / 60.0f;
+        game_record().start();
+        m_engine.m_physics.m_collision_table.init();
+    }
     // Makes the engine's current scene the program's and starts it, as entering a level does.
     void enter_current_scene()
     {
@@ -409,9 +417,7 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
     PlayGlobals globals;
     engine_state().m_current_scene = scene;
     engine_state().m_current_level = m_engine.m_current_level;
-    delta_time = 1.0f / 60.0f;
-    game_record().start();
-    m_engine.m_physics.m_collision_table.init();
+    prepare_play();
     ReportCapture capture;
     scene->start();
 
@@ -581,9 +587,7 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     m_engine.m_current_level = second;
     m_engine.m_current_scene = scene;
     PlayGlobals globals;
-    delta_time = 1.0f / 60.0f;
-    game_record().start();
-    m_engine.m_physics.m_collision_table.init();
+    prepare_play();
     ReportCapture capture;
     enter_current_scene();
     ASSERT_NO_FATAL_FAILURE(go_through_the_hub_exit());
@@ -710,9 +714,7 @@ TEST_F(ShippedContentTest, TheFirstLevelsExitEarnsTheSecondBridgeAndClosesThePas
 {
     open_play_session();
     PlayGlobals globals;
-    delta_time = 1.0f / 60.0f;
-    game_record().start();
-    m_engine.m_physics.m_collision_table.init();
+    prepare_play();
     ReportCapture capture;
     enter_current_scene();
     ASSERT_NO_FATAL_FAILURE(go_through_the_hub_exit());
@@ -782,9 +784,7 @@ TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
 {
     open_play_session();
     PlayGlobals globals;
-    delta_time = 1.0f / 60.0f;
-    game_record().start();
-    m_engine.m_physics.m_collision_table.init();
+    prepare_play();
     ReportCapture capture;
     enter_current_scene();
     Scene* scene = m_engine.m_current_scene;
