@@ -61,8 +61,9 @@ namespace ButtonLogic
         Class() : Button(#Class) {}                                                                          \
         BUTTON_OPERATIONS                                                                                    \
     };
-// Load the start session / switch to the tutorial level / switch to the level of "zelk.config" /
-// close the menu and resume / open "optionsmenu" / open "levelmenu" / open "volumemenu".
+// Load the start session / switch to the tutorial level / load the session (or switch to the
+// level) that "zelk.config" names / close the menu and resume / open "optionsmenu" / open
+// "levelmenu" / open "volumemenu".
 ZELK_PLAIN_BUTTON(Start)
 ZELK_PLAIN_BUTTON(Tutorial)
 ZELK_PLAIN_BUTTON(Continue)

@@ -47,7 +47,9 @@ void OpenPause::on_logic_update(const LogicUpdate&)
         if (time_and_input().m_pad_timers[pad_b] < 0.5f)
             return;
     }
-    if (menu.m_draw || menu.m_input_armed)
+    // Only an open pause menu is closed: the menu stays armed while it is hidden, and closing it
+    // then would cancel slow motion, hit-stop, freezes and knock-back whenever b is held.
+    if (menu.m_draw)
     {
         menu.m_draw = false;
         if (player != nullptr)

@@ -151,12 +151,11 @@ ResourceHandler<Level> find_level(const std::string& name)
     return resource<Level>(name);
 }
 
-// Hides the button's menu and shows the menu of the named object, which does not take the
-// opening click in the same frame. A missing object (or one without a menu) is reported.
+// Shows the menu of the named object, which does not take the opening click in the same frame,
+// in place of the button's menu. A missing object (or one without a menu) is reported and the
+// button's menu stays, so the player is never left without a menu to click.
 void open_menu_object(Button& button, const std::string& name, const std::string& missing)
 {
-    if (button.m_owner != nullptr)
-        button.m_owner->m_draw = false;
     Object* object = find_in_current_scene(name.c_str());
     MenuEditor* editor = object != nullptr ? object->get_component<MenuEditor>() : nullptr;
     if (editor == nullptr)
@@ -164,6 +163,8 @@ void open_menu_object(Button& button, const std::string& name, const std::string
         report_error(missing);
         return;
     }
+    if (button.m_owner != nullptr)
+        button.m_owner->m_draw = false;
     editor->m_menu.m_draw = true;
     editor->m_menu.m_input_armed = false;
 }
@@ -317,7 +318,29 @@ void ButtonLogic::Continue::on_click()
     std::getline(config, name);
     if (!name.empty() && name.back() == '\r')
         name.pop_back();
+    // The program writes the saved session's name here; a level name is read as a level.
     const Color spent{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
+    const Color started{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+    EngineState& engine = engine_state();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.compare(dot + 1, std::string::npos, "session_data") == 0)
+    {
+        ResourceHandler<SessionDataResource> session = resource<SessionDataResource>(name);
+        if (!session)
+        {
+            report_error(name + " was not loaded!");
+            m_color_texture = spent;
+            return;
+        }
+        if (engine.m_current_session.get() == session.get())
+        {
+            m_color_texture = spent;
+            return;
+        }
+        load_session_handle(session);
+        m_color_texture = started;
+        return;
+    }
     ResourceHandler<Level> level = find_level(name);
     if (!level)
     {
@@ -325,14 +348,13 @@ void ButtonLogic::Continue::on_click()
         m_color_texture = spent;
         return;
     }
-    EngineState& engine = engine_state();
     if (engine.m_current_level.get() == level.get())
     {
         m_color_texture = spent;
         return;
     }
     queue_level_change(engine, level);
-    m_color_texture = Color{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+    m_color_texture = started;
 }
 
 void ButtonLogic::Resume::on_click()

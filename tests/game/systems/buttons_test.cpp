@@ -12,8 +12,12 @@
 #include "game/systems/game.h"
 #include "game/systems/ui_support.h"
 
+#include "engine/resources/temp_tree.h"
+
 #include <imgui.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -33,6 +37,22 @@ protected:
         return button;
     }
     Menu m_menu;
+};
+
+// Runs the test in another working folder, the button's "zelk.config" being read from there.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::string& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
 };
 
 const char* const all_names[] = {"Start",       "Tutorial",    "Continue",         "LoadLevel",  "Resume",
@@ -150,7 +170,7 @@ TEST_F(ButtonsTest, LoadLevelDispatchesByTheTextAfterTheLastDot)
     EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: level not loaded."}));
 }
 
-TEST_F(ButtonsTest, MenuOpenersHideTheirMenuAndReportAMissingTarget)
+TEST_F(ButtonsTest, MenuOpenersHideTheirMenuOnlyOnceTheTargetIsFound)
 {
     MenuEditor* options = add_object("optionsmenu")->add_component<MenuEditor>();
     options->m_menu.m_draw = false;
@@ -161,14 +181,19 @@ TEST_F(ButtonsTest, MenuOpenersHideTheirMenuAndReportAMissingTarget)
     EXPECT_FALSE(options->m_menu.m_input_armed);
     EXPECT_TRUE(m_reports->texts().empty());
 
-    m_menu.m_draw = true;
-    add<ButtonLogic::Volume>()->on_click();
-    EXPECT_FALSE(m_menu.m_draw);
+    // A missing target is reported and the button's own menu stays on screen.
     ButtonLogic::Return* back = add<ButtonLogic::Return>();
     back->m_menu_to_return = "nowhere";
-    back->on_click();
+    for (Button* opener :
+         std::initializer_list<Button*>{add<ButtonLogic::Volume>(), back, add<ButtonLogic::SelectLevel>()})
+    {
+        m_menu.m_draw = true;
+        opener->on_click();
+        EXPECT_TRUE(m_menu.m_draw) << opener->type_name();
+    }
     EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: Must include volumemenu.arch in scene!",
-                                                            "error: Could't find that menu by name!"}));
+                                                            "error: Could't find that menu by name!",
+                                                            "error: Must include levelmenu.arch in scene!"}));
 
     // Resume closes its menu and restores the time scale at once.
     m_menu.m_draw = true;
@@ -177,6 +202,63 @@ TEST_F(ButtonsTest, MenuOpenersHideTheirMenuAndReportAMissingTarget)
     EXPECT_FALSE(m_menu.m_draw);
     EXPECT_TRUE(m_menu.m_release_player);
     EXPECT_EQ(time_and_input().m_time_scale, 1.0f);
+}
+
+TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatTheConfigNames)
+{
+    m_resources.table<SessionDataResource>().insert("Hub.session_data", "resources/sessions/",
+                                                    FileType::session_data, true);
+    EngineState& engine = engine_state();
+    engine.m_current_level = m_resources.get<Level>("forest.level");
+    engine.m_current_session = m_resources.get<SessionDataResource>("Level_T.session_data");
+    const Color spent{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
+    const Color started{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+    struct Case
+    {
+        const char* config; // the file's text
+        RunState state;
+        const char* queued; // the level or session asked for
+        Color colour;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"Hub.session_data\r\nsecond line", run_state_load_session, "Hub.session_data", started, nullptr},
+        {"Level_T.session_data", run_state_running, nullptr, spent, nullptr}, // the current session
+        {"gone.session_data", run_state_running, nullptr, spent, "error: gone.session_data was not loaded!"},
+        {"Tutorial_01.level", run_state_change_level, "Tutorial_01.level", started, nullptr},
+        {"forest.level", run_state_running, nullptr, spent, nullptr}, // the current level
+        {"", run_state_running, nullptr, spent, "error:  was not loaded!"},
+    };
+    TempTree folder;
+    const WorkingFolder in_folder(folder.path());
+    ButtonLogic::Continue* button = add<ButtonLogic::Continue>();
+    for (const Case& c : cases)
+    {
+        folder.write("zelk.config", c.config);
+        engine.m_run_state = run_state_running;
+        engine.m_next_level.clear();
+        engine.m_pending_session.clear();
+        button->m_color_texture = Color{1.0f, 1.0f, 1.0f, 1.0f};
+        time_and_input().m_time_scale = 0.25f;
+        m_reports.emplace();
+        button->on_click();
+        EXPECT_EQ(engine.m_run_state, c.state) << c.config;
+        const std::string queued = engine.m_next_level        ? engine.m_next_level->m_name
+                                   : engine.m_pending_session ? engine.m_pending_session->m_name
+                                                              : "";
+        EXPECT_EQ(queued, c.queued != nullptr ? c.queued : "") << c.config;
+        EXPECT_EQ(button->m_color_texture, c.colour) << c.config;
+        EXPECT_EQ(m_reports->texts(),
+                  c.report != nullptr ? std::vector<std::string>{c.report} : std::vector<std::string>{})
+            << c.config;
+        EXPECT_EQ(time_and_input().m_time_scale, 0.25f) << "the time scale is left alone";
+    }
+    std::filesystem::remove(folder.path("zelk.config"));
+    m_reports.emplace();
+    button->on_click();
+    EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: You have lost the progress!"}));
+    engine.m_current_level.clear();
+    engine.m_current_session.clear();
 }
 
 TEST_F(ButtonsTest, ReturnTakesGamepadBOnlyWhileItsMenuIsDrawn)

@@ -239,3 +239,32 @@ TEST_F(MenuTest, StartOpensAndClosesThePauseUnlessTheOptionsAreOpen)
     opener->on_logic_update(LogicUpdate());
     EXPECT_FALSE(pause->m_menu.m_draw);
 }
+
+TEST_F(MenuTest, HoldingBWithThePauseClosedLeavesTheTimeScaleAndThePlayer)
+{
+    ScriptedInput::present = true;
+    Player* player = add_player();
+    Object* pause_object = add_object("pausemenu");
+    MenuEditor* pause = pause_object->add_component<MenuEditor>();
+    OpenPause* opener = pause_object->add_component<OpenPause>();
+    add_object("optionsmenu")->add_component<MenuEditor>()->m_menu.m_draw = false;
+    pause->m_menu.m_draw = false;
+    pause->m_menu.m_input_armed = true; // a hidden menu stays armed
+
+    // Slow motion and a frozen player (a hit-stop, a knock-back) while b is held for a dash.
+    time_and_input().m_time_scale = 0.2f;
+    freeze_player(*player);
+    press(pad_b, 0.8f);
+    for (int frame = 0; frame < 3; ++frame)
+        opener->on_logic_update(LogicUpdate());
+    EXPECT_FALSE(pause->m_menu.m_draw);
+    EXPECT_EQ(time_and_input().m_time_scale, 0.2f);
+    EXPECT_TRUE(player_frozen(*player));
+
+    // Once the pause menu is open, the same hold closes it and gives everything back.
+    pause->m_menu.m_draw = true;
+    opener->on_logic_update(LogicUpdate());
+    EXPECT_FALSE(pause->m_menu.m_draw);
+    EXPECT_EQ(time_and_input().m_time_scale, 1.0f);
+    EXPECT_FALSE(player_frozen(*player));
+}
