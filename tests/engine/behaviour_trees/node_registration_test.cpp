@@ -10,6 +10,8 @@
 #include "engine/resources/texture.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"
+#include "engine/editor/editor_probe.h"
+#include "engine/resources/temp_tree.h"
 #include "support/imgui_fixture.h"
 #include "support/report_capture.h"
 
@@ -18,7 +20,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <imgui_internal.h>
+
+#include <climits>
+#include <fstream>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -381,6 +388,113 @@ TEST_F(NodeInspectorTest, UnLinkUnbindsAndTheRowShowsTheOwnValueAgain)
     EXPECT_FALSE(node.m_index.m_linked);
     EXPECT_EQ(node.m_index.m_name, "index");
     EXPECT_EQ(node.m_index.get(), 3);
+}
+
+class LinkEditorTest : public EditorProbe
+{
+protected:
+    // Every blank-separated word a frame of draw shows up to the end of the open popup, whose
+    // window ends the log (so it goes to a file, which keeps what was written).
+    std::set<std::string> shown_words(const std::function<void()>& draw)
+    {
+        const TempTree folder;
+        const std::string log = folder.path("shown.txt");
+        frame(
+            [&]
+            {
+                ImGui::LogToFile(INT_MAX, log.c_str());
+                draw();
+                ImGui::LogFinish();
+            });
+        std::ifstream text(log);
+        std::set<std::string> words;
+        for (std::string word; text >> word;)
+            words.insert(word);
+        return words;
+    }
+    // The open popup's identity scope.
+    static ImGuiID open_popup()
+    {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        return g.OpenPopupStack.empty() ? 0 : g.OpenPopupStack.back().Window->ID;
+    }
+    // Opens the "Link" popup of the link labelled label.
+    void open_link_popup(const std::string& label, const std::function<void()>& draw)
+    {
+        if (open_popup() != 0)
+            ImGui::ClosePopupToLevel(0, false);
+        frame(draw);
+        press(id_of({("Link##" + label).c_str()}, false), draw);
+    }
+    // Replaces the text of the open popup's filter (an empty text clears it).
+    void set_filter(const char* text, const std::function<void()>& draw)
+    {
+        focus_field(ImHashStr("##filter_show_in_editor", 0, open_popup()), draw);
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_Delete] = ImGuiKey_Delete;
+        io.KeysDown[ImGuiKey_Delete] = true; // the field's text is selected: removed
+        frame(draw);
+        io.KeysDown[ImGuiKey_Delete] = false;
+        type(text);
+        frame(draw);
+        ImGui::ClearActiveID();
+        frame(draw);
+    }
+};
+
+TEST_F(LinkEditorTest, ThePopupListsTheVariablesOfItsTypeThatPassTheFilterSharedByThatType)
+{
+    Blueprint blueprint;
+    for (const char* name : {"speed", "speed_max", "delay"})
+        add_variable<float>(blueprint, name);
+    add_variable<int>(blueprint, "steps");
+    Link<float> first;
+    Link<float> second;
+    Link<int> count;
+    first.m_blueprint = &blueprint;
+    second.m_blueprint = &blueprint;
+    count.m_blueprint = &blueprint;
+    const auto draw = [&]
+    {
+        show_link_in_editor(first, "first");
+        show_link_in_editor(second, "second");
+        show_link_in_editor(count, "count");
+    };
+    const std::set<std::string> variables = {"speed", "speed_max", "delay", "steps"};
+    const auto listed = [&]
+    {
+        std::set<std::string> names;
+        for (const std::string& word : shown_words(draw))
+            if (variables.count(word) != 0)
+                names.insert(word);
+        return names;
+    };
+
+    open_link_popup("first", draw);
+    ASSERT_NE(open_popup(), 0u);
+    EXPECT_EQ(listed(), (std::set<std::string>{"speed", "speed_max", "delay"})) << "the float variables";
+    set_filter("SPEED", draw);
+    EXPECT_EQ(listed(), (std::set<std::string>{"speed", "speed_max"}));
+    set_filter("-max", draw);
+    EXPECT_EQ(listed(), (std::set<std::string>{"speed", "delay"}));
+
+    // The pattern stays for every float link; an int link has a filter of its own.
+    open_link_popup("second", draw);
+    EXPECT_EQ(listed(), (std::set<std::string>{"speed", "delay"}));
+    open_link_popup("count", draw);
+    EXPECT_EQ(listed(), (std::set<std::string>{"steps"}));
+
+    // Picking an entry binds the link by the variable's name and closes the popup.
+    open_link_popup("first", draw);
+    press(ImHashStr("   delay", 0, open_popup()), draw);
+    EXPECT_TRUE(first.m_linked);
+    EXPECT_EQ(first.m_name, "delay");
+    EXPECT_FALSE(second.m_linked);
+    EXPECT_EQ(open_popup(), 0u);
+
+    open_link_popup("second", draw);
+    set_filter("", draw); // the pattern outlives the test otherwise
+    EXPECT_EQ(listed(), (std::set<std::string>{"speed", "speed_max", "delay"}));
 }
 
 TEST(LinkPopupTest, EntriesFollowTheTextFilterRules)

@@ -10,6 +10,8 @@
 #include "engine/resources/dummy_resources.h"
 #include "engine/utils/types.h"
 
+#include <glm/vec4.hpp>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ public:
     Object* m_target = nullptr;
     std::vector<CollisionGroup> m_groups;
     ResourceHandler<TextureDummy> m_texture;
+    glm::vec4 m_tint{0.5f, 0.25f, 0.75f, 1.0f};
 
     int m_custom_calls = 0;
     bool m_custom_reports = false;

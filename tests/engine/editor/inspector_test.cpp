@@ -3,6 +3,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/inspector.h"
+#include "engine/editor/widgets.h"
 #include "engine/resources/file_type.h"
 #include "support/imgui_fixture.h"
 
@@ -77,6 +78,57 @@ TEST_F(InspectorTest, AnEditRecordsOneActionAndUndoRedoUndoRestoreTheValues)
     EXPECT_EQ(m_tuning->m_time_between_jumps, 2.0f);
     action->undo(m_scene.get());
     EXPECT_EQ(m_tuning->m_time_between_jumps, 1.5f);
+}
+
+TEST_F(InspectorTest, AColourEditRecordsOneActionWhenThePopupClosesAndOnlyForAnEightBitChange)
+{
+    // Red typed into the picker's first channel field: 0.501 and 0.5 are both 127 in 8 bits.
+    struct Case
+    {
+        const char* red;
+        float stored;
+        std::size_t actions;
+    };
+    for (const Case& c : {Case{"0.501", 0.501f, 0u}, Case{"0.51", 0.51f, 1u}})
+    {
+        m_tuning->m_tint = glm::vec4(0.5f, 0.25f, 0.75f, 1.0f);
+        ImVec2 swatch;
+        const auto draw = [&]
+        {
+            push_inspector_style();
+            edit_with_undo(*m_tuning, &FxTuning::m_tint, "m_tint");
+            swatch = last_item_center();
+            pop_inspector_style();
+        };
+        ImGui::SetColorEditOptions(ImGuiColorEditFlags_Float); // channel fields in floats
+        frame(draw);
+        click(swatch, draw);
+        frame(draw); // the popup is first drawn in the frame after the press
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ASSERT_NE(g.OpenPopupStack.back().Window, nullptr);
+        const ImGuiID picker = ImHashStr("##picker", 0, g.OpenPopupStack.back().Window->ID);
+        ImGui::ActivateItem(ImHashStr("##X", 0, ImHashStr("##rgb", 0, picker)));
+        g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        frames(2, draw);
+        type(c.red);
+        frames(2, draw);
+        EXPECT_EQ(m_tuning->m_tint.r, 0.5f) << "the member waits for the popup to close";
+        EXPECT_TRUE(history().m_undo.empty());
+
+        click(ImVec2(990.0f, 1590.0f), draw); // outside the popup: it closes
+        frames(2, draw);
+        EXPECT_FLOAT_EQ(m_tuning->m_tint.r, c.stored) << c.red;
+        ASSERT_EQ(history().m_undo.size(), c.actions) << c.red;
+        if (c.actions == 1u)
+        {
+            history().m_undo.back()->undo(m_scene.get());
+            EXPECT_EQ(m_tuning->m_tint, glm::vec4(0.5f, 0.25f, 0.75f, 1.0f));
+            history().m_undo.back()->redo(m_scene.get());
+            EXPECT_FLOAT_EQ(m_tuning->m_tint.r, c.stored);
+        }
+        clear_actions(history().m_undo);
+    }
 }
 
 TEST_F(InspectorTest, AFrameWithoutChangeRecordsNothing)

@@ -3,6 +3,7 @@
 #include "engine/resources/file_type.h"
 #include "support/imgui_fixture.h"
 
+#include "editor_probe.h"
 #include "support/report_capture.h"
 #include <imgui_internal.h>
 
@@ -55,6 +56,39 @@ TEST_F(MemberEditorTest, ListSizeFieldResizesClampsAndEmpties)
     frame(draw);
     EXPECT_TRUE(groups.empty());
     EXPECT_EQ(reports.count(), 1u);
+}
+
+TEST_F(EditorProbe, ListLabelIsDrawnBeforeTheSizeFieldAlsoWithLabelsHidden)
+{
+    std::vector<CollisionGroup> groups{CollisionGroup::player};
+    // The label column and the list's own label text each show the label once.
+    struct Case
+    {
+        bool labels;
+        bool show_label;
+        int shown;
+    };
+    for (const Case& c : {Case{true, true, 2}, Case{false, true, 1}, Case{true, false, 1}})
+    {
+        labels_visible = c.labels;
+        const std::vector<std::string> rows =
+            logged_rows([&] { show_vector(groups, "doors", c.show_label); });
+        labels_visible = true;
+        std::string text;
+        for (const std::string& row : rows)
+            text += row + "\n";
+        int shown = 0;
+        for (std::size_t at = text.find("doors"); at != std::string::npos; at = text.find("doors", at + 1))
+            ++shown;
+        EXPECT_EQ(shown, c.shown) << text;
+        if (!c.labels)
+        {
+            // Nothing but the label comes before the size field.
+            ASSERT_GE(rows.size(), 2u) << text;
+            EXPECT_EQ(rows[0], "doors") << text;
+            EXPECT_NE(rows[1].find("Size"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST(MemberEditors, NewListElementsAreTheTypesDefaults)

@@ -1,4 +1,5 @@
 #include "editor_fixtures.h"
+#include "editor_probe.h"
 #include "engine/core/core_fixtures.h"
 #include "engine/core/engine.h"
 #include "engine/editor/widgets.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 using WidgetTest = ImGuiFixture;
+using WidgetProbe = EditorProbe;
 
 TEST(Widgets, LabelsComeFromMemberNamesAndLongNamesAreShortened)
 {
@@ -99,6 +101,36 @@ TEST_F(WidgetTest, UnsignedFieldStoresTheMagnitudeOfTheNumberEntered)
         EXPECT_EQ(value, c.stored) << c.typed;
         ImGui::ClearActiveID();
     }
+}
+
+TEST_F(WidgetProbe, UnsignedFieldIsNamedAfterItsLabelAndStepsByOneOrAHundred)
+{
+    unsigned value = 3;
+    bool changed = false;
+    const auto draw = [&] { changed = show_value(value, "count") || changed; };
+    frame(draw);
+    // The step buttons live inside the field's hidden identity; Ctrl makes the step the fast one.
+    const ImGuiID field = id_of({"countUnsigned"});
+    struct Case
+    {
+        const char* button;
+        bool fast;
+        unsigned after;
+    };
+    const Case cases[] = {{"+", false, 4u},
+                          {"-", false, 3u},
+                          {"+", true, 103u},
+                          {"-", true, 3u},
+                          {"-", true, 97u}}; // 3 - 100 stores the magnitude
+    for (const Case& c : cases)
+    {
+        ImGui::GetIO().KeyCtrl = c.fast;
+        changed = false;
+        press(ImHashStr(c.button, 0, field), draw);
+        EXPECT_TRUE(changed) << c.button << c.fast;
+        EXPECT_EQ(value, c.after) << c.button << c.fast;
+    }
+    ImGui::GetIO().KeyCtrl = false;
 }
 
 TEST_F(WidgetTest, TextFieldEditsTheWholeOfALongString)
