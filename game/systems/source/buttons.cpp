@@ -151,6 +151,13 @@ ResourceHandler<Level> find_level(const std::string& name)
     return resource<Level>(name);
 }
 
+// The text after the name's last '.'; a name without one is its own extension.
+std::string extension_of(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
 // Shows the menu of the named object, which does not take the opening click in the same frame,
 // in place of the button's menu. A missing object (or one without a menu) is reported and the
 // button's menu stays, so the player is never left without a menu to click.
@@ -275,8 +282,7 @@ void ButtonLogic::Tutorial::on_click()
 
 void ButtonLogic::LoadLevel::on_click()
 {
-    const std::size_t dot = m_level_name.rfind('.');
-    const std::string extension = dot == std::string::npos ? m_level_name : m_level_name.substr(dot + 1);
+    const std::string extension = extension_of(m_level_name);
     if (extension == "level")
     {
         ResourceHandler<Level> level = find_level(m_level_name);
@@ -322,8 +328,7 @@ void ButtonLogic::Continue::on_click()
     const Color spent{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
     const Color started{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
     EngineState& engine = engine_state();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && name.compare(dot + 1, std::string::npos, "session_data") == 0)
+    if (extension_of(name) == "session_data")
     {
         ResourceHandler<SessionDataResource> session = resource<SessionDataResource>(name);
         if (!session)
