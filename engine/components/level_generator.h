@@ -81,7 +81,7 @@ public:
     void build_doors();
 
     // The generator panel ("Generate", "Weld", "Paint", the settings), the paint tool while
-    // painting, and "Creating Biome..." with "Pause" while generating.
+    // painting, and "Creating Biome..." with "Pause" while generating. Returns false.
     bool show_m_show();
 
     // The tile map's size and the level-generation data generation reads.

@@ -105,7 +105,9 @@ struct FrameSteps
     void (*editor_frame)() = nullptr;    // editor mode to play (3); flag 0x80 cleared unless ImGui wants keys
     void (*update_objects)() = nullptr;  // ObjectManager::update: LogicUpdateAlways, then LogicUpdate in play
     void (*flush_objects)() = nullptr;   // the queued objects' pending subscription changes
-    void (*render)() = nullptr;          // drawing of the current scene and the editor
+    void (*physics)() = nullptr;         // the physics step over the current scene's colliders
+    void (*audio)() = nullptr;           // audio_update
+    void (*render)() = nullptr;          // the editor's windows built, then the scene and them drawn
     void (*flush_scene)() = nullptr;     // the current scene's own dispatcher
     void (*destroy_objects)() = nullptr; // ObjectManager::destroy_pending
     void (*end)() = nullptr;             // frame time and scaled time step

@@ -13,6 +13,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/sound.h"
+#include "engine/utils/types.h"
 
 #include <json/value.h>
 
@@ -22,15 +23,6 @@
 
 struct EngineState;
 class Scene;
-
-// The visual style of a session.
-enum Season : int
-{
-    spring = 0,
-    autumn = 1,
-    winter = 2,
-    summer = 3,
-};
 
 // The session's own settings, shown by the SessionSettings component. Its JSON keys keep the class
 // prefix ("SessionProperties::m_max_money").
@@ -46,7 +38,7 @@ public:
     bool show_in_editor();
 
     uint32_t m_max_money = 0;
-    Season m_style = spring;
+    Season m_style = Season::spring;
     bool m_simple = true; // true: m_music_simple loops; false: the Studio event plays
     ResourceHandler<Sound> m_music_simple;
     StudioEvent m_music_complex; // {"Value": event, "ID": "StudioEvent"}
@@ -62,9 +54,9 @@ void save_session(EngineState& engine, const ResourceHandler<SessionDataResource
 
 // Opens m_pending_session (run state 4): applies its resource record (never unloading the session
 // document itself), reads its settings, replaces every scene by one per listed level and selects
-// the current one. A listed name with no level reports "Scene loading null level <name>" and gets
-// no scene; a level whose file cannot be read gets an empty scene that saves skip. An empty list
-// or a "Current Level" that is not cached falls back to the first cached scene, or to a scratch
+// the current one. A listed name with no level reports "Scene loading null level", then a warning
+// that names it, and gets no scene; a level whose file cannot be read gets an empty scene that saves skip. An
+// empty list or a "Current Level" that is not cached falls back to the first cached scene, or to a scratch
 // scene with the default objects, with a warning.
 void load_session(EngineState& engine);
 

@@ -1,4 +1,7 @@
 #pragma once
+ENUM_NAMES(Season, spring, autumn, winter, summer)
+ENUM_VALUES(Season, 0, 1, 2, 3)
+
 ENUM_NAMES(NodeCategory, core, composite, conditional, decorator, task, transform, physics_node, audio, player, conversor, check, enemy)
 ENUM_VALUES(NodeCategory, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)
 

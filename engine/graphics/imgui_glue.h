@@ -9,8 +9,9 @@ struct GLFWwindow;
 void imgui_glue_init(GLFWwindow* window);
 // The drawing objects when they are missing (gui_prepare_device_objects), then display size,
 // time step (1/60 s in the first frame), mouse position (none while the window is unfocused),
-// mouse buttons, the gamepad's navigation inputs (when ImGui's gamepad navigation is on: GLFW's
-// first joystick) and cursor for the next ImGui frame, then NewFrame.
+// mouse buttons, the keys tapped since the last frame (imgui_glue_key), the gamepad's navigation inputs (when
+// ImGui's gamepad navigation is on: GLFW's first joystick) and cursor for the next ImGui frame, then
+// NewFrame.
 void imgui_glue_new_frame();
 // Raises ImGui's navigation inputs (nav_inputs: ImGuiNavInput_COUNT values, in ImGui's order)
 // from a gamepad's axes and buttons as GLFW reports them: buttons 0 to 3 activate, cancel, menu
@@ -24,6 +25,10 @@ void gui_gamepad_navigation(const float* axes, int axis_count, const unsigned ch
 // next frame, which shows the button down even when it was released in between; the held state
 // itself is read from the window at each frame.
 void imgui_glue_mouse_button(int button, int action);
+// A key event (GLFW's key and action): the key's entry of ImGui's KeysDown follows it, except that
+// a key pressed since the last frame stays down until the frame after its release, so a tap
+// between two frames is down for one frame for the GUI and for the engine's key queries.
+void imgui_glue_key(int key, int action);
 // Destroys the drawing objects and the cursors and removes the callbacks, with the window's
 // context still current.
 void imgui_glue_shutdown();

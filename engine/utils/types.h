@@ -276,6 +276,15 @@ enum class NodeCategory
     enemy
 };
 
+// The visual style of a session.
+enum class Season
+{
+    spring,
+    autumn,
+    winter,
+    summer
+};
+
 // The enums' type names ("enum Ability"), which saved behaviour trees hold.
 SPELL_ENUM(PressType)
 SPELL_ENUM(ControllerButton)

@@ -134,7 +134,8 @@ public:
     // The channel's own volume (0 or more), before its groups scale it.
     Result set_volume(float volume) const;
     Result get_volume(float* volume) const;
-    // What is heard: the channel's volume times the volumes of its group and every group above.
+    // What is heard: the channel's volume times the volumes of its group and every group above,
+    // and, while its event instance fades out, the fade's gain.
     Result get_audibility(float* audibility) const;
     Result set_channel_group(ChannelGroup group) const;
     Result get_channel_group(ChannelGroup* group) const;
@@ -217,7 +218,9 @@ enum class PlaybackState
     stopped,
 };
 
-// How an instance stops. Events have no fade, so both end the sound at once.
+// How an instance stops. allow_fadeout lets the layers of an event with a fade-out time (its
+// bank's "fade_out") fade to silence over that time before they end; immediate, or an event
+// without a fade-out, ends the sound at once.
 enum class StopMode
 {
     allow_fadeout = 0,
@@ -288,6 +291,9 @@ public:
 
     // Plays every layer from its start; a playing instance starts over.
     Result start() const;
+    // While a fade-out runs the instance still plays (its layers' audibility falls linearly to 0
+    // on the layer's clock) and it stops when the fade ends; a second stop with a fade-out keeps
+    // the running fade, an immediate stop ends it at once.
     Result stop(StopMode mode) const;
     Result release() const;
     Result get_playback_state(PlaybackState* state) const;

@@ -145,18 +145,18 @@ bool Camera::show_m_set_camera()
     return false;
 }
 
+// The projection follows the new value; the edit is not reported as a change of the walk.
 bool Camera::show_m_near()
 {
-    const bool changed = show_value(m_near, "near");
-    if (changed)
+    if (show_value(m_near, "near"))
         on_window_resized(WindowResized{});
-    return changed;
+    return false;
 }
 
+// The projection follows the new value; the edit is not reported as a change of the walk.
 bool Camera::show_m_far()
 {
-    const bool changed = show_value(m_far, "far");
-    if (changed)
+    if (show_value(m_far, "far"))
         on_window_resized(WindowResized{});
-    return changed;
+    return false;
 }

@@ -1005,7 +1005,7 @@ bool LevelGenerator::show_m_show()
                     break;
                 }
         }
-        return true;
+        return false;
     }
     if (m_painting)
     {
@@ -1033,14 +1033,15 @@ bool LevelGenerator::show_m_show()
     ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Paint"))
         set_painting(*this, true);
-    bool changed = show_value(m_biome_to_use, "Biome In Use");
-    changed |= show_value(m_biomedistance, "Biome Distance");
-    changed |= show_value(m_speed, "Speed");
-    changed |= show_value(m_use_levels, "Change To Levels");
+    // The fields edit the generator in place; the panel never reports a change to the walk.
+    show_value(m_biome_to_use, "Biome In Use");
+    show_value(m_biomedistance, "Biome Distance");
+    show_value(m_speed, "Speed");
+    show_value(m_use_levels, "Change To Levels");
     if (m_use_levels)
-        changed |= show_vector(m_doors, "Doors");
+        show_vector(m_doors, "Doors");
     else
-        changed |= show_vector(m_session_doors, "Doors");
-    changed |= show_value(m_density, "Density");
-    return changed;
+        show_vector(m_session_doors, "Doors");
+    show_value(m_density, "Density");
+    return false;
 }

@@ -67,8 +67,6 @@ void start_editor_frame()
     const ImGuiIO* io = time_and_input().m_io;
     if (io != nullptr && !io->WantCaptureKeyboard && record.has_flags(editor_filter_edited))
         record.clear_flags_silently(editor_filter_edited);
-    // The editor's windows go into this frame's ImGui lists, which the render step draws.
-    draw_editor_frame();
 }
 
 void update_objects()
@@ -81,6 +79,21 @@ void flush_object_events()
 {
     if (Scene* scene = current_scene())
         scene->m_object_manager->flush_events();
+}
+
+// The physics step over the current scene's colliders; it moves bodies in play mode only.
+void step_physics()
+{
+    if (Scene* scene = current_scene())
+        engine_state().m_physics.step(*scene);
+}
+
+// The editor's windows are built here, after the frame's update, physics and audio, so that what
+// they show and what their edits change is this frame's state; the renderer then draws them.
+void render_frame()
+{
+    draw_editor_frame();
+    present_frame();
 }
 
 void flush_scene_events()
@@ -113,7 +126,9 @@ FrameSteps default_frame_steps()
     steps.editor_frame = start_editor_frame;
     steps.update_objects = update_objects;
     steps.flush_objects = flush_object_events;
-    steps.render = present_frame;
+    steps.physics = step_physics;
+    steps.audio = audio_update;
+    steps.render = render_frame;
     steps.flush_scene = flush_scene_events;
     steps.destroy_objects = destroy_queued_objects;
     steps.end = frame_end;
@@ -171,10 +186,8 @@ void run_frame()
     steps.update_objects();
     game_record().update();
     steps.flush_objects();
-    // 7. The physics step over the current scene's colliders; it moves bodies in play mode only.
-    if (Scene* scene = current_scene())
-        engine_state().m_physics.step(*scene);
-    audio_update();
+    steps.physics();
+    steps.audio();
     steps.render();
     steps.flush_scene();
     steps.destroy_objects();

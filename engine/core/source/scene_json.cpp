@@ -6,19 +6,11 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/reflection/factory_manager.h"
 #include "engine/serialization/pointer_document.h"
 #include "game/systems/game.h"
 
 namespace
 {
-// A manager made by name belongs to no scene until one adopts it.
-class UnattachedObjectManager final : public ObjectManager
-{
-public:
-    UnattachedObjectManager() : ObjectManager(nullptr) {}
-};
-
 CameraReferenceHooks& camera_hooks()
 {
     static CameraReferenceHooks hooks;
@@ -75,8 +67,6 @@ void enter_scene_tree(Object* object, Scene* scene)
         enter_scene_tree(object->m_children[i], scene);
 }
 } // namespace
-
-REGISTER_FACTORY_AS(Serializable, UnattachedObjectManager, "ObjectManager")
 
 // ---- Scene --------------------------------------------------------------------------------------
 

@@ -39,7 +39,7 @@ void SessionProperties::from_json(const Json::Value& value)
             note_ignored_value(key);
     };
     scalar(m_max_money, "SessionProperties::m_max_money");
-    int style = m_style;
+    int style = static_cast<int>(m_style);
     scalar(style, "SessionProperties::m_style");
     m_style = static_cast<Season>(style);
     scalar(m_simple, "SessionProperties::m_simple");
@@ -202,7 +202,8 @@ void load_session(EngineState& engine)
         ResourceHandler<Level> level = engine.m_resources.get<Level>(name);
         if (!level)
         {
-            report_error("Scene loading null level " + name);
+            report_error("Scene loading null level");
+            report_warning("The session lists the level " + name + ", which has no resource");
             continue;
         }
         if (engine.find_scene(level) != nullptr)

@@ -13,6 +13,7 @@
 #include "engine/editor/tab_bar.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/generate_all.h"
+#include "engine/serialization/enum_tables.h"
 #include "game/systems/game.h"
 
 #include <imgui.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,21 +253,24 @@ void session_bar(EngineState& engine, const std::string& config_path)
 
 bool SessionProperties::show_in_editor()
 {
-    static const char* const season_names[] = {"spring", "autumn", "winter", "summer"};
     draw_label_column("Max Money");
     int money = static_cast<int>(std::min<uint32_t>(m_max_money, INT32_MAX));
     if (ImGui::InputInt("##Max Money", &money))
         m_max_money = static_cast<uint32_t>(std::max(money, 0)); // money is never negative
 
-    if (m_style < spring || m_style > summer)
-        m_style = spring;
+    const auto& names = get_enum_names<Season>();
+    const auto& values = get_enum_values<Season>();
+    const std::optional<std::size_t> current = enum_position(m_style);
+    if (!current)
+        m_style = Season::spring;
+    const std::string& shown = names[current.value_or(0)];
     draw_label_column("Style");
-    const std::string combo = std::string(season_names[m_style]) + "##Style";
-    if (ImGui::BeginCombo(combo.c_str(), season_names[m_style]))
+    const std::string combo = shown + "##Style";
+    if (ImGui::BeginCombo(combo.c_str(), shown.c_str()))
     {
-        for (int season = spring; season <= summer; ++season)
-            if (ImGui::Selectable(season_names[season], season == m_style))
-                m_style = static_cast<Season>(season);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (ImGui::Selectable(names[i].c_str(), values[i] == static_cast<int>(m_style)))
+                m_style = static_cast<Season>(values[i]);
         ImGui::EndCombo();
     }
 

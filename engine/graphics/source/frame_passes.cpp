@@ -245,18 +245,18 @@ void Graphics::draw_liquid()
     float step = 0.0f;
     switch (engine_state().m_session_properties.m_style)
     {
-    case 0:
+    case Season::spring:
         step = 1.0f;
         break;
-    case 1:
+    case Season::autumn:
         name = "poison.png";
         step = 0.6f;
         break;
-    case 2:
+    case Season::winter:
         name = "ice.png";
         step = 0.2f;
         break;
-    case 3:
+    case Season::summer:
         name = "lava.png";
         step = 0.6f;
         break;

@@ -140,7 +140,7 @@ void GpuParticles::draw(Camera& camera, const ParticleSystem& system)
     const glm::vec3 up = camera.m_owner->get_world_y_axis();
     glUniform3fv(glGetUniformLocation(m_draw_program, "cam_rigth"), 1, glm::value_ptr(right));
     glUniform3fv(glGetUniformLocation(m_draw_program, "cam_up"), 1, glm::value_ptr(up));
-    glUniform1i(glGetUniformLocation(m_draw_program, "texture"), 0);
+    glUniform1i(glGetUniformLocation(m_draw_program, "sprite"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     for (std::uint32_t slot = 0; slot < system.m_count; ++slot)

@@ -20,24 +20,41 @@ struct GlueState
     // Presses of the three mouse buttons seen since the last frame: a click that ends before
     // the next frame starts still counts as one frame held.
     bool mouse_just_pressed[3] = {};
+    // The same for keys: a key that went down since the last frame is down for the next frame
+    // even when it came up before it. keys_held is the keyboard's own state; keys_tapped marks
+    // the keys the last frame showed down after they had come up, to be let go at this frame.
+    static constexpr int key_count = static_cast<int>(IM_ARRAYSIZE(ImGuiIO::KeysDown));
+    bool keys_held[key_count] = {};
+    bool keys_just_pressed[key_count] = {};
+    bool keys_tapped[key_count] = {};
 };
 
 GlueState glue;
 
-void key_callback(GLFWwindow*, int key, int, int action, int)
+void update_modifiers(ImGuiIO& io)
 {
-    ImGuiIO& io = ImGui::GetIO();
-    if (key >= 0 && key < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
-    {
-        if (action == GLFW_PRESS)
-            io.KeysDown[key] = true;
-        if (action == GLFW_RELEASE)
-            io.KeysDown[key] = false;
-    }
     io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
     io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
     io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
     io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+}
+
+void key_callback(GLFWwindow*, int key, int, int action, int)
+{
+    imgui_glue_key(key, action);
+}
+
+// Lets go of the keys the last frame showed down only for their tap, and marks this poll's taps.
+void update_keys(ImGuiIO& io)
+{
+    for (int key = 0; key < GlueState::key_count; ++key)
+    {
+        if (glue.keys_tapped[key] && !glue.keys_just_pressed[key])
+            io.KeysDown[key] = glue.keys_held[key];
+        glue.keys_tapped[key] = glue.keys_just_pressed[key] && !glue.keys_held[key];
+        glue.keys_just_pressed[key] = false;
+    }
+    update_modifiers(io);
 }
 
 void char_callback(GLFWwindow*, unsigned int c)
@@ -90,6 +107,9 @@ void imgui_glue_init(GLFWwindow* window)
 {
     glue.window = window;
     glue.time = 0.0; // the first frame's step is 1/60 s
+    std::fill(std::begin(glue.keys_held), std::end(glue.keys_held), false);
+    std::fill(std::begin(glue.keys_just_pressed), std::end(glue.keys_just_pressed), false);
+    std::fill(std::begin(glue.keys_tapped), std::end(glue.keys_tapped), false);
     ImGuiIO& io = ImGui::GetIO();
     io.BackendPlatformName = "zelk_glfw";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
@@ -192,6 +212,7 @@ void imgui_glue_new_frame()
             glue.mouse_just_pressed[button] || glfwGetMouseButton(glue.window, button) == GLFW_PRESS;
         glue.mouse_just_pressed[button] = false;
     }
+    update_keys(io);
 
     std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
     io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
@@ -256,6 +277,28 @@ void imgui_glue_mouse_button(int button, int action)
 {
     if (action == GLFW_PRESS && button >= 0 && button < 3)
         glue.mouse_just_pressed[button] = true;
+}
+
+void imgui_glue_key(int key, int action)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (key >= 0 && key < GlueState::key_count)
+    {
+        if (action == GLFW_PRESS)
+        {
+            io.KeysDown[key] = true;
+            glue.keys_held[key] = true;
+            glue.keys_just_pressed[key] = true;
+        }
+        if (action == GLFW_RELEASE)
+        {
+            glue.keys_held[key] = false;
+            // A key that went down since the last frame stays down until the next one.
+            if (!glue.keys_just_pressed[key])
+                io.KeysDown[key] = false;
+        }
+    }
+    update_modifiers(io);
 }
 
 void imgui_glue_shutdown()

@@ -63,7 +63,7 @@ void BushParticles::on_collision_started(const OnCollisionStarted& event)
     ParticleSystem& particles = scene.m_particle_system;
     if (scene_has_level_generator(scene))
     {
-        const glm::vec3 leaf = season_color(engine_state().m_session_properties.m_style);
+        const glm::vec3 leaf = season_color(static_cast<int>(engine_state().m_session_properties.m_style));
         particles.set_colors(m_particle_id, leaf, leaf);
     }
     if (event.m_other_shape != nullptr)

@@ -15,7 +15,7 @@ void Falling_Tile::enter_scene()
     if (model == nullptr || model->m_materials.empty())
         return;
     model->m_materials.front().m_diffuse_color =
-        glm::vec4(season_color(engine_state().m_session_properties.m_style), 1.0f);
+        glm::vec4(season_color(static_cast<int>(engine_state().m_session_properties.m_style)), 1.0f);
 }
 
 void Falling_Tile::on_logic_update(const LogicUpdate&)

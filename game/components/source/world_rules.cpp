@@ -27,12 +27,12 @@ glm::vec3 season_color(int style)
 {
     switch (style)
     {
-    case spring:
-    case summer:
+    case static_cast<int>(Season::spring):
+    case static_cast<int>(Season::summer):
         return {0.49f, 0.64f, 0.26f};
-    case autumn:
+    case static_cast<int>(Season::autumn):
         return {0.6f, 0.2f, 0.0f};
-    case winter:
+    case static_cast<int>(Season::winter):
         return {0.84375f, 0.9453125f, 0.9453125f};
     default:
         return {0.0f, 0.0f, 0.0f};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ void record_flush_objects()
 {
     calls.push_back("flush_objects");
 }
+void record_physics()
+{
+    calls.push_back("physics");
+}
+void record_audio()
+{
+    calls.push_back("audio");
+}
 void record_render()
 {
     calls.push_back("render");
@@ -53,8 +62,8 @@ void record_end()
 
 FrameSteps recording_steps()
 {
-    return {record_begin,  record_editor_frame, record_update_objects,  record_flush_objects,
-            record_render, record_flush_scene,  record_destroy_objects, record_end};
+    return {record_begin, record_editor_frame, record_update_objects, record_flush_objects,   record_physics,
+            record_audio, record_render,       record_flush_scene,    record_destroy_objects, record_end};
 }
 
 // The engine's own steps, with the window's and the renderer's replaced.
@@ -94,8 +103,9 @@ TEST_F(EngineLoop, RunsFramesInOrderUntilQuit)
     engine_run();
 
     // A quit request takes effect only after the whole frame has run.
-    const std::vector<std::string> one = {"begin",  "editor_frame", "update_objects",  "flush_objects",
-                                          "render", "flush_scene",  "destroy_objects", "end"};
+    const std::vector<std::string> one = {
+        "begin", "editor_frame", "update_objects", "flush_objects",   "physics",
+        "audio", "render",       "flush_scene",    "destroy_objects", "end"};
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
         expected.insert(expected.end(), one.begin(), one.end());
@@ -114,8 +124,9 @@ TEST_F(EngineLoop, NoPassRunsWhenStartUpLeftTheStateAtQuit)
 TEST_F(EngineLoop, DefaultStepsAreTheEnginesOwn)
 {
     const FrameSteps steps = default_frame_steps();
-    for (auto step : {steps.begin, steps.editor_frame, steps.update_objects, steps.flush_objects,
-                      steps.render, steps.flush_scene, steps.destroy_objects, steps.end})
+    for (auto step :
+         {steps.begin, steps.editor_frame, steps.update_objects, steps.flush_objects, steps.physics,
+          steps.audio, steps.render, steps.flush_scene, steps.destroy_objects, steps.end})
         EXPECT_NE(step, nullptr);
 }
 
@@ -176,6 +187,49 @@ TEST_F(EngineLoop, AFrameClearsTheFilterFlagOnlyWhenImGuiLeavesTheKeyboard)
     }
     editor().clear_flags(editor_blueprint_open);
     time_and_input().m_io = saved_io;
+    ImGui::DestroyContext(context);
+}
+
+// The real render step builds the editor's windows: after the frame's update, physics and audio,
+// not at the frame's start.
+TEST_F(EngineLoop, TheEditorsWindowsAreBuiltInTheRenderStepAfterPhysicsAndAudio)
+{
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(64.0f, 64.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    FrameSteps steps = default_frame_steps();
+    steps.begin = []
+    {
+        calls.push_back("begin");
+        ImGui::NewFrame();
+    };
+    steps.update_objects = record_update_objects;
+    steps.physics = record_physics;
+    steps.audio = record_audio;
+    steps.end = record_end;
+    frame_steps() = steps;
+    ScenePtr scene = make_scene();
+    engine_state().m_current_scene = scene.get();
+    Editor& record = editor();
+    const std::vector<EditorSpace> saved_spaces = record.m_spaces;
+    EditorSpace probe;
+    probe.m_name = "probe_space";
+    probe.m_tabs.push_back({"probe", [] { calls.push_back("editor_windows"); }});
+    record.m_spaces = {probe};
+
+    run_frame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "update_objects", "physics", "audio",
+                                               "editor_windows", "end"}));
+    EXPECT_FALSE(ImGui::GetCurrentContext()->WithinFrameScope) << "the render step closed the frame";
+    record.m_spaces = saved_spaces;
+    engine_state().m_current_scene = nullptr;
     ImGui::DestroyContext(context);
 }
 } // namespace

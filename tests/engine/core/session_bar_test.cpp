@@ -104,6 +104,6 @@ TEST_F(SessionTest, TheSessionSettingsRowsSetAStyleThatIsNoSeasonToSpring)
     EXPECT_FALSE(properties.show_in_editor());
     ImGui::End();
     ImGui::Render();
-    EXPECT_EQ(properties.m_style, spring);
+    EXPECT_EQ(properties.m_style, Season::spring);
     EXPECT_EQ(properties.m_max_money, 40u);
 }

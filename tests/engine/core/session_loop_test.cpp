@@ -45,7 +45,8 @@ protected:
         m_tree.make_folder("resources/levels");
         m_tree.make_folder("resources/sessions");
         m_previous_steps = frame_steps();
-        frame_steps() = {no_step, no_step, no_step, no_step, no_step, no_step, no_step, record_frame};
+        frame_steps() = {no_step, no_step, no_step, no_step, no_step,
+                         no_step, no_step, no_step, no_step, record_frame};
         m_previous_manager = set_current_resource_manager(&engine_state().m_resources);
         visited.clear();
         requests.clear();

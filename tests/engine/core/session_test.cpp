@@ -77,7 +77,7 @@ TEST_F(SessionFileTest, ASessionRoundTripsItsLevelsSettingsPropertiesAndResource
     m_engine->m_physics.m_gravity = glm::vec3(0.0f, -9.5f, 0.0f);
     m_engine->m_physics.m_show_colliders = false;
     m_engine->m_session_properties.m_max_money = 250;
-    m_engine->m_session_properties.m_style = winter;
+    m_engine->m_session_properties.m_style = Season::winter;
     m_engine->m_session_properties.m_simple = false;
     m_engine->m_session_properties.m_music_complex.m_name = "event:/music";
 
@@ -122,7 +122,7 @@ TEST_F(SessionFileTest, ASessionRoundTripsItsLevelsSettingsPropertiesAndResource
     EXPECT_EQ(fresh->m_physics.m_gravity, glm::vec3(0.0f, -9.5f, 0.0f));
     EXPECT_FALSE(fresh->m_physics.m_show_colliders);
     EXPECT_EQ(fresh->m_session_properties.m_max_money, 250u);
-    EXPECT_EQ(fresh->m_session_properties.m_style, winter);
+    EXPECT_EQ(fresh->m_session_properties.m_style, Season::winter);
     EXPECT_FALSE(fresh->m_session_properties.m_simple);
     EXPECT_EQ(fresh->m_session_properties.m_music_complex.m_name, "event:/music");
     EXPECT_TRUE(fresh->m_resources.table<Archetype>().find("used.arch")->is_loaded());
@@ -159,8 +159,10 @@ TEST_F(SessionFileTest, MissingLevelsAndAnUncachedCurrentLevelFallBackWithReport
         session->m_document["Current Level"] = "gone.level";
         ReportCapture capture;
         load(session);
-        ASSERT_EQ(capture.count(), 2u);
-        EXPECT_EQ(capture.texts()[0], "error: Scene loading null level gone.level");
+        ASSERT_EQ(capture.count(), 3u);
+        EXPECT_EQ(capture.texts()[0], "error: Scene loading null level");
+        EXPECT_EQ(capture.texts()[1],
+                  "warning: The session lists the level gone.level, which has no resource");
         EXPECT_EQ(cached_names(*m_engine), std::vector<std::string>{"a.level"});
         EXPECT_EQ(m_engine->get_current_level_name(), "a.level");
     }
@@ -168,7 +170,7 @@ TEST_F(SessionFileTest, MissingLevelsAndAnUncachedCurrentLevelFallBackWithReport
         session->m_document["Levels"] = parse(R"([["gone.level"], null])");
         ReportCapture capture;
         load(session);
-        EXPECT_EQ(capture.count(), 2u);
+        EXPECT_EQ(capture.count(), 3u);
         EXPECT_TRUE(m_engine->m_level_scenes.empty());
         ASSERT_NE(m_engine->m_current_scene, nullptr);
         EXPECT_FALSE(m_engine->m_current_level);

@@ -1,4 +1,5 @@
 #include "editor_probe.h"
+#include "engine/components/camera.h"
 #include "engine/components/camera_movement_free.h"
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
@@ -79,5 +80,22 @@ TEST_F(CustomRowTest, BodyRowsEditTheBodyWithoutReporting)
     enter(id_of({"Mass"}), "-2", draw);
     EXPECT_EQ(body.m_mass, 4.0f) << "a mass of zero or less is refused";
     EXPECT_EQ(body.m_inv_mass, 0.25f);
+    EXPECT_FALSE(reported);
+}
+
+TEST_F(CustomRowTest, CameraNearAndFarTakeTheTypedValueWithoutReporting)
+{
+    Camera camera;
+    bool reported = false;
+    const auto draw = [&]
+    {
+        reported = camera.show_m_near() || reported;
+        reported = camera.show_m_far() || reported;
+    };
+    frame(draw);
+    enter(id_of({"near"}), "0.5", draw);
+    enter(id_of({"far"}), "250", draw);
+    EXPECT_EQ(camera.m_near, 0.5f);
+    EXPECT_EQ(camera.m_far, 250.0f);
     EXPECT_FALSE(reported);
 }

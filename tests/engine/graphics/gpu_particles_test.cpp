@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -119,4 +121,45 @@ TEST_F(GpuParticlesTest, EmittersAreDrawnAsSpritesOverTheLitScene)
     const std::array<int, 3> hidden = composite_pixel(8, 8);
     EXPECT_LT(hidden[0], 30);
     EXPECT_TRUE(reports_besides_missing().empty());
+}
+
+namespace
+{
+// Every uniform location the particle draw asks its program for, with the answer.
+struct UniformQuery
+{
+    GLuint program;
+    std::string name;
+    GLint location;
+};
+std::vector<UniformQuery> uniform_queries;
+PFNGLGETUNIFORMLOCATIONPROC real_get_uniform_location = nullptr;
+
+GLint GLAPIENTRY recording_get_uniform_location(GLuint program, const GLchar* name)
+{
+    const GLint location = real_get_uniform_location(program, name);
+    uniform_queries.push_back({program, name, location});
+    return location;
+}
+} // namespace
+
+TEST_F(GpuParticlesTest, EveryUniformTheDrawSetsIsOneItsProgramDeclares)
+{
+    Camera* camera = add_camera(glm::vec3(0.0f, 0.0f, 5.0f));
+    m_data.m_emitter.life_time = 100.0f;
+    system().burst(system().create_emitter(glm::vec3(0.0f), m_data), 1);
+    uniform_queries.clear();
+    real_get_uniform_location = glGetUniformLocation;
+    glGetUniformLocation = recording_get_uniform_location;
+    m_graphics.m_particles.draw(*camera, system());
+    glGetUniformLocation = real_get_uniform_location;
+
+    std::vector<std::string> asked;
+    for (const UniformQuery& query : uniform_queries)
+    {
+        EXPECT_EQ(query.program, m_graphics.m_particles.m_draw_program) << query.name;
+        EXPECT_NE(query.location, -1) << query.name << " is not a uniform of the particle program";
+        asked.push_back(query.name);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"projection_view", "cam_rigth", "cam_up", "sprite"}));
 }

@@ -511,6 +511,62 @@ TEST_F(GuiRenderTest, AClickShorterThanAFrameIsSeenForOneFrame)
     EXPECT_FALSE(down_in_next_frame(3));
 }
 
+// A key pressed and released between two frames is down for the next frame, for the GUI (with
+// its modifier) and for the engine's key queries, and up in the one after; a key held over a
+// frame goes up at its release.
+TEST_F(GuiRenderTest, AKeyTapShorterThanAFrameIsSeenForOneFrame)
+{
+    GLFWwindow* window = window_state().m_window;
+    const GLFWkeyfun key = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, key);
+    ASSERT_NE(key, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiIO* const saved_io = time_and_input().m_io;
+    time_and_input().m_io = &io;
+    struct Seen
+    {
+        bool a_down;
+        bool a_triggered;
+        bool ctrl;
+    };
+    const auto next_frame = [&]
+    {
+        imgui_glue_new_frame();
+        const Seen seen{io.KeysDown[GLFW_KEY_A], key_state(GLFW_KEY_A, PressType::triggered), io.KeyCtrl};
+        ImGui::EndFrame();
+        return seen;
+    };
+
+    for (const int code : {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A})
+        key(window, code, 0, GLFW_PRESS, 0);
+    for (const int code : {GLFW_KEY_A, GLFW_KEY_LEFT_CONTROL})
+        key(window, code, 0, GLFW_RELEASE, 0);
+    Seen seen = next_frame();
+    EXPECT_TRUE(seen.a_down);
+    EXPECT_TRUE(seen.a_triggered);
+    EXPECT_TRUE(seen.ctrl);
+    seen = next_frame();
+    EXPECT_FALSE(seen.a_down);
+    EXPECT_FALSE(seen.ctrl);
+
+    // Tapped in two frames running: down in both.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        key(window, GLFW_KEY_A, 0, GLFW_PRESS, 0);
+        key(window, GLFW_KEY_A, 0, GLFW_RELEASE, 0);
+        EXPECT_TRUE(next_frame().a_down) << frame;
+    }
+    EXPECT_FALSE(next_frame().a_down);
+
+    // Held over a frame: up as soon as it is released.
+    key(window, GLFW_KEY_A, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(next_frame().a_down);
+    key(window, GLFW_KEY_A, 0, GLFW_RELEASE, 0);
+    EXPECT_FALSE(io.KeysDown[GLFW_KEY_A]);
+    EXPECT_FALSE(next_frame().a_down);
+    time_and_input().m_io = saved_io;
+}
+
 // The first frame's step is 1/60 s. Typed code points reach the GUI only from 1 to 0xFFFF.
 TEST_F(GuiRenderTest, TheFirstFrameStepsOneSixtiethAndCharactersAre16Bit)
 {

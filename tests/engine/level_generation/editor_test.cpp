@@ -4,15 +4,15 @@
 #include "level_generation_fixture.h"
 
 #include "engine/components/level_generator.h"
+#include "engine/editor/editor_probe.h"
 #include "engine/level_generation/biome_editor.h"
-#include "support/imgui_fixture.h"
 #include "support/report_capture.h"
 
 #include <imgui_internal.h>
 
 namespace
 {
-class LevelEditors : public LevelGenerationFixture<ImGuiFixture>
+class LevelEditors : public LevelGenerationFixture<EditorProbe>
 {
 protected:
     // Opens the tree node label inside the id scope index of the current window, for the next draw.
@@ -101,9 +101,14 @@ TEST_F(LevelEditors, GeneratorPanelWithoutTilesStopsPaintingWithAWarning)
     frame([&] { generator->show_m_show(); });
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: No Tiles Found"});
     EXPECT_FALSE(generator->m_painting);
-    // While generating the panel reports a change every frame.
+    // The panel never reports a change: not while generating, not when a field is edited.
     generator->m_generating = true;
     bool changed = false;
-    frame([&] { changed = generator->show_m_show(); });
-    EXPECT_TRUE(changed);
+    frame([&] { changed |= generator->show_m_show(); });
+    generator->m_generating = false;
+    const auto draw = [&] { changed |= generator->show_m_show(); };
+    frame(draw);
+    enter(id_of({"Density"}), "7", draw);
+    EXPECT_EQ(generator->m_density, 7.0f);
+    EXPECT_FALSE(changed);
 }

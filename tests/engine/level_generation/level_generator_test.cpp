@@ -406,7 +406,7 @@ TEST_F(Generator, PaletteFollowsTheStyleOnlyInLevelsWithAGenerator)
     }
     EngineState& engine = engine_state();
     const Season style = engine.m_session_properties.m_style;
-    engine.m_session_properties.m_style = autumn;
+    engine.m_session_properties.m_style = Season::autumn;
     struct Case
     {
         bool with_generator;

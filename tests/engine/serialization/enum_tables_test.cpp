@@ -103,6 +103,7 @@ TEST(EnumTablesTest, TheEnumsOfTheEngineHaveTheirNamesAndValues)
          counted(3)},
         {"CollisionTime", joined_names<CollisionTime>(), values<CollisionTime>(),
          "all, started, persisted, ended", counted(4)},
+        {"Season", joined_names<Season>(), values<Season>(), "spring, autumn, winter, summer", counted(4)},
     };
     for (const TableCase& c : cases)
     {

@@ -77,15 +77,17 @@ struct FilledScene
 };
 } // namespace
 
-TEST(SceneJsonTest, ObjectsScenesAndManagersAreMadeByName)
+TEST(SceneJsonTest, ObjectsAndScenesAreMadeByNameButManagersAreNot)
 {
-    for (const char* name : {"Object", "Scene", "ObjectManager"})
+    for (const char* name : {"Object", "Scene"})
     {
         Serializable* made = FactoryManager<Serializable>::create(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->type_name(), name);
         engine_delete(made);
     }
+    // A scene reads its manager in place; no document makes one by name.
+    EXPECT_EQ(FactoryManager<Serializable>::registry().count("ObjectManager"), 0u);
 }
 
 TEST(SceneJsonTest, AnEmptySceneWritesItsVersionAndItsManager)

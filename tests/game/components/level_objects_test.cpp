@@ -85,7 +85,7 @@ TEST_F(LevelObjectsTest, AFallingTileSinksWaitsAndRisesBackOnlyForTheWalkingPlay
 TEST_F(LevelObjectsTest, GeneratedLevelsTintFallingTilesWithTheSeason)
 {
     const Season saved = engine_state().m_session_properties.m_style;
-    engine_state().m_session_properties.m_style = autumn;
+    engine_state().m_session_properties.m_style = Season::autumn;
     auto make_tile = [this]
     {
         Object* tile = add_object("tile");

@@ -36,7 +36,7 @@ using WorldParticles = ParticleWorld;
 TEST_F(WorldParticles, BushLeavesBurstAtTheTouchedShapeInTheSeasonsColourAndGoWithTheBearer)
 {
     const Season saved_style = engine_state().m_session_properties.m_style;
-    engine_state().m_session_properties.m_style = autumn;
+    engine_state().m_session_properties.m_style = Season::autumn;
     auto* leaves = add_object()->add_component<BushParticles>();
     const ParticleID id = leaves->m_particle_id;
     ASSERT_TRUE(live(id));
@@ -55,8 +55,8 @@ TEST_F(WorldParticles, BushLeavesBurstAtTheTouchedShapeInTheSeasonsColourAndGoWi
     leaves->m_burst_amount = 7;
     leaves->on_collision_started(touched_by(CollisionGroup::bush, &bush));
     EXPECT_EQ(burst_of(id), 7u);
-    EXPECT_EQ(params_of(id).color_start, season_color(autumn));
-    EXPECT_EQ(params_of(id).color_end, season_color(autumn));
+    EXPECT_EQ(params_of(id).color_start, season_color(static_cast<int>(Season::autumn)));
+    EXPECT_EQ(params_of(id).color_end, season_color(static_cast<int>(Season::autumn)));
 
     leaves->m_owner->remove_component<BushParticles>();
     EXPECT_FALSE(live(id));

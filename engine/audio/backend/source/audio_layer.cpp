@@ -69,6 +69,10 @@ struct ChannelState
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
     double elapsed = 0.0; // seconds played on the silent device
+    // A fade-out in progress: the gain falls from full to 0 over fade_total seconds of the
+    // channel's clock; fade_left seconds remain. No fade while fade_total is 0.
+    double fade_total = 0.0;
+    double fade_left = 0.0;
     ALuint source = 0;
 };
 
@@ -94,6 +98,7 @@ struct DescriptionState
     uint64_t bank = 0;
     std::string path;
     bool spatial = false;
+    float fade_out = 0.0f; // seconds a stop that allows a fade-out takes; 0 stops at once
     std::vector<ParameterDescription> parameters;
     std::vector<LayerData> layers;
 };
@@ -177,9 +182,16 @@ bool use_openal(const SystemState& system)
     return true;
 }
 
+float fade_gain(const ChannelState& channel)
+{
+    return channel.fade_total > 0.0
+               ? static_cast<float>(std::max(channel.fade_left, 0.0) / channel.fade_total)
+               : 1.0f;
+}
+
 float audibility_of(const ChannelState& channel)
 {
-    float level = channel.volume;
+    float level = channel.volume * fade_gain(channel);
     for (uint64_t group = channel.group; group != 0;)
     {
         const GroupState* state = find_in(registry().groups, group);
@@ -264,11 +276,34 @@ void end_finished_channels(uint64_t system_id)
         end_channel(id);
 }
 
+// Moves the fades of the system's unpaused channels on by seconds: a fade that reaches 0 ends its
+// channel, the others lower its gain.
+void advance_fades(uint64_t system_id, double seconds)
+{
+    const SystemState* system = find_in(registry().systems, system_id);
+    if (system == nullptr)
+        return;
+    std::vector<uint64_t> faded;
+    for (auto& [id, channel] : registry().channels)
+    {
+        if (channel.system != system_id || channel.paused || channel.fade_total <= 0.0)
+            continue;
+        channel.fade_left -= seconds;
+        if (channel.fade_left <= 0.0)
+            faded.push_back(id);
+        else
+            apply_source(*system, channel);
+    }
+    for (uint64_t id : faded)
+        end_channel(id);
+}
+
 void advance_channels(uint64_t system_id, double seconds)
 {
     for (auto& [id, channel] : registry().channels)
         if (channel.system == system_id && !channel.paused)
             channel.elapsed += seconds;
+    advance_fades(system_id, seconds);
     end_finished_channels(system_id);
 }
 
@@ -301,6 +336,7 @@ void open_output(SystemState& system)
     if (system.context != nullptr && alcMakeContextCurrent(system.context))
     {
         system.output = Output::openal;
+        system.last_update = Clock::now(); // fades follow real time
         apply_listener(system);
         return;
     }
@@ -733,6 +769,12 @@ Result System::update() const
         self->last_update = now;
         return Result::ok;
     }
+    if (self->output == Output::openal)
+    {
+        const Clock::time_point now = Clock::now();
+        advance_fades(m_id, std::chrono::duration<double>(now - self->last_update).count());
+        self->last_update = now;
+    }
     end_finished_channels(m_id);
     return Result::ok;
 }
@@ -961,6 +1003,20 @@ bool instance_playing(InstanceState& instance)
     return any;
 }
 
+// Lets every playing layer of the instance fade out over seconds and end then; a layer already
+// fading keeps its own, sooner end.
+void fade_out_instance(InstanceState& instance, double seconds)
+{
+    for (uint64_t id : instance.channels)
+    {
+        const LiveChannel live = live_channel(id);
+        if (live.channel == nullptr || live.channel->fade_total > 0.0)
+            continue;
+        live.channel->fade_total = seconds;
+        live.channel->fade_left = seconds;
+    }
+}
+
 void stop_instance(InstanceState& instance)
 {
     for (uint64_t& channel : instance.channels)
@@ -1072,6 +1128,12 @@ public:
             DescriptionState& event = events.emplace_back();
             event.path = path.asString();
             event.spatial = flag(entry, "3d", false);
+            event.fade_out = number(entry, "fade_out", 0.0f);
+            if (event.fade_out < 0.0f)
+            {
+                warn("\"fade_out\" is negative; 0 is used");
+                event.fade_out = 0.0f;
+            }
             read_parameters(entry, event);
             read_layers(entry, event, bank);
         }
@@ -1423,7 +1485,11 @@ Result EventInstance::stop(StopMode mode) const
         return Result::invalid_handle;
     if (mode != StopMode::allow_fadeout && mode != StopMode::immediate)
         return Result::invalid_param;
-    stop_instance(*self);
+    const DescriptionState* event = find_in(registry().descriptions, self->description);
+    if (mode == StopMode::allow_fadeout && event != nullptr && event->fade_out > 0.0f)
+        fade_out_instance(*self, event->fade_out);
+    else
+        stop_instance(*self);
     return Result::ok;
 }
 

@@ -227,6 +227,10 @@ TEST_F(StudioLayer, WrongValuesAreWarnedAboutAndReadWithDefaults)
          "a layer without a \"sound\" file name is left out", 1.0f, 0.0f, 1},
         {p + R"("parameters": [{"name": "x"}], "layers": 3)", "\"layers\" is not a list and is left out",
          1.0f, 0.0f, 0},
+        {p + R"("fade_out": -1, "parameters": [{"name": "x"}])", "\"fade_out\" is negative; 0 is used", 1.0f,
+         0.0f, 0},
+        {p + R"("fade_out": "slow", "parameters": [{"name": "x"}])",
+         "\"fade_out\" is not a number; 0 is used", 1.0f, 0.0f, 0},
     };
     for (const Case& c : cases)
     {
@@ -365,6 +369,58 @@ TEST_F(StudioLayer, OneShotsEndByThemselvesAndStartRestartsFromTheBeginning)
     EXPECT_TRUE(playing(shot));
     play_for(0.06);
     EXPECT_FALSE(playing(shot));
+}
+
+// A stop that allows a fade-out lowers an event's layers to silence over its "fade_out" time and
+// ends them then, also after the instance was released; an immediate stop, or an event without a
+// fade-out, ends the sound at once.
+TEST_F(StudioLayer, AStoppedInstanceFadesOutOverItsEventsFadeOutTime)
+{
+    const audio::EventDescription fading = load_event(
+        R"({"path": "event:/Music", "fade_out": 0.5, "layers": [{"sound": "long.wav", "loop": true, "volume": 0.5}]})");
+    const audio::EventInstance instance = instance_of(fading);
+    instance.start();
+    play_for(0.1);
+    const audio::Channel channel = layer_channel(instance, 0);
+    ASSERT_TRUE(channel);
+    EXPECT_FLOAT_EQ(heard(channel), 0.5f);
+
+    ASSERT_EQ(instance.stop(audio::StopMode::allow_fadeout), Result::ok);
+    EXPECT_TRUE(playing(instance));
+    EXPECT_FLOAT_EQ(heard(channel), 0.5f);
+    play_for(0.125);
+    EXPECT_FLOAT_EQ(heard(channel), 0.375f);
+    // A second stop keeps the fade that runs.
+    instance.stop(audio::StopMode::allow_fadeout);
+    play_for(0.25);
+    EXPECT_FLOAT_EQ(heard(channel), 0.125f);
+    EXPECT_TRUE(playing(instance));
+    play_for(0.125);
+    EXPECT_FALSE(playing(instance));
+    EXPECT_EQ(channels(), 0);
+
+    // Released while it fades: it fades on to its end all the same.
+    instance.start();
+    instance.stop(audio::StopMode::allow_fadeout);
+    instance.release();
+    play_for(0.25);
+    EXPECT_EQ(channels(), 1);
+    play_for(0.25);
+    EXPECT_EQ(channels(), 0);
+
+    // An immediate stop does not fade.
+    const audio::EventInstance cut = instance_of(fading);
+    cut.start();
+    cut.stop(audio::StopMode::immediate);
+    EXPECT_FALSE(playing(cut));
+
+    // Without "fade_out" a stop ends the sound at once.
+    const audio::EventInstance plain = instance_of(
+        load_event(R"({"path": "event:/Plain", "layers": [{"sound": "long.wav", "loop": true}]})"));
+    plain.start();
+    plain.stop(audio::StopMode::allow_fadeout);
+    EXPECT_FALSE(playing(plain));
+    EXPECT_EQ(channels(), 0);
 }
 
 TEST_F(StudioLayer, ReleasedInstancesPlayToTheirEndWithStaleHandles)
