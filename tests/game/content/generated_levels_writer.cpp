@@ -342,6 +342,30 @@ void write_tile_map(const std::filesystem::path& resources_folder, const LevelSp
 
 // ---- Levels -----------------------------------------------------------------------------------
 
+// A dust of puffs from start to end colour, for an emitter that has no texture yet.
+void give_puffs(ResourceManager& resources, ParticleEmitterData& data, glm::vec3 start, glm::vec3 end)
+{
+    if (data.m_texture)
+        return;
+    data.m_texture = resources.get<Texture>("white.png");
+    data.m_max_particle_amount = 60;
+    EmitterParams& params = data.m_emitter;
+    params.emit_rate = 12;
+    params.life_time = 0.35f;
+    params.life_time_variance = 0.15f;
+    params.speed = 1.5f;
+    params.speed_variance = 0.8f;
+    params.dir = glm::vec2(90.0f, 0.0f);
+    params.dir_variance = glm::vec2(40.0f, 180.0f);
+    params.color_start = start;
+    params.color_end = end;
+    params.color_variance = glm::vec3(0.04f);
+    params.size_start = 0.22f;
+    params.size_end = 0.04f;
+    params.m_shape_size = 0.3f;
+    params.m_gravity = 2.0f;
+}
+
 void build_level(ResourceManager& resources, Scene& scene, const LevelSpec& level,
                  const std::vector<ResourceHandler<Level>>& levels, std::size_t index)
 {
@@ -367,14 +391,15 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelSpec& leve
     }
 
     add_play_level_parts(resources, scene, cell_position(level.start_x, level.start_y, 0.5f));
-    // The player's dust and dash trail need a texture to be drawn; plain white until they have
-    // their own.
+    // The player's walk dust and dash trail, while the player holds none of its own: small pale
+    // puffs at the feet that die out within half a second.
     Object* hero = manager.find_by_name("player");
     if (Player* player = hero != nullptr ? hero->get_component<Player>() : nullptr)
-        for (ParticleEmitterData* emitter :
-             {&player->m_movement.m_movement_particles, &player->m_movement.m_dash_part})
-            if (!emitter->m_texture)
-                emitter->m_texture = resources.get<Texture>("white.png");
+    {
+        give_puffs(resources, player->m_movement.m_movement_particles, {0.78f, 0.72f, 0.6f},
+                   {0.55f, 0.5f, 0.42f});
+        give_puffs(resources, player->m_movement.m_dash_part, {0.85f, 0.9f, 1.0f}, {0.6f, 0.7f, 0.9f});
+    }
 
     // Minions that throw coins and, now and then, a potion.
     const ResourceHandler<Archetype> minion = resources.get<Archetype>("minion.arch");
