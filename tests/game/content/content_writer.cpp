@@ -1,4 +1,5 @@
 #include "content_writer.h"
+#include "generated_levels_writer.h"
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
@@ -759,7 +760,26 @@ void build_play_level(ResourceManager& resources, Scene& scene, const PlayLevelL
     for (const char* menu : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
         instantiate(manager, resources.get<Archetype>(menu));
 }
+} // namespace
 
+void add_play_level_parts(ResourceManager& resources, Scene& scene, glm::vec3 player_start)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    add_cameras(manager);
+    Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
+                          resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
+                          resources.get<Archetype>("token.arch")};
+    Object* player = add_player(resources, manager, archetypes);
+    player->m_position = player_start;
+    player->invalidate_transform();
+    add_hud(resources, manager);
+    for (const char* menu : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
+        instantiate(manager, resources.get<Archetype>(menu));
+}
+
+namespace
+{
 // The start screen: the field seen from a still camera behind the open start menu (start the
 // game, its options, quit) and the options and volume menus it opens.
 void build_start_screen(ResourceManager& resources, Scene& scene)
@@ -1210,6 +1230,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
     write_session(
         resources_folder, hub_session_name,
         {{hub_level_name, [](ResourceManager& resources, Scene& scene) { build_hub(resources, scene); }}});
+    write_generated_levels(resources_folder);
     write_session(resources_folder, start_session_name,
                   {{start_level_name,
                     [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}});

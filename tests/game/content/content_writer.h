@@ -4,7 +4,12 @@
 // objects and saved with its own writers, so the files always have the form the readers expect.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include <filesystem>
+
+class ResourceManager;
+class Scene;
 
 // The session "zelk.config" names, with the start screen, and the session its Start button
 // loads, with the play levels.
@@ -27,3 +32,7 @@ inline constexpr const char* shop_tree_name = "upgrade shop";
 // Writes the images, archetypes, trees, levels and sessions under resources (the repository's
 // resources/ folder) and names the session in config (the repository's "zelk.config").
 void write_shipped_content(const std::filesystem::path& resources, const std::filesystem::path& config);
+
+// What every play level holds besides its ground, its enemies and its ways out: the level's
+// settings and light, the cameras, the player at player_start, the HUD and the pause menus.
+void add_play_level_parts(ResourceManager& resources, Scene& scene, glm::vec3 player_start);
