@@ -9,6 +9,7 @@
 
 #include "engine/physics/collision_table.h"
 #include "engine/physics/ray.h"
+#include "engine/physics/shape_grid.h"
 #include "engine/reflection/serializable.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
@@ -54,7 +55,8 @@ public:
     void refresh_bounds(Scene& scene);
     // One pass: every shape of every active dynamic collider against the shapes of the dynamic
     // colliders after it and of all static ones, over copies of the lists; pairs that the table
-    // lets through and whose bounds overlap are tested and handled (process_contact).
+    // lets through and whose bounds overlap are tested and handled (process_contact). The
+    // pairs are found through the shape grid, or by testing each one while m_test_every_pair.
     void detect_collisions(Scene& scene);
     // Whether the table lets the pair be tested: false for skip_detection and ignore.
     bool pair_enabled(const Collider_Mesh& a, const Collider_Mesh& b) const;
@@ -107,4 +109,18 @@ public:
     ResourceHandler<ColTable> m_collision_table_res; // the level's collision-table file
     CollisionTable m_collision_table;                // not saved: empty until engine start's init
     glm::vec3 m_gravity{0.0f, 0.0f, 0.0f};           // gravity acceleration, units per second squared
+    // Not saved: find a pass's pairs by testing every pair instead of through the shape grid (the
+    // same pairs in the same order, at the cost of the square of the shape count).
+    bool m_test_every_pair = false;
+
+private:
+    // The pairs of shape a of dynamic[d] for the pass, in the order the pass handles them: the
+    // shapes of the active colliders after it (the rest of dynamic, then fixed) whose pair with
+    // a the table lets through and whose bounds overlap a's, in list order and then shape order.
+    void gather_candidates(const std::vector<Collider*>& dynamic, const std::vector<Collider*>& fixed,
+                           std::size_t d, const Collider_Mesh& a, std::vector<ShapeRef>& candidates);
+
+    // The pass's broad phase: the shapes of its copies of the dynamic and of the static list.
+    ShapeGrid m_dynamic_grid;
+    ShapeGrid m_static_grid;
 };

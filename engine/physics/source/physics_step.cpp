@@ -38,6 +38,12 @@ bool inactive(const Collider& collider)
     return collider.has_flags(state_inactive);
 }
 
+// Whether the pass tests the collider's shapes: it is still in its scene, active, and has some.
+bool testable(const Collider& collider)
+{
+    return collider.in_scene() && !inactive(collider) && !collider.m_colliders.empty();
+}
+
 // The body the collider depends on (its object's Rigidbody).
 Rigidbody* body_of(const Collider& collider)
 {
@@ -46,21 +52,22 @@ Rigidbody* body_of(const Collider& collider)
     return collider.m_owner != nullptr ? collider.m_owner->get_component<Rigidbody>() : nullptr;
 }
 
-// Strictly overlapping world-axis boxes: touching boxes do not overlap.
+// Strictly overlapping bounds boxes: touching boxes do not overlap.
 bool bounds_overlap(const Collider_Mesh& a, const Collider_Mesh& b)
 {
-    const glm::vec3 distance = glm::abs(a.m_bounds_center - b.m_bounds_center);
-    const glm::vec3 reach = (a.m_bounds_size + b.m_bounds_size) / 2.0f;
-    return distance.x < reach.x && distance.y < reach.y && distance.z < reach.z;
+    return boxes_overlap(a.m_bounds_center, a.m_bounds_size, b.m_bounds_center, b.m_bounds_size);
 }
 
-// One delivery to receiver, unless it is inactive.
+// One delivery to receiver, unless it is inactive. Returns whether the receiver has handlers
+// for it, whose code may have changed anything.
 template <class E>
-void deliver(Object* receiver, Object* other, const Contact& contact, int other_group, int own_group,
+bool deliver(Object* receiver, Object* other, const Contact& contact, int other_group, int own_group,
              Collider_Mesh* other_shape)
 {
     if (receiver == nullptr || !receiver->is_active())
-        return;
+        return false;
+    const EventDispatcher::HandlerList* handlers = receiver->m_dispatcher.find_handlers(get_type_name<E>());
+    const bool has_handlers = handlers != nullptr && !handlers->empty();
     E event;
     event.m_other = other;
     event.m_contact = contact;
@@ -68,6 +75,7 @@ void deliver(Object* receiver, Object* other, const Contact& contact, int other_
     event.m_own_group = own_group;
     event.m_other_shape = other_shape;
     receiver->m_dispatcher.dispatch(event);
+    return has_handlers;
 }
 
 // Where a collider's shapes are stored: when a handler adds or removes a shape, this changes
@@ -165,38 +173,20 @@ void Physics::detect_collisions(Scene& scene)
     // at every step.
     const std::vector<Collider*> dynamic = scene.m_dynamic_colliders;
     const std::vector<Collider*> fixed = scene.m_static_colliders;
-    struct Candidate
+    if (!m_test_every_pair)
     {
-        Collider* m_collider;
-        std::size_t m_shape;
-    };
-    std::vector<Candidate> candidates;
-    const auto testable = [](const Collider& collider)
-    { return collider.in_scene() && !inactive(collider) && !collider.m_colliders.empty(); };
-
+        m_dynamic_grid.index(dynamic);
+        m_static_grid.index(fixed);
+    }
+    std::vector<ShapeRef> candidates;
     for (std::size_t d = 0; d < dynamic.size(); ++d)
     {
         Collider& first = *dynamic[d];
         for (std::size_t i = 0; testable(first) && i < first.m_colliders.size(); ++i)
         {
             candidates.clear();
-            const Collider_Mesh& a = first.m_colliders[i];
-            const auto gather = [&](Collider* other)
-            {
-                if (!testable(*other))
-                    return;
-                for (std::size_t j = 0; j < other->m_colliders.size(); ++j)
-                {
-                    const Collider_Mesh& b = other->m_colliders[j];
-                    if (pair_enabled(a, b) && bounds_overlap(a, b))
-                        candidates.push_back({other, j});
-                }
-            };
-            for (std::size_t e = d + 1; e < dynamic.size(); ++e)
-                gather(dynamic[e]);
-            for (Collider* other : fixed)
-                gather(other);
-            for (const Candidate& candidate : candidates)
+            gather_candidates(dynamic, fixed, d, first.m_colliders[i], candidates);
+            for (const ShapeRef& candidate : candidates)
             {
                 Collider& second = *candidate.m_collider;
                 if (!testable(first) || i >= first.m_colliders.size() || !testable(second) ||
@@ -206,6 +196,40 @@ void Physics::detect_collisions(Scene& scene)
             }
         }
     }
+}
+
+void Physics::gather_candidates(const std::vector<Collider*>& dynamic, const std::vector<Collider*>& fixed,
+                                std::size_t d, const Collider_Mesh& a, std::vector<ShapeRef>& candidates)
+{
+    if (!m_test_every_pair)
+    {
+        // The grids give the shapes whose bounds overlap, in order; the same tests pick the pairs.
+        m_dynamic_grid.query(a.m_bounds_center, a.m_bounds_size, d + 1, candidates);
+        m_static_grid.query(a.m_bounds_center, a.m_bounds_size, 0, candidates);
+        std::erase_if(candidates,
+                      [&](const ShapeRef& candidate)
+                      {
+                          const Collider_Mesh& b = candidate.m_collider->m_colliders[candidate.m_shape];
+                          return !testable(*candidate.m_collider) || !pair_enabled(a, b) ||
+                                 !bounds_overlap(a, b);
+                      });
+        return;
+    }
+    const auto gather = [&](Collider* other)
+    {
+        if (!testable(*other))
+            return;
+        for (std::size_t j = 0; j < other->m_colliders.size(); ++j)
+        {
+            const Collider_Mesh& b = other->m_colliders[j];
+            if (pair_enabled(a, b) && bounds_overlap(a, b))
+                candidates.push_back({other, j});
+        }
+    };
+    for (std::size_t e = d + 1; e < dynamic.size(); ++e)
+        gather(dynamic[e]);
+    for (Collider* other : fixed)
+        gather(other);
 }
 
 void Physics::process_contact(Collider& d, Collider& e, Collider_Mesh& a, Collider_Mesh& b)
@@ -258,11 +282,16 @@ void Physics::raise_contact_events(Collider_Mesh& a, Collider_Mesh& b, const Con
     Collider_Mesh* const shape_a = &a;
     const auto deliver_both = [&]<class E>()
     {
-        deliver<E>(first_object, second_object, towards_first, group_b, group_a, &b);
+        bool handled = deliver<E>(first_object, second_object, towards_first, group_b, group_a, &b);
         // A handler that moved first's shapes has dropped this pair's entries: its partner
         // hears of it at the next step, as a new contact.
         if (ShapeStorage(*first) == first_shapes)
-            deliver<E>(second_object, first_object, contact, group_a, group_b, shape_a);
+            handled |= deliver<E>(second_object, first_object, contact, group_a, group_b, shape_a);
+        if (handled)
+        {
+            m_dynamic_grid.note_outside_code();
+            m_static_grid.note_outside_code();
+        }
     };
     if (started)
         deliver_both.template operator()<OnCollisionStarted>();
