@@ -15,11 +15,13 @@
 
 namespace
 {
-// The work of one update, reached either through the event or through a virtual call.
+// The work of one update, reached either through the event or through a virtual call. Every
+// class overrides tick, so the loop's calls stay virtual: with a single body in a hierarchy the
+// compiler sees whole, the loop compiles to the bare increments and measures no calls at all.
 class TickedBase : public Component
 {
 public:
-    virtual void tick() { ++m_ticks; }
+    virtual void tick() = 0;
     void on_update(const LogicUpdate&) { ++m_ticks; }
 
     std::string type_name() const override { return "Ticked"; }
@@ -37,6 +39,7 @@ class Ticked final : public TickedBase
 {
 public:
     void subscribe_events() override { connect<&TickedBase::on_update>(); }
+    void tick() override { ++m_ticks; }
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The generation of a 64 x 64 tile map (ground and walls, a few holes) by the level generator,
 // run to its end, and the welding of its pieces into one level mesh, in a scratch folder. The
-// counters give the two phases apart; the benchmark's time is their sum.
+// counters give the two phases apart; the benchmark's time is their sum. Without an OpenGL
+// context the welded mesh cannot be shown, which weld reports once per run; the file is written.
 #include "reference_timing.h"
 
 #include "engine/components/level_generator.h"
