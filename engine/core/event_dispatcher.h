@@ -22,6 +22,17 @@
 // the first remembered list are copied into the dispatcher while they fit, so that a forwarded
 // event reads an object's flags, the entry and the records from a few adjacent cache lines.
 //
+// Why handlers are indexed by receiver: a scene's list holds one forwarder per subscribed object,
+// so a duplicate check or a removal that walked the list (and the queue) would make the entry of
+// N objects cost N squared. Every queued and every live handler is entered in a table by its
+// receiver's address, and knows its own place (its position in the queue while queued, in its
+// list while live); a candidate from the table is of the list when the list holds it at that
+// place. A subscription, a removal or a withdrawal so looks at the few handlers of one receiver
+// (a component's methods, an object's forwarders) whatever the length of the list. The cost: one
+// table node per handler, made at subscription and freed at removal, and the flush that erases
+// dead handlers tells each handler that moves down its new place. A handler leaves the table
+// when it goes dead or is withdrawn, so dead handlers are never compared.
+//
 // Why handlers have their own storage: handlers are carved out of large blocks in the order
 // they are made, so the handlers of one object lie side by side. They are still made with new
 // and released through engine_delete.
@@ -41,6 +52,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 // What dispatch calls for one handler: m_function(m_target, event). Once the handler is dead
@@ -91,7 +103,14 @@ public:
     // The record that dispatch calls while this handler is live.
     virtual HandlerCall call_record() = 0;
 
+    // The receiver compared by is_same: the key of the dispatcher's table.
+    virtual const void* receiver() const = 0;
+
     bool m_alive = true; // cleared by unsubscribe; dispatch skips dead handlers
+    // Kept by the dispatcher that holds the handler: whether it waits in the queue, and its
+    // position in the queue while it waits, in its list once live.
+    bool m_queued = false;
+    std::uint32_t m_position = 0;
 };
 
 template <class T, class E>
@@ -115,6 +134,7 @@ public:
         const auto& same = static_cast<const MethodHandler&>(other);
         return same.m_object == m_object && same.m_method == m_method;
     }
+    const void* receiver() const override { return m_object; }
     HandlerCall call_record() override
     {
         if (m_bound != nullptr)
@@ -212,12 +232,12 @@ public:
     // The list of an event type, or null when no operation has looked that name up yet.
     const HandlerList* find_handlers(std::string_view event_name) const;
     // The number of handlers waiting to be added.
-    std::size_t pending_count() const { return m_pending_add.size(); }
+    std::size_t pending_count() const { return m_pending_count; }
 
 private:
     struct PendingAdd
     {
-        Handler* m_handler; // owned
+        Handler* m_handler; // owned; null once withdrawn
         std::string m_event_name;
     };
     // The handlers of one event type and their call records, position for position.
@@ -288,6 +308,11 @@ private:
     // Marks the record at position i of list dead, in the list and in any copy of it.
     void kill_record(EventList& list, std::size_t i);
 
+    // The handler of the table equal to handler that is live in list, or, with none, the one
+    // queued under event_name; null when neither.
+    Handler* find_equal(const std::string& event_name, const EventList& list, const Handler& handler) const;
+    void forget(const Handler* handler);
+
     // The records of the first remembered list are copied here while they fit, so that an
     // object's dispatch reads them right after the object's flags and the remembered entry
     // rather than from the list's own storage. These lead the dispatcher, in this order.
@@ -300,8 +325,11 @@ private:
     EventList* m_second_list = nullptr;
     std::map<std::string, EventList, std::less<>> m_lists;
     std::vector<PendingAdd> m_pending_add;
+    std::size_t m_pending_count = 0; // the records of m_pending_add not withdrawn
     std::map<std::string, std::set<std::uint64_t>, std::less<>> m_pending_remove;
     bool m_has_removals = false;
+    // Every queued and every live handler, by the address of its receiver.
+    std::unordered_multimap<const void*, Handler*> m_by_receiver;
 };
 
 // Kept by a component for each connection it made, to take it back later.

@@ -82,60 +82,80 @@ EventDispatcher::~EventDispatcher()
         engine_delete(pending.m_handler);
 }
 
-void EventDispatcher::subscribe_named(const std::string& event_name, Handler* handler)
+Handler* EventDispatcher::find_equal(const std::string& event_name, const EventList& list,
+                                     const Handler& handler) const
 {
-    const HandlerList& list = m_lists[event_name].m_handlers;
-    bool duplicate = false;
-    for (const Handler* live : list)
+    Handler* queued = nullptr;
+    const auto [first, last] = m_by_receiver.equal_range(handler.receiver());
+    for (auto entry = first; entry != last; ++entry)
     {
-        if (live->m_alive && handler->is_same(*live))
+        Handler* candidate = entry->second;
+        if (!handler.is_same(*candidate))
+            continue;
+        if (!candidate->m_queued)
         {
-            duplicate = true;
-            break;
+            if (candidate->m_position < list.m_handlers.size() &&
+                list.m_handlers[candidate->m_position] == candidate)
+                return candidate;
+        }
+        else if (m_pending_add[candidate->m_position].m_event_name == event_name)
+            queued = candidate;
+    }
+    return queued;
+}
+
+void EventDispatcher::forget(const Handler* handler)
+{
+    const auto [first, last] = m_by_receiver.equal_range(handler->receiver());
+    for (auto entry = first; entry != last; ++entry)
+    {
+        if (entry->second == handler)
+        {
+            m_by_receiver.erase(entry);
+            return;
         }
     }
-    for (std::size_t i = 0; !duplicate && i < m_pending_add.size(); ++i)
-    {
-        const PendingAdd& pending = m_pending_add[i];
-        duplicate = pending.m_event_name == event_name && handler->is_same(*pending.m_handler);
-    }
-    if (duplicate)
+}
+
+void EventDispatcher::subscribe_named(const std::string& event_name, Handler* handler)
+{
+    if (find_equal(event_name, m_lists[event_name], *handler) != nullptr)
     {
         engine_delete(handler);
         report_warning("trying to subscribe the same method to the same event twice");
         return;
     }
+    handler->m_queued = true;
+    handler->m_position = static_cast<std::uint32_t>(m_pending_add.size());
     m_pending_add.push_back({handler, event_name});
+    ++m_pending_count;
+    m_by_receiver.emplace(handler->receiver(), handler);
 }
 
 void EventDispatcher::unsubscribe_named(const std::string& event_name, const Handler& handler)
 {
     EventList& list = m_lists[event_name];
-    for (std::size_t i = 0; i < list.m_handlers.size(); ++i)
+    Handler* found = find_equal(event_name, list, handler);
+    if (found == nullptr)
     {
-        Handler* live = list.m_handlers[i];
-        if (live->m_alive && handler.is_same(*live))
-        {
-            // The record goes dead with the handler: a walk in progress skips it from now on.
-            live->m_alive = false;
-            kill_record(list, i);
-            m_has_removals = true;
-            m_pending_remove[event_name].insert(i);
-            return;
-        }
+        report_warning("Trying to Disconnect an unexisting function");
+        return;
+    }
+    forget(found);
+    if (!found->m_queued)
+    {
+        // The record goes dead with the handler: a walk in progress skips it from now on.
+        found->m_alive = false;
+        kill_record(list, found->m_position);
+        m_has_removals = true;
+        m_pending_remove[event_name].insert(found->m_position);
+        return;
     }
     // A subscription taken back before the flush that would make it live: withdraw it, so it
-    // never goes live after its receiver is gone.
-    for (auto pending = m_pending_add.begin(); pending != m_pending_add.end(); ++pending)
-    {
-        if (pending->m_event_name == event_name && handler.is_same(*pending->m_handler))
-        {
-            engine_delete(pending->m_handler);
-            m_pending_add.erase(pending);
-            return;
-        }
-    }
-    report_warning("Trying to Disconnect an unexisting function");
+    // never goes live after its receiver is gone. Its record stays in the queue, empty.
+    m_pending_add[found->m_position].m_handler = nullptr;
+    --m_pending_count;
+    engine_delete(found);
 }
 
 void EventDispatcher::dispatch_named(const std::string& event_name, const Event& event)
@@ -200,9 +220,14 @@ void EventDispatcher::apply_pending_adds()
         return;
     std::vector<PendingAdd> pending = std::move(m_pending_add);
     m_pending_add.clear();
+    m_pending_count = 0;
     for (PendingAdd& add : pending)
     {
+        if (add.m_handler == nullptr)
+            continue; // withdrawn
         EventList& list = m_lists[add.m_event_name];
+        add.m_handler->m_queued = false;
+        add.m_handler->m_position = static_cast<std::uint32_t>(list.m_handlers.size());
         list.m_handlers.push_back(add.m_handler);
         list.m_calls.push_back(add.m_handler->call_record());
     }
@@ -232,6 +257,7 @@ void EventDispatcher::flush()
                 continue;
             }
             list.m_handlers[kept] = list.m_handlers[i];
+            list.m_handlers[kept]->m_position = static_cast<std::uint32_t>(kept);
             list.m_calls[kept] = list.m_calls[i];
             ++kept;
         }
@@ -245,6 +271,8 @@ void EventDispatcher::flush()
 
 void EventDispatcher::clear()
 {
+    // Only the queued handlers stay in the table.
+    std::erase_if(m_by_receiver, [](const auto& entry) { return !entry.second->m_queued; });
     for (auto& [event_name, list] : m_lists)
     {
         for (Handler* handler : list.m_handlers)

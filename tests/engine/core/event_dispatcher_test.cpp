@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -297,5 +300,96 @@ TEST(EventDispatcher, AHandlerTakenBackDuringTheWalkIsSkippedWhereverTheRecordsA
         expected.push_back(1);
         EXPECT_EQ(calls, expected);
     }
+}
+} // namespace
+
+namespace
+{
+// A dispatcher against a plain model of its lists, over a long random run of subscriptions,
+// removals, withdrawals, flushes, clears and dispatches: every dispatch calls exactly the live
+// handlers in the order they went live, and each warning comes exactly when the model says. The
+// run makes lists long enough that removals move handlers down many places between flushes.
+TEST(EventDispatcher, ARandomRunKeepsTheOrderAndTheWarningsOfThePlainLists)
+{
+    constexpr int listener_count = 40;
+    std::vector<int> calls;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < listener_count; ++i)
+        listeners.push_back({&calls, i});
+
+    struct Model
+    {
+        std::vector<std::pair<int, bool>> m_list; // number, alive; dead ones until the flush
+        std::vector<int> m_queue;
+        bool live(int number) const
+        {
+            return std::find(m_list.begin(), m_list.end(), std::pair{number, true}) != m_list.end();
+        }
+        bool queued(int number) const
+        {
+            return std::find(m_queue.begin(), m_queue.end(), number) != m_queue.end();
+        }
+    } model;
+
+    EventDispatcher dispatcher;
+    ReportCapture reports;
+    std::vector<std::string> expected_reports;
+    std::mt19937 random(21);
+    for (int step = 0; step < 5000; ++step)
+    {
+        const int number = static_cast<int>(random() % listener_count);
+        const unsigned action = random() % 100;
+        if (action < 45)
+        {
+            dispatcher.subscribe<LogicUpdate>(step % 2 == 0 ? handler_of(listeners[number])
+                                                            : bound_handler_of(listeners[number]));
+            if (model.live(number) || model.queued(number))
+                expected_reports.push_back(duplicate_warning);
+            else
+                model.m_queue.push_back(number);
+        }
+        else if (action < 80)
+        {
+            dispatcher.unsubscribe<LogicUpdate>(probe_of(listeners[number]));
+            const auto live = std::find(model.m_list.begin(), model.m_list.end(), std::pair{number, true});
+            const auto queued = std::find(model.m_queue.begin(), model.m_queue.end(), number);
+            if (live != model.m_list.end())
+                live->second = false;
+            else if (queued != model.m_queue.end())
+                model.m_queue.erase(queued);
+            else
+                expected_reports.push_back(missing_warning);
+        }
+        else if (action < 92)
+        {
+            dispatcher.flush();
+            model.m_list.erase(std::remove_if(model.m_list.begin(), model.m_list.end(),
+                                              [](const auto& entry) { return !entry.second; }),
+                               model.m_list.end());
+            for (int queued : model.m_queue)
+                model.m_list.push_back({queued, true});
+            model.m_queue.clear();
+        }
+        else if (action < 93)
+        {
+            dispatcher.clear();
+            model.m_list.clear();
+        }
+        else
+        {
+            calls.clear();
+            dispatcher.dispatch(LogicUpdate{});
+            std::vector<int> expected;
+            for (const auto& [listed, alive] : model.m_list)
+            {
+                if (alive)
+                    expected.push_back(listed);
+            }
+            ASSERT_EQ(calls, expected) << "step " << step;
+        }
+        ASSERT_EQ(dispatcher.pending_count(), model.m_queue.size()) << "step " << step;
+        ASSERT_EQ(reports.count(), expected_reports.size()) << "step " << step;
+    }
+    EXPECT_EQ(reports.texts(), expected_reports);
 }
 } // namespace

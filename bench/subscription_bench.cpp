@@ -1,0 +1,212 @@
+// Event subscription: handlers subscribed to and taken back from one dispatcher (the way a
+// scene's list gains and loses its objects' forwarders) against a flat function call per
+// subscription; and the create, load and clear of N objects with one updating component each,
+// at 10,000, 30,000 and 100,000 objects in the same run, whose cost should grow with N.
+#include "reference_timing.h"
+
+#include "engine/core/component.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/reflection/factory_manager.h"
+#include "engine/serialization/pointer_document.h"
+#include "engine/serialization/properties.h"
+#include "engine/utils/json_io.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// ---- One dispatcher ------------------------------------------------------------------
+
+struct Receiver
+{
+    void on_update(const LogicUpdate&) { ++m_ticks; }
+    int m_ticks = 0;
+};
+
+using ReceiverHandler = MethodHandler<Receiver, LogicUpdate>;
+
+Handler* handler_of(Receiver& receiver)
+{
+    return new ReceiverHandler(&receiver, &Receiver::on_update,
+                               &call_bound_method<Receiver, LogicUpdate, &Receiver::on_update>);
+}
+
+// The flat reference: a call that does not inline and appends or clears one record.
+[[gnu::noinline]] void record_subscription(std::vector<HandlerCall>& records, Receiver* receiver)
+{
+    records.push_back({&call_bound_method<Receiver, LogicUpdate, &Receiver::on_update>, receiver});
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline]] void record_unsubscription(std::vector<HandlerCall>& records, std::size_t i)
+{
+    records[i].m_function = &skip_dead_handler;
+    benchmark::ClobberMemory();
+}
+
+// N receivers subscribed, flushed live, taken back in the order they came and flushed away.
+void BM_SubscribeAgainstFlatCall(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<Receiver> receivers(count);
+    time_against_reference(
+        state,
+        [&](Stopwatch& watch)
+        {
+            EventDispatcher dispatcher;
+            watch.start();
+            for (Receiver& receiver : receivers)
+                dispatcher.subscribe<LogicUpdate>(handler_of(receiver));
+            dispatcher.flush();
+            for (Receiver& receiver : receivers)
+                dispatcher.unsubscribe<LogicUpdate>(ReceiverHandler(&receiver, &Receiver::on_update));
+            dispatcher.flush();
+            watch.stop();
+            if (dispatcher.find_handlers("LogicUpdate")->size() != 0)
+                state.SkipWithError("handlers are left");
+        },
+        [&](Stopwatch& watch)
+        {
+            std::vector<HandlerCall> records;
+            watch.start();
+            for (Receiver& receiver : receivers)
+                record_subscription(records, &receiver);
+            for (std::size_t i = 0; i < count; ++i)
+                record_unsubscription(records, i);
+            watch.stop();
+        });
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_SubscribeAgainstFlatCall)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Objects with one updating component -----------------------------------------------
+
+class BenchUpdater : public Component
+{
+public:
+    std::string type_name() const override { return "BenchUpdater"; }
+    void to_json(Json::Value& json) const override
+    {
+        json_member_to_write(json, "Dependencies") = Json::Value();
+        Json::Value& properties = json_member_to_write(json, "Properties");
+        write_pointer(m_owner, json_member_to_write(properties, "owner"));
+        WRITE_PROPERTIES(saving_archetype(m_owner), properties, m_speed);
+    }
+    void from_json(const Json::Value& json) override
+    {
+        const Json::Value& properties = json_member(json, "Properties");
+        read_member(m_owner, json_member(properties, "owner"));
+        READ_PROPERTIES(saving_archetype(m_owner), properties, m_speed);
+    }
+    void subscribe_events() override { connect<&BenchUpdater::on_update>(); }
+    bool show_in_editor() override { return false; }
+    void link_dependencies() override {}
+    void relink() override {}
+
+    void on_update(const LogicUpdate&) { m_speed += 1.0f; }
+
+    float m_speed = 1.0f;
+};
+} // namespace
+SPELL_CLASS(BenchUpdater)
+
+namespace
+{
+REGISTER_FACTORY_AS(Serializable, BenchUpdater, "BenchUpdater")
+
+using ScenePtr = std::unique_ptr<Scene, ZelkDeleter>;
+
+// The flush points of a frame: the objects' dispatchers, then the scene's.
+void flush_frame(Scene& scene)
+{
+    scene.m_object_manager->flush_events();
+    scene.m_dispatcher->flush();
+}
+
+struct CreateLoadClear
+{
+    double m_create = 0.0;
+    double m_load = 0.0;
+    double m_clear = 0.0;
+    double total() const { return m_create + m_load + m_clear; }
+};
+
+// Creates count objects with an updater each, clears them, reads them back from the document
+// written of them and enters them into the scene, then clears again (the clear measured is the
+// one after the load; both are equal work).
+CreateLoadClear create_load_clear(int count, benchmark::State& state)
+{
+    CreateLoadClear times;
+    ScenePtr scene(new Scene);
+    ObjectManager& manager = *scene->m_object_manager;
+    Stopwatch create;
+    create.start();
+    for (int i = 0; i < count; ++i)
+        manager.create_object()->add_component<BenchUpdater>();
+    flush_frame(*scene);
+    create.stop();
+    times.m_create = create.seconds();
+
+    const Json::Value document =
+        write_pointer_document_with([&](Json::Value& root) { write_tagged(*scene, root); });
+    manager.clear();
+    flush_frame(*scene);
+
+    Stopwatch load;
+    load.start();
+    read_pointer_document_with(document, "bench level",
+                               [&](const Json::Value& root) { read_tagged(*scene, root); });
+    scene->m_object_manager->attach_all();
+    flush_frame(*scene);
+    load.stop();
+    times.m_load = load.seconds();
+    if (scene->m_dispatcher->find_handlers("LogicUpdate")->size() != static_cast<std::size_t>(count))
+        state.SkipWithError("the objects read are not all subscribed");
+
+    Stopwatch clear;
+    clear.start();
+    scene->m_object_manager->clear();
+    flush_frame(*scene);
+    clear.stop();
+    times.m_clear = clear.seconds();
+    return times;
+}
+
+// The three sizes in one iteration; the counters give each phase per size in seconds, and the
+// ratio of the whole at 100,000 to the whole at 10,000 (10 when the cost grows with N).
+void BM_CreateLoadClearGrowth(benchmark::State& state)
+{
+    std::vector<double> ratios;
+    for (auto _ : state)
+    {
+        double whole = 0.0;
+        CreateLoadClear smallest;
+        CreateLoadClear largest;
+        for (const int count : {10000, 30000, 100000})
+        {
+            const CreateLoadClear times = create_load_clear(count, state);
+            const std::string size = std::to_string(count / 1000) + "k";
+            state.counters["create_" + size + "_s"] = times.m_create;
+            state.counters["load_" + size + "_s"] = times.m_load;
+            state.counters["clear_" + size + "_s"] = times.m_clear;
+            whole += times.total();
+            if (count == 10000)
+                smallest = times;
+            largest = times;
+        }
+        state.SetIterationTime(whole);
+        ratios.push_back(largest.total() / smallest.total());
+    }
+    state.counters["ratio_100k_to_10k"] = median_of(ratios);
+}
+BENCHMARK(BM_CreateLoadClearGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+} // namespace
