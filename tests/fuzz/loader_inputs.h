@@ -155,7 +155,7 @@ inline std::vector<TileData> generator_tiles()
 // than generated_cells_limit cells are only read: the generator makes objects for every cell, and
 // every subscription of one frame is checked against the others pending, so a map of thousands of
 // cells takes seconds in one go under the sanitizers (the editor spreads it over frames).
-inline constexpr int generated_cells_limit = 32 * 32;
+inline constexpr int generated_cells_limit = 16 * 16;
 inline void tile_map_input(std::string_view bytes)
 {
     scratch_file(std::string(tile_map_folder) + "fuzz.bmp", bytes);
