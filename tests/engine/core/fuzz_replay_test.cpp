@@ -37,7 +37,8 @@ std::string contents(const std::filesystem::path& file)
     return text.str();
 }
 
-void replay(const std::filesystem::path& folder, void (*input)(std::string_view), std::size_t least = 20)
+void replay(const std::filesystem::path& folder, void (*input)(std::string_view), std::size_t least = 20,
+            double seconds = 1.0)
 {
     const std::vector<std::filesystem::path> files = corpus(folder);
     ASSERT_GE(files.size(), least) << folder;
@@ -54,7 +55,7 @@ void replay(const std::filesystem::path& folder, void (*input)(std::string_view)
         const auto start = std::chrono::steady_clock::now();
         input(bytes);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), 1.0) << file;
+        EXPECT_LT(took.count(), seconds) << file;
     }
 }
 } // namespace
@@ -74,11 +75,13 @@ TEST(FuzzReplayTest, SessionCorpus)
     replay(corpus_root / "session", document_inputs::session_input);
 }
 
-// The other loaders' corpora, one test each.
+// The other loaders' corpora, one test each. A mesh or a font goes through the software OpenGL
+// driver, which takes longer than a second for some inputs under the sanitizers.
 struct LoaderCorpus
 {
     const char* loader;
     void (*input)(std::string_view);
+    double seconds = 1.0;
 };
 
 class LoaderCorpusTest : public testing::TestWithParam<LoaderCorpus>
@@ -87,7 +90,7 @@ class LoaderCorpusTest : public testing::TestWithParam<LoaderCorpus>
 
 TEST_P(LoaderCorpusTest, Replays)
 {
-    replay(loader_corpus_root / GetParam().loader, GetParam().input, 5);
+    replay(loader_corpus_root / GetParam().loader, GetParam().input, 5, GetParam().seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, LoaderCorpusTest,
@@ -96,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Loaders, LoaderCorpusTest,
                                          LoaderCorpus{"biome", loader_inputs::biome_input},
                                          LoaderCorpus{"tile_map", loader_inputs::tile_map_input},
                                          LoaderCorpus{"level_obj", loader_inputs::level_obj_input},
-                                         LoaderCorpus{"mesh", loader_inputs::mesh_input},
-                                         LoaderCorpus{"font", loader_inputs::font_input},
+                                         LoaderCorpus{"mesh", loader_inputs::mesh_input, 10.0},
+                                         LoaderCorpus{"font", loader_inputs::font_input, 10.0},
                                          LoaderCorpus{"bank", loader_inputs::bank_input},
                                          LoaderCorpus{"editor_settings",
                                                       loader_inputs::editor_settings_input},
