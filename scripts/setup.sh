@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git ccache
+  clang libclang-rt-14-dev llvm
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xauth xvfb
   libglfw3-dev libimgui-dev libjsoncpp-dev libstb-dev libglm-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and passes all tests: the test build (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and the optimised build. Starts a virtual display (Xvfb) for the
-# window tests when DISPLAY is unset. Fails when the build's generators changed a committed file.
+# UndefinedBehaviorSanitizer), the optimised build and the fuzz targets' corpus replay. Starts a
+# virtual display (Xvfb) for the window tests when DISPLAY is unset. Fails when the build's
+# generators changed a committed file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -45,3 +46,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+# The fuzz targets (clang, libFuzzer) over one engine build, and the replay of their corpus.
+bash tests/fuzz/run.sh

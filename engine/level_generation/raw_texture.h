@@ -17,6 +17,10 @@ struct LevelGenerationData;
 
 // The folder of the tile maps, relative to the working folder; a map is folder + name + ".bmp".
 inline constexpr const char* tile_map_folder = "resources/biome_data/";
+// The largest tile map read, in cells along either side: a map is one cell per pixel and the
+// generator makes objects per cell, so a larger image (or a header that claims one) is refused
+// before it is decoded.
+inline constexpr int tile_map_size_limit = 1024;
 
 // A level name without its extension: the text before its last '.' (the whole name without one).
 std::string strip_level_extension(const std::string& level_name);
@@ -33,7 +37,8 @@ public:
 
     // Decodes tile_map_folder + name + ".bmp" as RGB, snaps its colours to the tiles of data and
     // marks the map loaded. A file that cannot be decoded warns "Texture not Found: " + name and
-    // keeps the previous pixels.
+    // keeps the previous pixels; so does an image larger than tile_map_size_limit on either side,
+    // with the warning "Tile map too large: " + name + " (W x H cells)".
     void load_tile_map(const std::string& name, const LevelGenerationData& data);
     // Writes the pixels as a BMP to tile_map_folder + name + ".bmp" when a map is loaded; a map
     // that was never loaded or created writes nothing. False when a write failed (with a warning).

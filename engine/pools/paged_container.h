@@ -13,7 +13,8 @@
 //   (over-aligned classes get aligned pages).
 // - Zeroed storage: a slot's bytes are set to zero right before T's constructor runs, so
 //   every member the constructor leaves unset starts as 0, also in a reused slot. g++ may
-//   drop such a memset as a dead store; the engine is built with -flifetime-dse=1. The
+//   drop such a memset as a dead store; the engine is built with -flifetime-dse=1 there
+//   (clang does not treat the storage of a placement new as dead, so it keeps it). The
 //   size is known at compile time, so a component-sized slot is cleared with a short run
 //   of inline vector stores (zero_object_storage).
 // - Allocation and release are inline and branch only on the misuse checks, whose reports
@@ -108,12 +109,15 @@ inline void zero_object_storage(void* p)
     }
     else
     {
-        using Block = unsigned char __attribute__((vector_size(16), aligned(1), may_alias));
+        // Each block is copied from a zero vector: a 16-byte copy to any address is one
+        // unaligned vector store in both g++ and clang, with no claim about the slot's alignment.
+        using Block = unsigned char __attribute__((vector_size(16)));
         auto* bytes = static_cast<unsigned char*>(p);
         constexpr std::size_t blocks = Size / sizeof(Block);
+        const Block zero{};
 #pragma GCC unroll 32
         for (std::size_t i = 0; i < blocks; ++i)
-            *reinterpret_cast<Block*>(bytes + i * sizeof(Block)) = Block{};
+            __builtin_memcpy(bytes + i * sizeof(Block), &zero, sizeof(Block));
         if constexpr (Size % sizeof(Block) != 0)
             std::memset(bytes + blocks * sizeof(Block), 0, Size % sizeof(Block));
     }

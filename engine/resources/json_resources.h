@@ -20,7 +20,8 @@ bool load_json_document(const Resource& resource, Json::Value& document);
 bool unload_json_document(Json::Value& document);
 // Replaces document by a copy of replacement and writes it to the resource's path through the
 // shared writer. On a failed write the new document stays in memory, the writer's warning
-// "Could not open file for writing: " + path is reported and the result is false.
+// "Could not open file for writing: " + path + " (" + cause + ")" is reported and the result is
+// false.
 bool save_json_document(const Resource& resource, Json::Value& document, const Json::Value& replacement);
 
 // Each class adds one document, null until the first load, to Resource and loads, unloads and

@@ -116,6 +116,43 @@ TEST(GeneratorRun, SecondRunChangesNoFile)
     EXPECT_EQ(tree.files(), first);
 }
 
+// Files without an extension (a README, a Makefile) in any scanned folder are skipped: every
+// program exits 0 and writes the same outputs as without them.
+TEST(GeneratorRun, FilesWithoutExtensionAreSkipped)
+{
+    SourceTree plain;
+    write_shared_tree(plain);
+    plain.write("game/components/b.h", "class B : public Component\n{\n    COMPONENT\n};\n");
+    plain.write("game/nodes/deep/m.h", "class MoveNode\n{\n    NODE\n};\n");
+    run_all(plain);
+
+    SourceTree extra;
+    write_shared_tree(extra);
+    extra.write("game/components/b.h", "class B : public Component\n{\n    COMPONENT\n};\n");
+    extra.write("game/nodes/deep/m.h", "class MoveNode\n{\n    NODE\n};\n");
+    const char* const folders[] = {"engine/components", "game/components", "engine/nodes", "game/nodes",
+                                   "game/nodes/deep",   "engine/utils",    "engine/core"};
+    for (const char* folder : folders)
+    {
+        extra.write(std::string(folder) + "/README", "notes\n");
+        extra.write(std::string(folder) + "/Makefile", "all:\n");
+    }
+    for (const ProgramText& p : program_texts())
+    {
+        RunResult run = extra.run(p.program);
+        EXPECT_EQ(run.exit_code, 0) << p.name << ": " << run.err;
+        EXPECT_EQ(run.out, plain.run(p.program).out) << p.name;
+    }
+    std::map<std::string, std::string> outputs = extra.files();
+    for (const char* folder : folders)
+    {
+        EXPECT_EQ(outputs[std::string(folder) + "/README"], "notes\n");
+        outputs.erase(std::string(folder) + "/README");
+        outputs.erase(std::string(folder) + "/Makefile");
+    }
+    EXPECT_EQ(outputs, plain.files());
+}
+
 // A changed output is replaced whole and keeps its permissions; a new one gets the ordinary
 // creation mode.
 TEST(GeneratorRun, RewrittenOutputKeepsItsPermissions)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 std::string strip_level_extension(const std::string& level_name)
 {
@@ -32,6 +33,13 @@ void RawTextureHandler::load_tile_map(const std::string& name, const LevelGenera
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
+    if (stbi_info(path.c_str(), &width, &height, &channels_in_file) != 0 &&
+        (width > tile_map_size_limit || height > tile_map_size_limit))
+    {
+        report_warning("Tile map too large: " + name + " (" + std::to_string(width) + " x " +
+                       std::to_string(height) + " cells)");
+        return;
+    }
     // The flip flag is global to stb_image: rows are kept from the top of the image.
     stbi_set_flip_vertically_on_load(0);
     stbi_uc* decoded = stbi_load(path.c_str(), &width, &height, &channels_in_file, m_channels);

@@ -21,6 +21,27 @@ std::set<std::pair<int, int>> painted_cells(const RawTextureHandler& map)
                 cells.insert({x, y});
     return cells;
 }
+
+// The 54-byte header of an uncompressed 24-bit BMP of that size, without its pixels.
+std::string bmp_header(int width, int height)
+{
+    std::string header(54, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, 54, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return header;
+}
 } // namespace
 
 TEST_F(TileMap, CreateMakesABlackBorderAroundGreenAndNeedsASavedLevel)
@@ -94,13 +115,20 @@ TEST_F(TileMap, SavedMapLoadsBackWithColoursSnappedToTheirTiles)
 TEST_F(TileMap, MissingOrCorruptMapIsReportedAndKeepsThePixels)
 {
     m_tree.write("resources/biome_data/broken.bmp", "BM this is no bitmap");
+    // Headers that claim more cells than a map may have are refused before anything is decoded.
+    m_tree.write("resources/biome_data/wide.bmp", bmp_header(tile_map_size_limit + 1, 2));
+    m_tree.write("resources/biome_data/tall.bmp", bmp_header(3, 30000));
     RawTextureHandler map = make_map({"GG"});
     const std::vector<std::uint8_t> before = map.m_pixels;
     ReportCapture capture;
     map.load_tile_map("absent", data());
     map.load_tile_map("broken", data());
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning: Texture not Found: absent",
-                                                         "warning: Texture not Found: broken"}));
+    map.load_tile_map("wide", data());
+    map.load_tile_map("tall", data());
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{
+                                   "warning: Texture not Found: absent", "warning: Texture not Found: broken",
+                                   "warning: Tile map too large: wide (1025 x 2 cells)",
+                                   "warning: Tile map too large: tall (3 x 30000 cells)"}));
     EXPECT_EQ(map.m_pixels, before);
     EXPECT_EQ(map.m_map_width, 2);
 

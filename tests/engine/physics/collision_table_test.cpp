@@ -388,7 +388,7 @@ TEST_F(TableFileTest, AFailedSaveKeepsTheOldFileAndTheEditedTable)
         if (table.save_table(edited))
             faults |= 1;
         if (capture.texts() != std::vector<std::string>{"warning: Could not open file for writing: " +
-                                                        table_path("walls.table")})
+                                                        table_path("walls.table") + " (File too large)"})
             faults |= 2;
         if (m_tree.read("resources/colision_tables/walls.table") != old_text)
             faults |= 4;

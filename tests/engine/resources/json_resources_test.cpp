@@ -142,8 +142,9 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheNewDocumentAndTheOldFile)
     ReportCapture capture;
     EXPECT_FALSE(save_json_resource(*session, document));
     EXPECT_EQ(session->m_document, document);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: Could not open file for writing: " +
-                                                        m_tree.path("blocked/two.session_data")});
+    EXPECT_EQ(capture.texts(),
+              std::vector<std::string>{"warning: Could not open file for writing: " +
+                                       m_tree.path("blocked/two.session_data") + " (Not a directory)"});
     EXPECT_EQ(m_tree.read("blocked"), "not a folder");
 }
 

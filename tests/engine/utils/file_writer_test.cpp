@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -19,6 +24,26 @@ mode_t permissions(const std::string& path)
     struct stat status;
     stat(path.c_str(), &status);
     return status.st_mode & 07777;
+}
+
+// A whole number from the environment, or fallback when the variable is unset or not a number.
+int environment_number(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr)
+        return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 ? static_cast<int>(value) : fallback;
+}
+
+// A level-shaped document of about size bytes whose every byte tells which version it is.
+std::string level_text(std::size_t size, char version)
+{
+    std::string text = "{\"version\": 1, \"Level\": [\"";
+    text += std::string(size > text.size() + 4 ? size - text.size() - 4 : 1, version);
+    text += "\"]}\n";
+    return text;
 }
 } // namespace
 
@@ -63,14 +88,18 @@ TEST(FileWriter, FailedWritesAreReportedAndChangeNothing)
     tree.write("levels/kept.level", "old contents");
     tree.make_folder("levels/folder.level/inside");
     // Each fails even for root: a path through a regular file, a missing folder, and a target
-    // that is a non-empty folder (the rename is refused).
-    for (const std::string& path :
-         {tree.path("blocker/a.level"), tree.path("missing/a.level"), tree.path("levels/folder.level")})
+    // that is a non-empty folder (the rename is refused). The warning names the cause.
+    const std::pair<std::string, std::string> cases[] = {
+        {tree.path("blocker/a.level"), "Not a directory"},
+        {tree.path("missing/a.level"), "No such file or directory"},
+        {tree.path("levels/folder.level"), "Is a directory"},
+    };
+    for (const auto& [path, cause] : cases)
     {
         ReportCapture capture;
         EXPECT_FALSE(write_file(path, "new contents")) << path;
-        EXPECT_EQ(capture.texts(),
-                  std::vector<std::string>{"warning: Could not open file for writing: " + path});
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: Could not open file for writing: " +
+                                                            path + " (" + cause + ")"});
     }
     EXPECT_EQ(tree.read("blocker"), "a regular file where a folder should be");
     EXPECT_EQ(tree.read("levels/kept.level"), "old contents");
@@ -106,4 +135,81 @@ TEST(FileWriterDeathTest, AWriterKilledPartWayLeavesTheOldFileAndOnlyAHiddenTemp
     manager.scan_resources();
     ASSERT_EQ(manager.table<Level>().size(), 1u);
     EXPECT_NE(manager.table<Level>().find("a.level"), nullptr);
+}
+
+// Saves killed with SIGKILL at moments spread over a save leave the old or the new file whole;
+// the next save removes the temporary files they left. The count and the size (in MiB) can be
+// raised through ZELK_KILLED_SAVES and ZELK_KILLED_SAVE_MIB (tests/engine/utils/kill_saves.sh).
+TEST(FileWriter, KilledSavesLeaveAWholeFileAndTheNextSaveRemovesTheirTemporaries)
+{
+    const int kills = environment_number("ZELK_KILLED_SAVES", 5);
+    const std::size_t size = static_cast<std::size_t>(environment_number("ZELK_KILLED_SAVE_MIB", 1)) << 20;
+    TempTree tree;
+    tree.make_folder("levels");
+    const std::string target = tree.path("levels/big.level");
+    const std::string versions[] = {level_text(size, 'a'), level_text(size, 'b')};
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(write_file(target, versions[0]));
+    const auto one_save = std::chrono::steady_clock::now() - start;
+
+    int leftovers = 0;
+    for (int kill_number = 0; kill_number < kills; ++kill_number)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Saves the two versions in turn until it is killed.
+            for (int turn = 1;; ++turn)
+                write_file(target, versions[turn % 2]);
+        }
+        // The moment moves through three save durations, so kills land in every step of a save.
+        std::this_thread::sleep_for(one_save * (1 + 3 * (kill_number % 8)) / 8);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        const std::string contents = tree.read("levels/big.level");
+        EXPECT_TRUE(contents == versions[0] || contents == versions[1])
+            << "kill " << kill_number << ": " << contents.size() << " bytes";
+        leftovers += static_cast<int>(tree.list("levels").size()) - 1;
+
+        ASSERT_TRUE(write_file(target, versions[kill_number % 2]));
+        EXPECT_EQ(tree.list("levels"), std::vector<std::string>{"big.level"}) << "kill " << kill_number;
+        EXPECT_EQ(tree.read("levels/big.level"), versions[kill_number % 2]);
+    }
+    // Most kills land while the temporary file exists; the test shows nothing if none did.
+    EXPECT_GT(leftovers, 0);
+}
+
+// A temporary file of a running process is left alone, as are the temporary files of other
+// targets and files that only look similar; this process's own from an earlier save goes.
+TEST(FileWriter, ASaveRemovesOnlyStaleTemporariesOfItsOwnTarget)
+{
+    TempTree tree;
+    const std::string own = ".a.level." + std::to_string(getpid()) + ".7.tmp";
+    const std::string running = ".a.level." + std::to_string(getppid()) + ".3.tmp";
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        std::_Exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".a.level." + std::to_string(dead) + ".1.tmp";
+    const std::vector<std::string> kept = {
+        ".b.level." + std::to_string(dead) + ".1.tmp",  ".a.level." + std::to_string(dead) + ".tmp",
+        ".a.level.x" + std::to_string(dead) + ".1.tmp", ".a.level." + std::to_string(dead) + ".1.tmp.old",
+        "a.level." + std::to_string(dead) + ".1.tmp",   running};
+    tree.write("levels/" + own, "own");
+    tree.write("levels/" + stale, "stale");
+    for (const std::string& name : kept)
+        tree.write("levels/" + name, "kept");
+
+    ASSERT_TRUE(write_file(tree.path("levels/a.level"), "new"));
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("a.level");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree.list("levels"), expected);
 }

@@ -312,8 +312,13 @@ void walk_headers(const std::vector<std::string>& roots,
                 continue;
             if (entry.type == fs::file_type::directory)
                 folders.push_back(folder + "/" + entry.name);
-            else if (entry.type == fs::file_type::regular && entry.name.substr(entry.name.find('.')) == ".h")
-                visit(folder, entry.name);
+            else if (entry.type == fs::file_type::regular)
+            {
+                // A file without a "." in its name (a README, a Makefile) is no header.
+                const size_t dot = entry.name.find('.');
+                if (dot != std::string::npos && entry.name.compare(dot, std::string::npos, ".h") == 0)
+                    visit(folder, entry.name);
+            }
         }
     }
 }
