@@ -127,6 +127,11 @@ public:
 };
 SPELL_CLASS(Blueprint)
 
+// Whether the tree named outer (without ".tree") is inner or holds a blueprint of inner, directly or
+// through the trees it holds, as their files say. Dropping outer into inner would then make inner
+// nest itself.
+bool tree_nests(const std::string& outer, const std::string& inner);
+
 // The name of the blueprint open in the behaviour-tree editor, empty when none; a nested
 // blueprint of that name may save its tree.
 std::string& edited_tree_name();

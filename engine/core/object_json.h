@@ -21,8 +21,10 @@ void write_object_json(const Object& object, Json::Value& json);
 // Reads what write_object_json writes; an absent or null member, and one of the wrong kind, keeps
 // its value. An array under "Components" replaces the entries (the old ones are released without
 // being ended): one per element with a component or a behaviour tree, whose owner becomes this
-// object. An array under
-// "Children" replaces the children, null ones left out. The id is not read.
+// object. An array under "Children" replaces the children, null ones left out. The id is not read.
+// No read makes a tree that is not one: a child that is the object itself or lies above it, or
+// that the document lists twice, stops the read with PointerReadError; a "Parent" that lies below
+// the object is left out, with a note.
 void read_object_json(Object& object, const Json::Value& json);
 
 // After a read: makes every parent link agree with the children lists (an object that no list

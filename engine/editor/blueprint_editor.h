@@ -156,8 +156,9 @@ BlueprintEditor::NodeID max_node_id();
 // The current m_next_id, which then grows by one.
 BlueprintEditor::NodeID next_node_id();
 // Makes node (owned by the edited Blueprint from then on) a new free tree placed at the mouse
-// position on the canvas, and returns its editor node. Null without an edited Blueprint (the node
-// is then released).
+// position on the canvas, and returns its editor node. Null without an edited Blueprint, and for a
+// nested blueprint whose tree is the edited one or holds it (warned about); the node is then
+// released.
 BlueprintEditor::EditorNode* add_free_node(Node* node);
 // The canvas point of a screen point, for a canvas spanning x 304 .. width - 400 and y 24 .. height:
 // the offset from that area's centre, divided by the zoom, minus the camera offset.

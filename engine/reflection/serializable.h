@@ -20,3 +20,10 @@ public:
     virtual std::string type_name() const = 0;
     virtual ~Serializable();
 };
+
+// Told of every Serializable that is destroyed while it is installed. A pointer-document read
+// installs one, so that it never hands out, checks or releases an object that is already gone
+// (an owner released it while the read unwound, a reader dropped a duplicate). Returns the one
+// installed before.
+using SerializableDestroyedHook = void (*)(const Serializable* object);
+SerializableDestroyedHook set_serializable_destroyed_hook(SerializableDestroyedHook hook);

@@ -15,9 +15,13 @@
 // Why a read is all or nothing: an identity missing from its document's table, or a chain of
 // references deeper than pointer_depth_limit, stops the read with PointerReadError. The document
 // readers catch it, report it, release exactly the objects the read had made and leave their
-// target unchanged. To release each object once, the read keeps track of the objects it made and
-// of the ones an owner has taken (claim_pointee): the owners release what they took, the read
-// releases the rest.
+// target unchanged.
+//
+// Who releases what a read makes: an owner that keeps an object claims it (claim_pointee), at most
+// one owner per object, and releases it when the owner goes; what no owner claimed is the read's
+// own: a failed read releases it, a finished one leaves it to the reader (a non-owning root's graph
+// links it). Every Serializable tells the read when it is destroyed, whoever
+// destroys it, so no object is released twice and none is handed out after it is gone.
 #pragma once
 
 #include "engine/reflection/serializable.h"
@@ -100,9 +104,20 @@ bool read_owned_pointer(std::unique_ptr<T, D>& owner, const Json::Value& json);
 bool claim_pointee(const Serializable* object);
 // Takes a claim back (an owner that gave the object up again without releasing it).
 void unclaim_pointee(const Serializable* object);
-// Every object the current read made, in the order they were made, and whether an owner took it.
+// Every object the current read made that still lives, in the order they were made, and whether an
+// owner took it.
 const std::vector<Serializable*>& pointees_made_by_read();
 bool pointee_claimed(const Serializable* object);
+
+// Links of the current read that must form a tree (an object's children): records that parent lists
+// child unless that closes a cycle (child is parent or lies above it) or child is already listed.
+enum class TreeLink
+{
+    listed,
+    cycle,
+    listed_twice
+};
+TreeLink list_in_read_tree(const Serializable* parent, const Serializable* child);
 
 // Notes a value of the wrong kind that a reader ignored (the member kept its value), under the key
 // it was found at. The document read reports its notes once, when it ends.

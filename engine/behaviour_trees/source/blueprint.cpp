@@ -11,6 +11,9 @@
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/pointer_document.h"
 
+#include <algorithm>
+#include <set>
+
 REGISTER_FACTORY(Serializable, Blueprint)
 
 void BlueprintDeleter::operator()(Blueprint* blueprint) const
@@ -38,6 +41,48 @@ std::string tree_origin(const Blueprint& blueprint, const char* key)
     origin += blueprint.m_name;
     origin += tree_extension;
     return origin;
+}
+
+// The trees whose nodes are being read and attached, outermost first: the nesting path of the
+// blueprint being loaded. A tree met again on it would nest itself without end.
+std::vector<const BehaviourTree*>& trees_being_loaded()
+{
+    static std::vector<const BehaviourTree*> trees;
+    return trees;
+}
+
+class LoadingTree
+{
+public:
+    explicit LoadingTree(const BehaviourTree* tree) { trees_being_loaded().push_back(tree); }
+    ~LoadingTree() { trees_being_loaded().pop_back(); }
+    LoadingTree(const LoadingTree&) = delete;
+    LoadingTree& operator=(const LoadingTree&) = delete;
+};
+
+bool being_loaded(const BehaviourTree* tree)
+{
+    const std::vector<const BehaviourTree*>& path = trees_being_loaded();
+    return tree != nullptr && std::find(path.begin(), path.end(), tree) != path.end();
+}
+
+// The names of the blueprints nested in a ".tree" document ("Tree" and "Free Trees"), by their
+// table entries; the document is not read into nodes.
+void nested_tree_names(const Json::Value& document, std::vector<std::string>& names)
+{
+    for (const char* key : {"Tree", "Free Trees"})
+    {
+        const Json::Value& table = json_element(json_member(document, key), 1);
+        if (!table.isArray())
+            continue;
+        for (const Json::Value& entry : table)
+        {
+            const Json::Value& tagged = json_member(entry, "Value");
+            const Json::Value& name = json_member(json_member(tagged, "Value"), "Name");
+            if (json_member(tagged, "ID") == "Blueprint" && name.isString())
+                names.push_back(name.asString());
+        }
+    }
 }
 
 // The outer variable a nested blueprint's link names, looked up again for each copy.
@@ -245,6 +290,18 @@ void Blueprint::load()
 
     // The tree and the free trees replace what a previous load read.
     m_children.clear();
+    if (being_loaded(tree))
+    {
+        // Loading it again would nest it without end: this copy stays without a tree.
+        report_warning("The behaviour tree " + tree->m_path + " nests itself: the blueprint " + m_name +
+                       " inside it is left without a tree");
+        m_free_trees.clear();
+        if (!m_is_node)
+            m_blueprint = this;
+        m_loaded = true;
+        return;
+    }
+    const LoadingTree loading(tree);
     NodePtr root;
     read_pointer_document(root, json_member(document, "Tree"), tree_origin(*this, "Tree"));
     if (root != nullptr)
@@ -266,6 +323,26 @@ void Blueprint::load()
         m_free_trees.push_back(std::move(free_tree));
     }
     m_loaded = true;
+}
+
+bool tree_nests(const std::string& outer, const std::string& inner)
+{
+    ResourceManager* manager = current_resource_manager();
+    std::vector<std::string> pending{outer};
+    std::set<std::string> seen;
+    while (!pending.empty())
+    {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name == inner)
+            return true;
+        if (manager == nullptr || !seen.insert(name).second)
+            continue;
+        const ResourceHandler<BehaviourTree> tree = manager->get<BehaviourTree>(name + tree_extension);
+        if (tree && tree->is_loaded())
+            nested_tree_names(tree->m_document, pending);
+    }
+    return false;
 }
 
 void Blueprint::save()

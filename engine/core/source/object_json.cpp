@@ -80,7 +80,15 @@ bool read_blueprint_entry(Object& object, const Json::Value& pointees, Component
     return entries;
 }
 
-std::vector<Object*> read_children(const Json::Value& children)
+// Every walk over a tree (updates, transforms, deletion) relies on these two refusals.
+[[noreturn]] void refuse_cycle()
+{
+    throw PointerReadError("the objects' parent and child links form a cycle");
+}
+
+// The children of object from its "Children" array. Throws PointerReadError when a child is object
+// itself or lies above it, or is listed twice in the document.
+std::vector<Object*> read_children(const Object& object, const Json::Value& children)
 {
     std::vector<Object*> read;
     read.reserve(children.size());
@@ -90,10 +98,36 @@ std::vector<Object*> read_children(const Json::Value& children)
         if (!read_pointer(child, children[i]))
             note_ignored_value("Children");
         // A null child would break every walk over the tree.
-        if (child != nullptr)
-            read.push_back(child);
+        if (child == nullptr)
+            continue;
+        switch (list_in_read_tree(&object, child))
+        {
+        case TreeLink::listed:
+            break;
+        case TreeLink::cycle:
+            refuse_cycle();
+        case TreeLink::listed_twice:
+            throw PointerReadError("the object \"" + child->m_name + "\" is listed as a child twice");
+        }
+        read.push_back(child);
     }
     return read;
+}
+
+// Leaves out a parent link that would make the chain of parents above object come back to it (the
+// children lists decide the tree; a parent link only points back). The chains every read has
+// checked end, so the walk ends.
+void drop_cyclic_parent(Object& object)
+{
+    for (const Object* above = object.m_parent; above != nullptr; above = above->m_parent)
+    {
+        if (above == &object)
+        {
+            note_read_problem("the parent of \"" + object.m_name + "\", which lies below it");
+            object.m_parent = nullptr;
+            return;
+        }
+    }
 }
 } // namespace
 
@@ -139,10 +173,11 @@ void read_object_json(Object& object, const Json::Value& json)
         note_ignored_value("Components");
 
     read_key(json, "Parent", object.m_parent);
+    drop_cyclic_parent(object);
 
     const Json::Value& children = json_member(json, "Children");
     if (children.isArray())
-        object.m_children = read_children(children);
+        object.m_children = read_children(object, children);
     else if (!children.isNull())
         note_ignored_value("Children");
 }

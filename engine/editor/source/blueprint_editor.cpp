@@ -302,6 +302,18 @@ EditorNode* add_free_node(Node* node)
         engine_delete(node);
         return nullptr;
     }
+    // A tree dropped into itself, or into a tree it holds, would nest itself without end once saved.
+    if (const auto* dropped = dynamic_cast<const Blueprint*>(node);
+        dropped != nullptr && tree_nests(dropped->m_name, blueprint->m_name))
+    {
+        if (dropped->m_name == blueprint->m_name)
+            report_warning("The behaviour tree " + dropped->m_name + ".tree cannot be dropped into itself");
+        else
+            report_warning("The behaviour tree " + dropped->m_name + ".tree cannot be dropped into " +
+                           blueprint->m_name + ".tree, which it holds");
+        engine_delete(node);
+        return nullptr;
+    }
     EditorNode made;
     made.m_id = next_node_id();
     bool listed = false;

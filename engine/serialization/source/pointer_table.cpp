@@ -15,15 +15,28 @@ namespace
 {
 // Notes beyond this many are counted, not listed, in the report that ends a read.
 constexpr std::size_t listed_notes_limit = 8;
-
-const void* whole_object(const Serializable* object)
-{
-    return dynamic_cast<const void*>(object);
-}
 } // namespace
 
+// Who owns what a read makes:
+// - Every object a read makes (resolve) is recorded in m_made, and lives until exactly one party
+//   releases it.
+// - An owner that keeps an object (an object its components and behaviour trees, a node its
+//   children, a blueprint its variables, a menu its buttons, an owning root the pointee, the
+//   reader's target the objects it enters) claims it first (claim_pointee); a second claim is
+//   refused, so no object gets two owners. The owner releases what it claimed when it goes.
+// - Whatever no owner claimed belongs to the read. A read that fails releases it, the last made
+//   first; what those objects own goes with them. A read that succeeds leaves it to the reader
+//   (a non-owning root's graph links it).
+// - Every Serializable tells the read when it is destroyed, whoever destroys it (an owner released
+//   it while the read unwound, a reader dropped a duplicate): it leaves m_made and its claim, and
+//   later references to its identity read as null. So nothing is released twice and no released
+//   object is handed out or looked at again.
 struct PointerTableScope::State
 {
+    // The document this one is read or written inside (the next one the destroyed-object notice
+    // looks in).
+    State* m_outer = nullptr;
+
     // Writing: identity to the pointee's tagged value; ordered, so the table comes out in
     // ascending identity and an entry stays in place while further entries are added.
     // Outside any document nothing is entered: nobody would write the table out.
@@ -33,16 +46,72 @@ struct PointerTableScope::State
     bool m_depth_reported = false;
 
     // Reading: identity to its entry in the document being read (which outlives the read), and to
-    // the object made for it.
+    // the object made for it (null once that object was destroyed).
     bool m_reading = false;
     std::unordered_map<std::uint64_t, const Json::Value*> m_entries;
     std::unordered_map<std::uint64_t, Serializable*> m_restored;
+    // The objects made, in the order they were made; null where one has been destroyed since
+    // (the gaps are closed when the list is asked for).
     std::vector<Serializable*> m_made;
-    std::unordered_set<const void*> m_made_set;
-    std::unordered_set<const void*> m_claimed;
+    bool m_made_has_gaps = false;
+    struct Made
+    {
+        std::uint64_t m_identity;
+        std::size_t m_index; // in m_made
+    };
+    std::unordered_map<const Serializable*, Made> m_live;
+    std::unordered_set<const Serializable*> m_claimed;
+    // Links that must form a forest: a listed child to the object that lists it.
+    std::unordered_map<const Serializable*, const Serializable*> m_listed_by;
     int m_read_depth = 0;
     std::vector<std::string> m_notes;
     std::size_t m_note_count = 0;
+
+    bool made_by_read(const Serializable* object) const { return m_live.count(object) != 0; }
+
+    // The destroyed-object notice: false when this read did not make object.
+    bool forget(const Serializable* object)
+    {
+        const auto found = m_live.find(object);
+        if (found == m_live.end())
+            return false;
+        m_restored[found->second.m_identity] = nullptr;
+        m_made[found->second.m_index] = nullptr;
+        m_made_has_gaps = true;
+        m_live.erase(found);
+        m_claimed.erase(object);
+        m_listed_by.erase(object);
+        return true;
+    }
+
+    void close_gaps()
+    {
+        if (!m_made_has_gaps)
+            return;
+        std::size_t kept = 0;
+        for (Serializable* made : m_made)
+        {
+            if (made == nullptr)
+                continue;
+            m_live[made].m_index = kept;
+            m_made[kept++] = made;
+        }
+        m_made.resize(kept);
+        m_made_has_gaps = false;
+    }
+
+    // Releases every live object the read made that no owner claimed, the last made first. What
+    // such an object owns goes with it (the notice takes it out of the list).
+    void release_unclaimed()
+    {
+        for (std::size_t i = m_made.size(); i-- > 0;)
+        {
+            Serializable* made = m_made[i];
+            if (made != nullptr && m_claimed.count(made) == 0)
+                engine_delete(made);
+        }
+        close_gaps();
+    }
 };
 
 namespace
@@ -59,6 +128,15 @@ State*& current_slot()
 State& current()
 {
     return *current_slot();
+}
+
+void forget_destroyed(const Serializable* object)
+{
+    for (State* state = current_slot(); state != nullptr; state = state->m_outer)
+    {
+        if (state->m_reading && state->forget(object))
+            return;
+    }
 }
 
 void note(std::string text)
@@ -114,25 +192,43 @@ void read_tagged(Serializable& object, const Json::Value& json)
 bool claim_pointee(const Serializable* object)
 {
     State& state = current();
-    const void* whole = whole_object(object);
-    if (state.m_made_set.count(whole) == 0)
+    if (!state.made_by_read(object))
         return true;
-    return state.m_claimed.insert(whole).second;
+    return state.m_claimed.insert(object).second;
 }
 
 void unclaim_pointee(const Serializable* object)
 {
-    current().m_claimed.erase(whole_object(object));
+    current().m_claimed.erase(object);
 }
 
 const std::vector<Serializable*>& pointees_made_by_read()
 {
-    return current().m_made;
+    State& state = current();
+    state.close_gaps();
+    return state.m_made;
 }
 
 bool pointee_claimed(const Serializable* object)
 {
-    return current().m_claimed.count(whole_object(object)) != 0;
+    return current().m_claimed.count(object) != 0;
+}
+
+TreeLink list_in_read_tree(const Serializable* parent, const Serializable* child)
+{
+    State& state = current();
+    if (child == parent)
+        return TreeLink::cycle;
+    // The links recorded so far form a forest, so the walk up from parent ends.
+    for (auto above = state.m_listed_by.find(parent); above != state.m_listed_by.end();
+         above = state.m_listed_by.find(above->second))
+    {
+        if (above->second == child)
+            return TreeLink::cycle;
+    }
+    if (!state.m_listed_by.try_emplace(child, parent).second)
+        return TreeLink::listed_twice;
+    return TreeLink::listed;
 }
 
 void note_ignored_value(const std::string& key)
@@ -181,6 +277,12 @@ Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializ
     State& state = current();
     if (const auto restored = state.m_restored.find(identity); restored != state.m_restored.end())
     {
+        if (restored->second == nullptr)
+        {
+            note("identity " + std::to_string(identity) +
+                 ", whose object was released while the document was read");
+            return nullptr;
+        }
         if (is_expected != nullptr && !is_expected(restored->second))
         {
             note(described(restored->second, identity) + ", where another class is expected");
@@ -207,8 +309,8 @@ Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializ
         return nullptr;
     }
     state.m_restored.emplace(identity, made);
+    state.m_live.emplace(made, State::Made{identity, state.m_made.size()});
     state.m_made.push_back(made);
-    state.m_made_set.insert(whole_object(made));
     const DepthGuard depth(state.m_read_depth);
     made->from_json(json_member(entry, "Value"));
     return made;
@@ -234,6 +336,7 @@ void note_owned_twice(const Serializable* object)
 
 PointerTableScope::PointerTableScope() : m_state(new State), m_previous(current_slot())
 {
+    m_state->m_outer = m_previous;
     m_state->m_in_document = true;
     current_slot() = m_state.get();
 }
@@ -259,6 +362,8 @@ void PointerTableScope::write_table(Json::Value& json)
 
 void PointerTableScope::read_table(const Json::Value& json)
 {
+    static const bool notice_installed = (set_serializable_destroyed_hook(&forget_destroyed), true);
+    (void)notice_installed;
     State& state = *m_state;
     state.m_reading = true;
     if (json.isNull())
@@ -285,16 +390,13 @@ void PointerTableScope::fail(const std::string& detail, const std::string& origi
 {
     report_error("Error during pointer deserialization: " + detail + " in " + origin);
     State& state = *m_state;
-    // Owners release what they took (an object releases its components); the rest goes here, the
-    // last made first.
-    for (auto made = state.m_made.rbegin(); made != state.m_made.rend(); ++made)
-    {
-        if (state.m_claimed.count(whole_object(*made)) == 0)
-            engine_delete(*made);
-    }
+    // Owners release what they claimed (an object its components, a menu its buttons) when they
+    // go; the rest is the read's own.
+    state.release_unclaimed();
     state.m_made.clear();
-    state.m_made_set.clear();
+    state.m_live.clear();
     state.m_claimed.clear();
+    state.m_listed_by.clear();
     state.m_restored.clear();
     state.m_notes.clear();
     state.m_note_count = 0;

@@ -90,13 +90,14 @@ void Menu::from_json(const Json::Value& value)
 {
     READ_PROPERTIES(false, value, m_pauses_game, m_text, m_draw, m_position, m_scale, m_rotation,
                     m_color_texture, m_color_font, m_texture, m_font, m_hovered_sound, m_clicked_sound);
+    // A menu that the read itself made is the stand-in for a saved owner identity: it lists the
+    // buttons but the menu that holds it in place owns them, and releases it (also when its own
+    // entry lists no buttons).
+    const std::vector<Serializable*>& made = pointees_made_by_read();
+    m_owns_buttons = std::find(made.begin(), made.end(), static_cast<Serializable*>(this)) == made.end();
     const Json::Value& list = json_member(value, "m_buttons");
     if (!list.isArray())
         return;
-    // A menu that the read itself made is the stand-in for a saved owner identity: it lists the
-    // buttons but the menu that holds it in place owns them.
-    const std::vector<Serializable*>& made = pointees_made_by_read();
-    m_owns_buttons = std::find(made.begin(), made.end(), static_cast<Serializable*>(this)) == made.end();
     // The buttons held before are dropped without being released.
     m_buttons.clear();
     for (Json::ArrayIndex i = 0; i < list.size(); ++i)

@@ -235,6 +235,50 @@ TEST_F(BlueprintFileTest, MissingTreeResourceGivesAnEmptyBlueprint)
 
 // ---- Nested blueprints ------------------------------------------------------------------------------
 
+TEST_F(BlueprintFileTest, TreesNestedInThemselvesLoadOnceAlongTheirPath)
+{
+    // Each tree's root is one nested blueprint of the next: loop holds loop; first holds second,
+    // which holds first.
+    const std::pair<const char*, const char*> nestings[] = {
+        {"loop", "loop"}, {"first", "second"}, {"second", "first"}};
+    for (const auto& [outer, inner] : nestings)
+        m_resources.add_tree(outer, Json::Value(Json::objectValue));
+    for (const auto& [outer, inner] : nestings)
+    {
+        Json::Value document(Json::objectValue);
+        document["Tree"] = write_pointer_document(NodePtr(new Blueprint(inner)));
+        m_resources.m_manager.get<BehaviourTree>(std::string(outer) + ".tree")->m_document = document;
+    }
+    const std::string folder = m_resources.m_tree.path("resources/blueprints/");
+    struct Case
+    {
+        const char* top;
+        std::vector<std::string> path; // the blueprints from the top one down, the last without a tree
+    };
+    const Case cases[] = {{"loop", {"loop", "loop"}}, {"first", {"first", "second", "first"}}};
+    for (const Case& c : cases)
+    {
+        m_reports.clear();
+        const std::unique_ptr<Blueprint> top = loaded(c.top);
+        const Node* node = top.get();
+        for (std::size_t depth = 0; depth < c.path.size(); ++depth)
+        {
+            const auto* blueprint = dynamic_cast<const Blueprint*>(node);
+            ASSERT_NE(blueprint, nullptr) << c.top << " " << depth;
+            EXPECT_EQ(blueprint->m_name, c.path[depth]);
+            EXPECT_TRUE(blueprint->m_loaded);
+            const bool last = depth + 1 == c.path.size();
+            ASSERT_EQ(blueprint->m_children.size(), last ? 0u : 1u) << c.top << " " << depth;
+            node = last ? nullptr : blueprint->m_children[0].get();
+        }
+        EXPECT_EQ(m_reports.texts(), std::vector<std::string>{"warning: The behaviour tree " + folder +
+                                                              c.top + ".tree nests itself: the blueprint " +
+                                                              c.top + " inside it is left without a tree"})
+            << c.top;
+        EXPECT_EQ(top->update(), node_failure); // the innermost copy runs no tree
+    }
+}
+
 TEST_F(BlueprintFileTest, NestedBlueprintCopiesLinkedOuterVariablesBeforeEachRun)
 {
     // inner: its variables alert and level; its tree sets alert to false.

@@ -5,6 +5,7 @@
 #include "engine/editor/widgets.h"
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/variable_nodes.h"
+#include "engine/serialization/pointer_document.h"
 #include "engine/utils/json_io.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"
@@ -414,3 +415,26 @@ TEST_F(BlueprintEditorTest, CanvasSelectsMovesAndDetachesNodes)
     EXPECT_TRUE(m_reports.texts().empty());
 }
 } // namespace
+
+TEST_F(BlueprintEditorTest, ATreeIsNotDroppedIntoItselfNorIntoATreeItHolds)
+{
+    // holder nests walker: dropping holder into walker would make walker nest itself.
+    Json::Value holder = write_pointer_document(NodePtr(new Blueprint("walker")));
+    Json::Value holder_tree;
+    holder_tree["Tree"] = holder;
+    m_resources.add_tree("holder", holder_tree);
+    m_resources.add_tree("other", Json::Value(Json::objectValue));
+    set_edited_blueprint(m_walker.get());
+    for (const char* refused : {"walker", "holder"})
+    {
+        EXPECT_EQ(add_free_node(new Blueprint(refused)), nullptr) << refused;
+        EXPECT_EQ(m_walker->m_free_trees.size(), 1u) << refused;
+    }
+    EXPECT_EQ(
+        m_reports.texts(),
+        (std::vector<std::string>{
+            "warning: The behaviour tree walker.tree cannot be dropped into itself",
+            "warning: The behaviour tree holder.tree cannot be dropped into walker.tree, which it holds"}));
+    EXPECT_NE(add_free_node(new Blueprint("other")), nullptr);
+    EXPECT_EQ(m_walker->m_free_trees.size(), 2u);
+}

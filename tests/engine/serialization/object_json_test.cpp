@@ -236,18 +236,24 @@ TEST(ObjectJsonTest, HierarchiesThatAreNoTreeAreRefused)
             "}}}, {\"Key\": 2, \"Value\": {\"ID\": \"Object\", \"Value\": {\"Name\": \"two\", "
             "\"Children\": " +
             c.children_of_2 + "}}}]]";
-        ReportCapture reports;
-        Object* root = nullptr;
-        const bool read = read_pointer_document_with(json(text), "test",
-                                                     [&](const Json::Value& element)
-                                                     {
-                                                         read_member(root, element);
-                                                         repair_object_hierarchy(objects_made_by_read());
-                                                     });
-        EXPECT_FALSE(read) << text;
-        EXPECT_EQ(reports.texts(),
-                  std::vector<std::string>{std::string("error: Error during pointer deserialization: ") +
-                                           c.report + " in test"})
-            << text;
+        // The object reader refuses them itself, before any repair of the whole document.
+        for (const bool repair : {false, true})
+        {
+            ReportCapture reports;
+            Object* root = nullptr;
+            const bool read =
+                read_pointer_document_with(json(text), "test",
+                                           [&](const Json::Value& element)
+                                           {
+                                               read_member(root, element);
+                                               if (repair)
+                                                   repair_object_hierarchy(objects_made_by_read());
+                                           });
+            EXPECT_FALSE(read) << text;
+            EXPECT_EQ(reports.texts(),
+                      std::vector<std::string>{std::string("error: Error during pointer deserialization: ") +
+                                               c.report + " in test"})
+                << text;
+        }
     }
 }

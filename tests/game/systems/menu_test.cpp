@@ -195,6 +195,34 @@ TEST_F(MenuTest, ASavedMenuReadsBackWithItsButtonsOwnedAndOrdered)
     EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: check out sounds from menu"}));
 }
 
+// The stand-in menu the read makes for the buttons' owner is released with the menu, also when its
+// own entry lists no buttons (it used to be left to nobody).
+TEST_F(MenuTest, TheStandInMenuOfTheButtonsGoesWithTheMenu)
+{
+    ScenePtr source = make_scene();
+    Object* object = source->m_object_manager->create_object();
+    MenuEditor* editor = object->add_component<MenuEditor>();
+    add<ButtonLogic::Exit>(editor->m_menu, glm::vec2(0.0f, 0.5f));
+    Json::Value document = write_pointer_document(object);
+    for (Json::Value& entry : document[1])
+    {
+        if (entry["Value"]["ID"] == "Menu")
+            entry["Value"]["Value"]["m_buttons"] = Json::Value();
+    }
+
+    Object* read = nullptr;
+    ASSERT_TRUE(read_pointer_document(read, document, "test menu"));
+    ASSERT_NE(read, nullptr);
+    const std::unique_ptr<Object, ZelkDeleter> owned(read);
+    MenuEditor* copy = read->get_component<MenuEditor>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->m_menu.m_buttons.size(), 1u);
+    Menu* stand_in = copy->m_menu.m_buttons[0]->m_owner;
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_NE(stand_in, &copy->m_menu);
+    EXPECT_EQ(copy->m_menu.m_read_copies, std::vector<Menu*>{stand_in});
+}
+
 TEST_F(MenuTest, TheMenuEditorCreatesAndDeletesButtons)
 {
     MenuEditor* editor = add_object("menu")->add_component<MenuEditor>();
