@@ -40,7 +40,16 @@
 #include <new>
 #include <vector>
 
+// g++ announces AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZELK_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -133,7 +142,7 @@ inline void zero_object_storage(void* p)
 // Marks the storage of free slots as unusable for AddressSanitizer (no effect otherwise).
 inline void poison_pool_storage(const void* p, std::size_t size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELK_ADDRESS_SANITIZER)
     ASAN_POISON_MEMORY_REGION(p, size);
 #else
     (void)p;
@@ -143,7 +152,7 @@ inline void poison_pool_storage(const void* p, std::size_t size)
 
 inline void unpoison_pool_storage(const void* p, std::size_t size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELK_ADDRESS_SANITIZER)
     ASAN_UNPOISON_MEMORY_REGION(p, size);
 #else
     (void)p;

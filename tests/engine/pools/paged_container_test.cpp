@@ -355,7 +355,7 @@ TEST_F(PagedContainerTest, ReleasesMadeByADestructorKeepThePageListedOnce)
     g_chained_pool = nullptr;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELK_ADDRESS_SANITIZER)
 TEST_F(PagedContainerTest, FreeSlotsArePoisonedSoAUseAfterFreeFails)
 {
     Probe* object = m_pool.allocate();
