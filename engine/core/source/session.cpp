@@ -240,13 +240,15 @@ void load_session(EngineState& engine)
     }
     if (engine.m_current_scene == nullptr)
         fall_back_to_scratch(engine, "Session " + session->m_name + " has no level");
-    // The new session's music plays: it starts, or replaces the music that plays. A session
-    // without music of its own leaves the music as it is.
+    // A playing music switches to the new session's music.
     MusicPlayer& music = game_record().m_music;
-    if (engine.m_session_properties.m_simple)
-        music.play_sound(engine.m_session_properties.m_music_simple);
-    else if (!engine.m_session_properties.m_music_complex.m_name.empty() || music.is_playing())
-        music.play_event(engine.m_session_properties.m_music_complex);
+    if (music.is_playing())
+    {
+        if (engine.m_session_properties.m_simple)
+            music.play_sound(engine.m_session_properties.m_music_simple);
+        else
+            music.play_event(engine.m_session_properties.m_music_complex);
+    }
 }
 
 // ---- Levels ---------------------------------------------------------------------------------
