@@ -62,9 +62,55 @@ def click(freq, seconds=0.04):
     return [0.6 * math.exp(-120.0 * (i / RATE)) * tone(freq, i / RATE) for i in range(int(seconds * RATE))]
 
 
+def melody(notes, beat, seconds, bass, decay=3.0, level=0.3):
+    # One plucked note per beat from the list, over a soft bass note; the length is a whole number
+    # of beats, so the loop joins without a gap.
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        note = notes[int(t / beat) % len(notes)]
+        local = t % beat
+        envelope = min(1.0, local / 0.01) * math.exp(-decay * local)
+        out.append(level * envelope * (tone(note, t) + 0.25 * tone(2 * note, t)) + 0.08 * tone(bass, t))
+    return out
+
+
+def sweep(start, end, seconds, noise=0.0, seed=1):
+    # A tone gliding from start to end Hz that fades out, with some noise mixed in.
+    rng = random.Random(seed)
+    out = []
+    phase = 0.0
+    count = int(seconds * RATE)
+    for i in range(count):
+        k = i / count
+        phase += 2.0 * math.pi * (start + (end - start) * k) / RATE
+        fade = (1.0 - k) ** 2
+        out.append(fade * (0.5 * math.sin(phase) + noise * (rng.random() * 2.0 - 1.0)))
+    return out
+
+
+def chime(freqs, seconds):
+    # Bell-like partials that ring out together.
+    return [sum(0.25 * math.exp(-6.0 * (i / RATE)) * tone(f, i / RATE) for f in freqs) for i in range(int(seconds * RATE))]
+
+
 if __name__ == "__main__":
     write("music_calm.wav", calm_music())
     write("music_combat.wav", combat_music())
     write("ambient_hum.wav", hum())
     write("s_menu_click13.wav", click(1800.0))
     write("s_menu_click24.wav", click(1200.0))
+    # The music of each session: the start menu, the tutorial, the hub, the boss and the credits.
+    write("music_start.wav", melody([261.63, 329.63, 392.0, 523.25, 392.0, 329.63], 0.4, 4.8, 130.81))
+    write("music_tutorial.wav", melody([293.66, 369.99, 440.0, 369.99], 0.5, 4.0, 146.83))
+    write("music_hub.wav", melody([349.23, 440.0, 523.25, 440.0, 392.0, 329.63], 0.45, 5.4, 174.61, 2.0))
+    write("music_boss.wav", melody([220.0, 207.65, 220.0, 261.63, 246.94, 207.65], 0.2, 4.8, 55.0, 8.0, 0.35))
+    write("music_credits.wav", melody([392.0, 493.88, 587.33, 783.99, 587.33, 493.88], 0.6, 7.2, 196.0, 1.5))
+    # The gameplay sounds: hurt, dash, sword swing, bow shot, coin, drink and a killed enemy.
+    write("s_hurt.wav", sweep(500.0, 150.0, 0.25, 0.2, 2))
+    write("s_dash.wav", sweep(200.0, 900.0, 0.18, 0.35, 3))
+    write("s_sword.wav", sweep(1400.0, 300.0, 0.12, 0.5, 4))
+    write("s_bow.wav", sweep(700.0, 1200.0, 0.1, 0.1, 5))
+    write("s_token.wav", chime([1318.5, 1975.5], 0.3))
+    write("s_drink.wav", sweep(300.0, 600.0, 0.35, 0.05, 6))
+    write("s_enemy_death.wav", sweep(400.0, 80.0, 0.3, 0.4, 7))

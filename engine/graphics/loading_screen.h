@@ -40,6 +40,9 @@ void load_loading_screen_font();
 // glyph by glyph through the screen's text vertex array; the caller has made the "hud_font"
 // program current and set its colour.
 void draw_loading_text(const std::string& text, float x, float y, float scale);
+// The scale a tip is drawn at from x: the usual 0.0005, or less when the font's glyphs would run
+// past right (the spinning icon's left edge), so that every tip fits the screen.
+float loading_tip_scale(const Font& font, const std::string& text, float x, float right);
 
 // Depth test off, the images and the font loaded when they are not, the text vertex array and
 // buffer made, culling off, the tip timer restarted and a first tip drawn from tips 0 to 10.

@@ -1,5 +1,5 @@
 // SessionChanger: an exit that fades the screen out and switches to m_next_session when the
-// player enters it.
+// player enters it. Entering play, the screen starts faded out and fades back in.
 #pragma once
 
 #include "engine/core/component_marker.h"
@@ -20,8 +20,9 @@ public:
     /* [property] */ float m_fade_out = 2.0f;                             // divisor of the fade amount
     /* [property] */ bool m_closed = false;                               // touching does nothing
 
-    float m_timer = 0.0f;  // seconds of fade left
-    bool m_fading = false; // the player went through; the session loads when the fade ends
+    float m_timer = 0.0f;     // seconds of fade left; while fading in, seconds since entering play
+    bool m_fading = false;    // the player went through; the session loads when the fade ends
+    bool m_fading_in = false; // entering play faded the screen out; it comes back over m_fade_in
 
     COMPONENT
 };

@@ -24,6 +24,8 @@ public:
     // Last step of start-up: a full life of 5 (also for a player already in the scene), the
     // session's music when none plays, and a checkpoint.
     void start();
+    // The session's music, when no music plays (the first session's, which nothing started).
+    void play_session_music();
     // The program quits or the editor leaves play: the music stops, the per-game counters
     // (tokens, potions, enemies alive) are cleared and the time scale returns to normal.
     void stop();

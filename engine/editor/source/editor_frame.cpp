@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 
 void editor_forget_object(const Object* object)
@@ -53,27 +54,48 @@ bool has_drawable_tab(const EditorSpace& space)
     return false;
 }
 
-// Where a space's window opens the first time: the hierarchy on the left, the inspector on the
-// right, anything else in the middle; the user may move and size them afterwards.
+// Where a space's window opens the first time: collapsed to its title bar along the bottom edge,
+// the hierarchy in the left corner, the inspector in the right one, anything else in the middle,
+// so that the game and its HUD stay in view; the user may expand, move and size them afterwards
+// (and the layout file keeps that). The widths shrink with a small window, so the bars never
+// overlap.
 void place_space_window(std::size_t index)
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float width = display.x > 0.0f ? display.x : 1280.0f;
     const float height = display.y > 0.0f ? display.y : 720.0f;
+    const float bottom = height - ImGui::GetFrameHeight();
+    ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
     if (index == 0)
     {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(360.0f, height * 0.6f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowPos(ImVec2(0.0f, bottom), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(std::min(360.0f, width * 0.28f), height * 0.6f),
+                                 ImGuiCond_FirstUseEver);
     }
     else if (index == 1)
     {
-        ImGui::SetNextWindowPos(ImVec2(display.x - 440.0f, 0.0f), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(440.0f, height), ImGuiCond_FirstUseEver);
+        const float inspector = std::min(440.0f, width * 0.34f);
+        ImGui::SetNextWindowPos(ImVec2(width - inspector, bottom), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(inspector, height), ImGuiCond_FirstUseEver);
     }
     else
     {
-        ImGui::SetNextWindowPos(ImVec2(display.x * 0.3f, height * 0.6f), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(display.x * 0.4f, height * 0.4f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowPos(ImVec2(width * 0.3f, bottom), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(width * 0.36f, height * 0.4f), ImGuiCond_FirstUseEver);
     }
+}
+
+// An expanded space that reaches below the screen moves up until it fits (its title bar stays on
+// screen when it is taller than the screen).
+void keep_on_screen()
+{
+    if (ImGui::IsWindowCollapsed())
+        return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 position = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    if (display.y > 0.0f && position.y + size.y > display.y)
+        ImGui::SetWindowPos(ImVec2(position.x, std::max(0.0f, display.y - size.y)));
 }
 
 // The row of tab buttons; a press makes that tab the shown one.
@@ -99,11 +121,12 @@ void draw_tab_strip(EditorSpace& space)
 
 void draw_space(EditorSpace& space, std::size_t index)
 {
-    place_space_window(index);
     if (space.m_font != nullptr)
         ImGui::PushFont(space.m_font);
-    if (ImGui::Begin(space.m_name.c_str(), nullptr, ImGuiWindowFlags_NoCollapse))
+    place_space_window(index);
+    if (ImGui::Begin(space.m_name.c_str()))
     {
+        keep_on_screen();
         draw_tab_strip(space);
         const bool valid =
             space.m_selected_tab >= 0 && static_cast<std::size_t>(space.m_selected_tab) < space.m_tabs.size();

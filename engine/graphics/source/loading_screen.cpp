@@ -112,6 +112,21 @@ void draw_loading_text(const std::string& text, float x, float y, float scale)
     draw_text_glyphs(loading_font(), text, state.m_text_vertex_buffer, x, y, scale, scale);
 }
 
+float loading_tip_scale(const Font& font, const std::string& text, float x, float right)
+{
+    constexpr float usual = 0.0005f;
+    float advance = 0.0f; // pixels of the font, at its rendered height
+    for (const char c : text)
+    {
+        const auto glyph = font.m_glyphs.find(c);
+        if (glyph != font.m_glyphs.end())
+            advance += static_cast<float>(glyph->second.m_advance) / 64.0f;
+    }
+    if (advance <= 0.0f || advance * usual <= right - x)
+        return usual;
+    return (right - x) / advance;
+}
+
 void loading_screen_begin()
 {
     glDisable(GL_DEPTH_TEST);
@@ -164,9 +179,10 @@ void loading_screen_paint(bool startup)
     glUseProgram(text);
     glUniform3f(glGetUniformLocation(text, "color"), 1.0f, 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
-    draw_loading_text(
-        LoadingScreenState::tips[static_cast<size_t>(state.m_tip_index % LoadingScreenState::tip_count)],
-        -0.8f, -0.8f, 0.0005f);
+    const std::string tip =
+        LoadingScreenState::tips[static_cast<size_t>(state.m_tip_index % LoadingScreenState::tip_count)];
+    // The tip ends before the spinning icon, whose left edge is at 0.85 - 1/12.
+    draw_loading_text(tip, -0.8f, -0.8f, loading_tip_scale(loading_font(), tip, -0.8f, 0.75f));
     const std::int64_t now = steady_now_ns();
     if ((now - state.m_tip_timer_ns) / 1000000000 > tip_seconds)
     {

@@ -7,6 +7,8 @@
 #include "game/components/world_rules.h"
 #include "game/systems/game.h"
 
+#include <algorithm>
+
 void SessionChanger::enter_scene()
 {
     float& fade = engine_state().m_graphics.m_fade_intensity;
@@ -21,6 +23,7 @@ void SessionChanger::enter_scene()
     m_timer = 0.0f;
     fade = 1.0f;
     m_fading = false;
+    m_fading_in = true;
 }
 
 void SessionChanger::on_collision_started(const OnCollisionStarted& event)
@@ -29,6 +32,7 @@ void SessionChanger::on_collision_started(const OnCollisionStarted& event)
         return;
     game_record().save_checkpoint();
     m_timer = m_fade_in;
+    m_fading_in = false;
     if (Player* player = event.m_other != nullptr ? event.m_other->get_component<Player>() : nullptr)
     {
         player->m_state = &Player::state_frozen;
@@ -40,9 +44,20 @@ void SessionChanger::on_collision_started(const OnCollisionStarted& event)
 
 void SessionChanger::on_logic_update(const LogicUpdate&)
 {
-    if (!m_fading)
-        return;
     EngineState& engine = engine_state();
+    if (!m_fading)
+    {
+        // The screen that entering play faded out comes back over the fade's time.
+        if (m_fading_in)
+        {
+            m_timer += delta_time;
+            engine.m_graphics.m_fade_intensity = std::max(0.0f, 1.0f - m_timer / m_fade_in);
+            m_fading_in = m_timer < m_fade_in;
+            if (!m_fading_in)
+                m_timer = 0.0f;
+        }
+        return;
+    }
     m_timer -= delta_time;
     engine.m_graphics.m_fade_intensity = (m_fade_out - m_timer) / m_fade_out;
     if (m_timer > 0.0f)

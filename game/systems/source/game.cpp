@@ -68,15 +68,19 @@ void Game::start()
     m_life = starting_life;
     if (Player* player = current_player())
         player->m_life.m_hp = std::min(player->m_life.m_hp + starting_life, starting_life);
-    if (!m_music.is_playing())
-    {
-        const SessionProperties& session = engine_state().m_session_properties;
-        if (session.m_simple)
-            m_music.play_sound(session.m_music_simple);
-        else
-            m_music.play_event(session.m_music_complex);
-    }
+    play_session_music();
     save_checkpoint();
+}
+
+void Game::play_session_music()
+{
+    if (m_music.is_playing())
+        return;
+    const SessionProperties& session = engine_state().m_session_properties;
+    if (session.m_simple)
+        m_music.play_sound(session.m_music_simple);
+    else
+        m_music.play_event(session.m_music_complex);
 }
 
 void Game::stop()

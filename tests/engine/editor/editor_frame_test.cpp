@@ -141,6 +141,15 @@ TEST_F(EditorFrameTest, TheSpacesWithTabsToDrawAreWindowsAndATabButtonChoosesThe
     ASSERT_EQ(editor().m_spaces.size(), 3u);
     const auto draw = [] { draw_editor_frame(); };
     frame(draw);
+    // The spaces open collapsed to their title bars, over nothing of the game; the user expands them.
+    for (const char* space : {"hierarchy_space", "inspector_space"})
+    {
+        ASSERT_NE(window_named(space), nullptr) << space;
+        EXPECT_TRUE(window_named(space)->Collapsed) << space;
+        EXPECT_LT(window_named(space)->Size.y, 40.0f) << space;
+        ImGui::SetWindowCollapsed(space, false);
+    }
+    EXPECT_EQ(window_named("hierarchy_space/##hierarchy_objects"), nullptr);
     editor().m_selected = m_scene->m_object_manager->create_object();
     frame(draw);
     // The hierarchy's list and the inspector's component region are drawn in their spaces.

@@ -106,3 +106,29 @@ TEST_F(LoadingScreenTest, ShutdownRemovesTheSessionLoadersHooks)
     EXPECT_FALSE(loading_screen_hooks().m_frame);
     EXPECT_FALSE(loading_screen_hooks().m_begin);
 }
+
+// Every tip, drawn with the shipped tip font from its pen position, ends before the spinning icon
+// at the right: the ones too long at the usual size are drawn smaller.
+TEST_F(LoadingScreenTest, EveryTipFitsBetweenItsStartAndTheIcon)
+{
+    if (!loading_font().is_loaded())
+        load_loading_screen_font();
+    const Font& font = loading_font();
+    ASSERT_TRUE(font.is_loaded());
+    bool shrunk = false;
+    for (const char* tip : LoadingScreenState::tips)
+    {
+        SCOPED_TRACE(tip);
+        const float scale = loading_tip_scale(font, tip, -0.8f, 0.75f);
+        float end = -0.8f;
+        for (const char c : std::string(tip))
+            end += static_cast<float>(font.get_character(c).m_advance) / 64.0f * scale;
+        EXPECT_LE(end, 0.75f + 1e-4f);
+        EXPECT_LE(scale, 0.0005f);
+        shrunk = shrunk || scale < 0.0005f;
+    }
+    EXPECT_TRUE(shrunk);
+    // A short text keeps the usual size.
+    EXPECT_EQ(loading_tip_scale(font, "Dash!", -0.8f, 0.75f), 0.0005f);
+    EXPECT_EQ(m_reports->texts(), std::vector<std::string>{});
+}

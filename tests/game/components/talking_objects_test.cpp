@@ -174,8 +174,16 @@ TEST_F(TalkingObjectsTest, TheSessionChangerFadesInPlayOnlyAndIgnoresWhatMayNotP
     exit->m_closed = false;
     exit->on_collision_started(contact<OnCollisionStarted>(m_player_object, CollisionGroup::enemy));
     EXPECT_FALSE(exit->m_fading);
+    // The screen that entering play faded out comes back in the fade's half second, also in a
+    // level without any other exit.
+    delta_time = 0.25f;
     exit->on_logic_update(LogicUpdate());
-    EXPECT_FLOAT_EQ(engine.m_graphics.m_fade_intensity, 1.0f); // its own fade has not begun
+    EXPECT_FLOAT_EQ(engine.m_graphics.m_fade_intensity, 0.5f);
+    exit->on_logic_update(LogicUpdate());
+    EXPECT_FLOAT_EQ(engine.m_graphics.m_fade_intensity, 0.0f);
+    exit->on_logic_update(LogicUpdate());
+    EXPECT_FLOAT_EQ(engine.m_graphics.m_fade_intensity, 0.0f);
+    EXPECT_FALSE(exit->m_fading);
 }
 
 TEST_F(TalkingObjectsTest, ThePlayerGoingThroughTheExitFreezesAndLoadsTheSessionAfterTheFade)

@@ -25,9 +25,12 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/file_writer.h"
 #include "game/components/arrow.h"
+#include "game/components/boss_life_bar.h"
 #include "game/components/camera_logic.h"
+#include "game/components/credits.h"
 #include "game/components/drop.h"
 #include "game/components/enemy_life.h"
+#include "game/components/event_block.h"
 #include "game/components/generate_dialogue.h"
 #include "game/components/hub_manager.h"
 #include "game/components/hud_editor.h"
@@ -38,12 +41,15 @@
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
+#include "game/components/session_changer.h"
 #include "game/components/timed_objects.h"
 #include "game/components/token.h"
+#include "game/components/translation_event.h"
 #include "game/components/vendor.h"
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"
 #include "game/systems/buttons.h"
+#include "game/systems/game.h"
 
 #include <json/value.h>
 
@@ -57,6 +63,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,6 +151,160 @@ void write_images(const std::filesystem::path& folder)
                 });
 }
 
+// ---- Icons and effect images ----------------------------------------------------------------
+
+// A drawing of line strokes, rings, discs and boxes in one colour on a clear ground, in [0, 1)
+// coordinates (y down).
+struct Shape
+{
+    enum Kind
+    {
+        stroke, // from (a, b) to (c, d), r thick
+        ring,   // centre (a, b), radius c, r thick
+        disc,   // centre (a, b), radius c
+        box     // corners (a, b) and (c, d)
+    } kind;
+    float a, b, c, d, r;
+};
+
+bool covers(const Shape& shape, float x, float y)
+{
+    switch (shape.kind)
+    {
+    case Shape::stroke:
+    {
+        const float dx = shape.c - shape.a;
+        const float dy = shape.d - shape.b;
+        const float t =
+            std::clamp(((x - shape.a) * dx + (y - shape.b) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        return std::hypot(x - shape.a - t * dx, y - shape.b - t * dy) < shape.r * 0.5f;
+    }
+    case Shape::ring:
+        return std::abs(std::hypot(x - shape.a, y - shape.b) - shape.c) < shape.r * 0.5f;
+    case Shape::disc:
+        return std::hypot(x - shape.a, y - shape.b) < shape.c;
+    case Shape::box:
+        return x >= shape.a && x <= shape.c && y >= shape.b && y <= shape.d;
+    }
+    return false;
+}
+
+Pixel drawing(std::vector<Shape> shapes, std::uint32_t colour = rgba(235, 235, 235))
+{
+    return [shapes = std::move(shapes), colour](float x, float y)
+    {
+        for (const Shape& shape : shapes)
+            if (covers(shape, x, y))
+                return colour;
+        return rgba(0, 0, 0, 0);
+    };
+}
+
+Shape line(float x0, float y0, float x1, float y1, float width = 0.1f)
+{
+    return {Shape::stroke, x0, y0, x1, y1, width};
+}
+
+// The editor's icons: the hierarchy's folder buttons, the inspector's archetype buttons and its
+// expand handle, the tree editor's node icons and its open and cancel buttons.
+void write_icons(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto icon =
+        [&](const char* name, std::vector<Shape> shapes, std::uint32_t colour = rgba(235, 235, 235))
+    { write_image(folder / name, 32, 32, drawing(std::move(shapes), colour)); };
+    const Shape folder_back{Shape::box, 0.1f, 0.3f, 0.9f, 0.85f, 0.0f};
+    const Shape folder_tab{Shape::box, 0.1f, 0.2f, 0.45f, 0.32f, 0.0f};
+    icon("folder.png", {folder_back, folder_tab}, rgba(230, 190, 90));
+    icon("add_folder.png",
+         {folder_tab, line(0.5f, 0.42f, 0.5f, 0.76f, 0.12f), line(0.33f, 0.59f, 0.67f, 0.59f, 0.12f),
+          line(0.1f, 0.3f, 0.9f, 0.3f), line(0.1f, 0.85f, 0.9f, 0.85f), line(0.1f, 0.3f, 0.1f, 0.85f),
+          line(0.9f, 0.3f, 0.9f, 0.85f)},
+         rgba(230, 190, 90));
+    icon("cross.png", {line(0.2f, 0.2f, 0.8f, 0.8f, 0.16f), line(0.8f, 0.2f, 0.2f, 0.8f, 0.16f)},
+         rgba(230, 80, 70));
+    icon("cancel.png",
+         {{Shape::ring, 0.5f, 0.5f, 0.36f, 0.0f, 0.1f},
+          line(0.32f, 0.32f, 0.68f, 0.68f, 0.12f),
+          line(0.68f, 0.32f, 0.32f, 0.68f, 0.12f)},
+         rgba(230, 80, 70));
+    icon("wrench.png",
+         {{Shape::ring, 0.32f, 0.32f, 0.17f, 0.0f, 0.12f}, line(0.42f, 0.42f, 0.82f, 0.82f, 0.16f)});
+    // Two chain links; struck through for the one that undoes the link.
+    const std::vector<Shape> chain = {{Shape::ring, 0.36f, 0.64f, 0.2f, 0.0f, 0.09f},
+                                      {Shape::ring, 0.64f, 0.36f, 0.2f, 0.0f, 0.09f}};
+    icon("link_archetype.png", chain, rgba(120, 190, 250));
+    std::vector<Shape> unlink = chain;
+    unlink.push_back(line(0.12f, 0.12f, 0.88f, 0.88f, 0.1f));
+    icon("link_archetype_remove.png", unlink, rgba(250, 150, 90));
+    // An arrow leaving a box, and two arrows in a circle.
+    icon("send_archetype.png",
+         {line(0.15f, 0.5f, 0.6f, 0.5f, 0.12f), line(0.15f, 0.15f, 0.15f, 0.85f),
+          line(0.15f, 0.15f, 0.5f, 0.15f), line(0.15f, 0.85f, 0.5f, 0.85f),
+          line(0.6f, 0.3f, 0.85f, 0.5f, 0.12f), line(0.6f, 0.7f, 0.85f, 0.5f, 0.12f)},
+         rgba(120, 220, 140));
+    const std::vector<Shape> circling = {{Shape::ring, 0.5f, 0.5f, 0.3f, 0.0f, 0.1f},
+                                         line(0.8f, 0.5f, 0.68f, 0.36f, 0.1f),
+                                         line(0.8f, 0.5f, 0.92f, 0.36f, 0.1f),
+                                         line(0.2f, 0.5f, 0.08f, 0.64f, 0.1f),
+                                         line(0.2f, 0.5f, 0.32f, 0.64f, 0.1f)};
+    icon("update_archetype.png", circling, rgba(120, 220, 140));
+    icon("change.png", circling);
+    icon("enlarge_size.png",
+         {line(0.2f, 0.8f, 0.8f, 0.2f), line(0.55f, 0.2f, 0.8f, 0.2f), line(0.8f, 0.2f, 0.8f, 0.45f),
+          line(0.2f, 0.55f, 0.2f, 0.8f), line(0.2f, 0.8f, 0.45f, 0.8f)});
+    icon("node.png", {{Shape::box, 0.2f, 0.3f, 0.8f, 0.7f, 0.0f}});
+    icon("entry.png", {line(0.3f, 0.2f, 0.75f, 0.5f, 0.14f), line(0.75f, 0.5f, 0.3f, 0.8f, 0.14f),
+                       line(0.3f, 0.2f, 0.3f, 0.8f, 0.14f)});
+    icon("wait.png", {{Shape::ring, 0.5f, 0.5f, 0.34f, 0.0f, 0.09f},
+                      line(0.5f, 0.5f, 0.5f, 0.26f, 0.09f),
+                      line(0.5f, 0.5f, 0.68f, 0.6f, 0.09f)});
+    icon("sequence.png",
+         {line(0.1f, 0.5f, 0.45f, 0.5f), line(0.3f, 0.35f, 0.45f, 0.5f), line(0.3f, 0.65f, 0.45f, 0.5f),
+          line(0.55f, 0.5f, 0.9f, 0.5f), line(0.75f, 0.35f, 0.9f, 0.5f), line(0.75f, 0.65f, 0.9f, 0.5f)});
+    icon("selector.png", {{Shape::ring, 0.5f, 0.35f, 0.18f, 0.0f, 0.1f},
+                          line(0.5f, 0.53f, 0.5f, 0.68f),
+                          {Shape::disc, 0.5f, 0.82f, 0.06f, 0.0f, 0.0f}});
+    icon("parallel.png", {line(0.35f, 0.15f, 0.35f, 0.85f, 0.14f), line(0.65f, 0.15f, 0.65f, 0.85f, 0.14f)});
+    icon("smaller_than.png", {line(0.75f, 0.2f, 0.25f, 0.5f, 0.12f), line(0.25f, 0.5f, 0.75f, 0.8f, 0.12f)});
+    icon("bigger_than.png", {line(0.25f, 0.2f, 0.75f, 0.5f, 0.12f), line(0.75f, 0.5f, 0.25f, 0.8f, 0.12f)});
+}
+
+// The images of the effects and the boss's life bar: a soft round particle, the bushes' leaf and
+// the bar's frame and filling.
+void write_effect_images(const std::filesystem::path& folder)
+{
+    write_image(folder / "particle.png", 32, 32,
+                [](float x, float y)
+                {
+                    const float d = std::hypot(x - 0.5f, y - 0.5f) / 0.5f;
+                    const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+                    return rgba(255, 255, 255, static_cast<int>(255.0f * a * a));
+                });
+    write_image(folder / "leaf_1.png", 32, 32,
+                [](float x, float y)
+                {
+                    // A leaf between two arcs from corner to corner, with a darker midrib.
+                    const float u = (x + y) * 0.5f;
+                    const float v = (x - y) * 0.5f;
+                    const float half_width = 0.22f * std::sin(3.14159265f * std::clamp(u, 0.0f, 1.0f));
+                    if (std::abs(v) > half_width || u < 0.05f || u > 0.95f)
+                        return rgba(0, 0, 0, 0);
+                    return std::abs(v) < 0.02f ? rgba(40, 100, 30) : rgba(70, 160, 50);
+                });
+    write_image(folder / "boss_bar_frame.png", 128, 16,
+                [](float x, float y)
+                {
+                    const bool rim = x < 0.02f || x > 0.98f || y < 0.15f || y > 0.85f;
+                    return rim ? rgba(230, 210, 160) : rgba(30, 20, 25, 200);
+                });
+    // The player's tunic: the first material's colour is what hurt blinks change, so its blue is
+    // in the image.
+    write_image(folder / "player_body.png", 8, 8, [](float, float) { return rgba(51, 140, 242); });
+    write_image(folder / "boss_bar_life.png", 16, 16,
+                [](float, float y) { return rgba(200, static_cast<int>(40 + 40 * y), 40); });
+}
+
 // ---- Objects --------------------------------------------------------------------------------
 
 Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
@@ -218,6 +379,114 @@ struct Archetypes
     ResourceHandler<Archetype> token;
 };
 
+// A pick-up of kind that falls where it is thrown and is drawn to a player nearby: a small ball
+// of that colour.
+Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const char* name, DropType kind,
+                    glm::vec4 colour)
+{
+    Object* object = add_object(manager, name, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.45f));
+    add_model(resources, object, "sphere.obj", colour);
+    add_body(object, true, true);
+    add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
+    Drop* drop = object->add_component<Drop>();
+    drop->m_dropType = kind;
+    drop->m_magnetism_active = true;
+    drop->m_max_time = 0.5f;
+    drop->m_dist_drop = 3.0f;
+    drop->m_vel_drop = 2.0f;
+    drop->m_acc_drop = 12.0f;
+    drop->m_peak_drop = 30.0f;
+    drop->m_sound = resources.get<Sound>("s_token.wav");
+    return object;
+}
+
+// What a killed enemy throws out: coins worth 3 and, the fewer arrows the player holds, the
+// likelier, a bundle of arrows; its sound.
+void set_enemy_drops(ResourceManager& resources, EnemyLife& life)
+{
+    DropGenerator& drops = life.m_drops;
+    drops.m_coin_archs.fill(resources.get<Archetype>("token.arch"));
+    drops.m_spawn_value = 3;
+    drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
+    drops.m_ammo_max = 1;
+    drops.m_ammo_chance = 100.0f;
+    life.m_sound = resources.get<Sound>("s_enemy_death.wav");
+}
+
+// The tuning of an enemy that walks like the minion.
+struct EnemyTuning
+{
+    int hit_points;
+    float patrol_speed, chase_speed, dash_speed, charge_time, range;
+};
+
+// An enemy like the minion in another colour, size and tuning, and the seed the boss throws that
+// grows into it where it lands.
+void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, const char* name,
+                          glm::vec4 colour, float size, const EnemyTuning& tuning)
+{
+    const std::string archetype = std::string(name) + ".arch";
+    if (std::string(name) != "minion")
+    {
+        Object* enemy = add_object(manager, name, glm::vec3(0.0f, 0.5f * size, 0.0f), glm::vec3(size));
+        add_model(resources, enemy, "sphere.obj", colour);
+        add_body(enemy, true, true);
+        Collider* body_shape =
+            add_shape(enemy, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
+        Collider_Mesh shell = body_shape->m_colliders.front();
+        shell.m_name = "hurt shell";
+        shell.m_scale = glm::vec3(1.6f);
+        shell.m_ghost = true;
+        shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
+        body_shape->m_colliders.push_back(shell);
+        EnemyLife* life = enemy->add_component<EnemyLife>();
+        life->m_hps = tuning.hit_points;
+        set_enemy_drops(resources, *life);
+        MinionBehavior* behaviour = enemy->add_component<MinionBehavior>();
+        behaviour->m_patrol_area = 3.0f;
+        behaviour->m_range = tuning.range;
+        behaviour->m_min_range = 3.0f;
+        behaviour->m_atk_range = 2.5f;
+        behaviour->m_charge_time = tuning.charge_time;
+        behaviour->m_dash_speed = tuning.dash_speed;
+        behaviour->m_patrol_speed = tuning.patrol_speed;
+        behaviour->m_chase_speed = tuning.chase_speed;
+        behaviour->m_accelleration = 20.0f;
+        behaviour->m_max_turn = 4.0f;
+        behaviour->m_cooldown = 1.0f;
+        save_archetype(resources, archetype.c_str(), enemy);
+    }
+    const std::string seed_name = std::string(name) + " seed";
+    Object* seed = add_object(manager, seed_name.c_str(), glm::vec3(0.0f), glm::vec3(0.4f));
+    add_model(resources, seed, "sphere.obj", glm::vec4(0.45f, 0.3f, 0.15f, 1.0f));
+    add_body(seed, true, true);
+    add_shape(seed, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
+    seed->add_component<EnemySeed>()->m_enemy = resources.get<Archetype>(archetype);
+    save_archetype(resources, (seed_name + ".arch").c_str(), seed);
+}
+
+// The boss's seeds and what they grow into, after the minion: a fast kamika, a slow, tough icy
+// one, a cactus that stays near its place and a ranged one that senses from afar.
+void write_seed_archetypes(ResourceManager& resources, ObjectManager& manager)
+{
+    write_enemy_and_seed(resources, manager, "minion", glm::vec4(0.85f, 0.2f, 0.2f, 1.0f), 1.0f, {});
+    write_enemy_and_seed(resources, manager, "kamika", glm::vec4(0.95f, 0.55f, 0.1f, 1.0f), 0.8f,
+                         {1, 2.5f, 5.5f, 16.0f, 0.4f, 9.0f});
+    write_enemy_and_seed(resources, manager, "icy", glm::vec4(0.55f, 0.8f, 1.0f, 1.0f), 1.2f,
+                         {4, 1.0f, 2.5f, 9.0f, 0.9f, 7.0f});
+    write_enemy_and_seed(resources, manager, "cactus", glm::vec4(0.3f, 0.65f, 0.25f, 1.0f), 1.1f,
+                         {3, 0.5f, 1.5f, 8.0f, 0.8f, 5.0f});
+    write_enemy_and_seed(resources, manager, "ranged", glm::vec4(0.65f, 0.35f, 0.8f, 1.0f), 0.9f,
+                         {2, 1.5f, 3.0f, 12.0f, 0.7f, 11.0f});
+    // The unlocks a level hands out: the bow and the vine.
+    save_archetype(
+        resources, "bow pick-up.arch",
+        add_pick_up(resources, manager, "bow pick-up", DropType::thorn, glm::vec4(0.6f, 0.4f, 0.2f, 1.0f)));
+    save_archetype(
+        resources, "vine pick-up.arch",
+        add_pick_up(resources, manager, "vine pick-up", DropType::vine, glm::vec4(0.3f, 0.8f, 0.3f, 1.0f)));
+}
+
 void write_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
     const glm::vec3 one(1.0f);
@@ -239,6 +508,12 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     flight->m_acceleration = 40.0f;
     flight->m_time_alive = 1.5f;
     save_archetype(resources, "arrow.arch", arrow);
+
+    // A bundle of three arrows, thrown by killed enemies.
+    Object* arrows =
+        add_pick_up(resources, manager, "arrows", DropType::playerAmmo, glm::vec4(0.85f, 0.75f, 0.5f, 1.0f));
+    arrows->get_component<Drop>()->m_dropped_ammo = 3;
+    save_archetype(resources, "arrows.arch", arrows);
 
     // A minion: a red ball that patrols, chases the player and charges it.
     Object* minion = add_object(manager, "minion", glm::vec3(0.0f, 0.5f, 0.0f));
@@ -265,6 +540,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     behaviour->m_accelleration = 20.0f;
     behaviour->m_max_turn = 4.0f;
     behaviour->m_cooldown = 1.0f;
+    set_enemy_drops(resources, *minion->get_component<EnemyLife>());
     save_archetype(resources, "minion.arch", minion);
 
     // A yellow coin that spins and flies to a player who comes near.
@@ -279,6 +555,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     coin->m_acc_token = 12.0f;
     coin->m_peak_token = 30.0f;
     coin->m_max_time = 0.5f;
+    coin->m_sound = resources.get<Sound>("s_token.wav");
     save_archetype(resources, "token.arch", token);
 
     // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
@@ -295,6 +572,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     drop->m_vel_drop = 2.0f;
     drop->m_acc_drop = 12.0f;
     drop->m_peak_drop = 30.0f;
+    drop->m_sound = resources.get<Sound>("s_drink.wav");
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
@@ -305,7 +583,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     emitter->m_smooth_death = true;
     ParticleEmitterData& data = emitter->m_emitter;
     data.m_max_particle_amount = 200;
-    data.m_texture = resources.get<Texture>("white.png");
+    data.m_texture = resources.get<Texture>("particle.png");
     EmitterParams& params = data.m_emitter;
     params.emit_rate = 0;
     params.life_time = 0.8f;
@@ -488,15 +766,26 @@ Object* add_upgrade_menu(ResourceManager& resources, ObjectManager& manager)
 }
 
 // The level select, opened from the SelectLevel button of the hub's pause menu: one LoadLevel per
-// tutorial level and the way back to the pause menu. It keeps the game paused as the pause menu did.
+// level of the route that is shipped (the tutorial's, the forest's and the boss's session) and the
+// way back to the pause menu, in a tighter column. It keeps the game paused as the pause menu did.
 Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
 {
     const MenuObject levels = add_menu(resources, manager, "levelmenu", false, true);
-    add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 1", 0)->m_level_name =
-        play_level_name;
-    add_button<ButtonLogic::LoadLevel>(resources, levels.menu, "Tutorial 2", 1)->m_level_name =
-        second_level_name;
-    add_button<ButtonLogic::Return>(resources, levels.menu, "Back", 2)->m_menu_to_return = "pausemenu";
+    std::size_t row = 0;
+    for (const auto& [caption, name] : route_levels)
+    {
+        const bool shipped = std::string_view(name).ends_with(".level")
+                                 ? static_cast<bool>(resources.get<Level>(name))
+                                 : static_cast<bool>(resources.get<SessionDataResource>(name));
+        if (shipped)
+            add_button<ButtonLogic::LoadLevel>(resources, levels.menu, caption, row++)->m_level_name = name;
+    }
+    add_button<ButtonLogic::Return>(resources, levels.menu, "Back", row)->m_menu_to_return = "pausemenu";
+    for (Button* button : levels.menu.m_buttons)
+    {
+        button->m_position.y = 0.3f - 0.16f * (0.3f - button->m_position.y) / 0.2f;
+        button->m_scale.y = 0.06f;
+    }
     fit_panel(levels.menu);
     return levels.object;
 }
@@ -522,10 +811,81 @@ void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
 
 // ---- The first level ------------------------------------------------------------------------
 
+// The player's animated model: "player.dae" (scripts/make_meshes.py), one material per part in
+// the model's order: the tunic's image, then each part's colour on white.
+void add_player_model(ResourceManager& resources, Object* hero)
+{
+    Model* model = hero->add_component<Model>();
+    model->m_mesh = resources.get<Mesh>("player.dae");
+    const glm::vec4 colours[] = {{1.0f, 1.0f, 1.0f, 1.0f},  {0.95f, 0.8f, 0.65f, 1.0f},
+                                 {0.35f, 0.2f, 0.1f, 1.0f}, {0.3f, 0.2f, 0.15f, 1.0f},
+                                 {0.3f, 0.2f, 0.15f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
+                                 {0.6f, 0.4f, 0.2f, 1.0f}};
+    for (const glm::vec4& colour : colours)
+    {
+        Material material;
+        material.m_diffuse =
+            resources.get<Texture>(model->m_materials.empty() ? "player_body.png" : "white.png");
+        material.m_diffuse_color = colour;
+        model->m_materials.push_back(material);
+    }
+}
+
+// An effect of soft particles of that colour that lives life seconds, emitting rate per second
+// (0: bursts only).
+ParticleEmitterData particles(ResourceManager& resources, glm::vec3 colour, float life, unsigned int rate,
+                              float speed, float size)
+{
+    ParticleEmitterData data;
+    data.m_max_particle_amount = 100;
+    data.m_texture = resources.get<Texture>("particle.png");
+    EmitterParams& params = data.m_emitter;
+    params.emit_rate = rate;
+    params.life_time = life;
+    params.life_time_variance = life * 0.3f;
+    params.speed = speed;
+    params.speed_variance = speed * 0.4f;
+    params.dir = glm::vec2(90.0f, 0.0f);
+    params.dir_variance = glm::vec2(60.0f, 180.0f);
+    params.color_start = colour;
+    params.color_end = colour * 0.7f;
+    params.color_variance = glm::vec3(0.05f);
+    params.size_start = size;
+    params.size_end = size * 0.3f;
+    params.m_shape_size = 0.3f;
+    params.m_gravity = 4.0f;
+    return data;
+}
+
+// The player's timings, animation speeds, effects and sounds.
+void tune_player(ResourceManager& resources, Player& player)
+{
+    Movement& movement = player.m_movement;
+    movement.m_dash_col_group = CollisionGroup::player_dashing;
+    movement.m_dash_anim_mul = 1.0f;
+    movement.m_dash_sound = resources.get<Sound>("s_dash.wav");
+    // Dust kicked up when a run starts (bursts only) and a trail behind the dash.
+    movement.m_movement_particles = particles(resources, glm::vec3(0.6f, 0.5f, 0.35f), 0.5f, 0, 2.0f, 0.25f);
+    movement.m_dash_part = particles(resources, glm::vec3(0.7f, 0.85f, 1.0f), 0.3f, 60, 1.0f, 0.2f);
+    for (Attack& attack : player.m_sword.m_attacks)
+    {
+        attack.m_animation_multiplayer = 1.0f;
+        attack.m_sound = resources.get<Sound>("s_sword.wav");
+    }
+    player.m_sword.m_attacks.back().m_time = 0.3f;
+    player.m_sword.m_swing_particles = particles(resources, glm::vec3(1.0f), 0.25f, 0, 4.0f, 0.15f);
+    player.m_bow.m_pre_shoot = 0.1f;
+    player.m_bow.m_shot_sound = resources.get<Sound>("s_bow.wav");
+    player.m_vine.m_cooldown_time = 0.5f;
+    player.m_vine.m_vine_particles = particles(resources, glm::vec3(0.4f, 0.8f, 0.3f), 0.4f, 0, 2.0f, 0.2f);
+    player.m_potion.m_sound_drink = resources.get<Sound>("s_drink.wav");
+    player.m_hurt_sound = resources.get<Sound>("s_hurt.wav");
+}
+
 Object* add_player(ResourceManager& resources, ObjectManager& manager, const Archetypes& archetypes)
 {
     Object* hero = add_object(manager, "player", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.7f, 1.0f, 0.7f));
-    add_model(resources, hero, "cube.obj", glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
+    add_player_model(resources, hero);
     add_body(hero, true, true)->m_drag = 0.98f;
     add_shape(hero, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::player);
     Player* player = hero->add_component<Player>();
@@ -545,6 +905,7 @@ Object* add_player(ResourceManager& resources, ObjectManager& manager, const Arc
     player->m_bow.m_arrow = archetypes.arrow;
     player->m_bow.m_offset = glm::vec3(0.0f, 0.0f, 1.0f);
     player->m_bow.m_CD = 0.4f;
+    tune_player(resources, *player);
     return hero;
 }
 
@@ -802,8 +1163,10 @@ void build_start_screen(ResourceManager& resources, Scene& scene)
     add_ground(resources, manager);
     const MenuObject start = add_menu(resources, manager, "startmenu", true, false);
     add_button<ButtonLogic::Start>(resources, start.menu, "Start", 0);
-    add_button<ButtonLogic::Options>(resources, start.menu, "Options", 1);
-    add_button<ButtonLogic::Exit>(resources, start.menu, "Exit", 2);
+    add_button<ButtonLogic::Tutorial>(resources, start.menu, "Tutorial", 1);
+    add_button<ButtonLogic::Continue>(resources, start.menu, "Continue", 2);
+    add_button<ButtonLogic::Options>(resources, start.menu, "Options", 3);
+    add_button<ButtonLogic::Exit>(resources, start.menu, "Exit", 4);
     fit_panel(start.menu);
     add_options_menu(resources, manager, "startmenu", false);
     add_volume_menu(resources, manager, false);
@@ -973,6 +1336,20 @@ void add_shop(ResourceManager& resources, ObjectManager& manager)
     object->add_component_by_name(shop_tree_name);
 }
 
+// The way on from the hub, in the north wall across the river: a green slab that loads the
+// forest's session. While that session is not shipped the gate stays closed.
+void add_forest_gate(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* gate =
+        add_object(manager, "forest gate", glm::vec3(0.0f, 1.25f, -14.8f), glm::vec3(2.0f, 2.5f, 0.4f));
+    add_model(resources, gate, "cube.obj", glm::vec4(0.2f, 0.7f, 0.3f, 1.0f));
+    add_body(gate, false, false);
+    add_shape(gate, Collider_Mesh::aabb, glm::vec3(1.0f, 1.0f, 3.0f), CollisionGroup::basic, true);
+    SessionChanger* changer = gate->add_component<SessionChanger>();
+    changer->m_next_session = resources.get<SessionDataResource>(route_forest_session);
+    changer->m_closed = !changer->m_next_session;
+}
+
 // The hub: the player arrives from the tutorial's second level at the south end, or from its first
 // level in the cut-off south-east corner; the hub manager shows the bridge of that arrival rising
 // (and, for the corner, the rock closing the passage) and, on the first arrival from the second
@@ -1047,14 +1424,118 @@ void build_hub(ResourceManager& resources, Scene& scene)
         instantiate(manager, resources.get<Archetype>(menu));
     add_vendor(resources, manager);
     add_shop(resources, manager);
+    add_forest_gate(resources, manager);
+}
+
+// ---- The boss and the credits -----------------------------------------------------------------
+
+const glm::vec3 boss_position(0.0f, 1.5f, -2.0f);
+const glm::vec3 boss_gate_position(0.0f, 1.25f, -12.4f);
+
+// The boss: a large dark ball in five stages of its hit points that throws enemy seeds at each
+// stage change and hurts the player who touches it, with its life bar at the top of the screen.
+void add_boss(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* boss = add_object(manager, "boss", boss_position, glm::vec3(3.0f));
+    add_model(resources, boss, "sphere.obj", glm::vec4(0.35f, 0.15f, 0.4f, 1.0f));
+    Rigidbody* body = add_body(boss, true, false);
+    body->m_mass = 50.0f;
+    body->m_inv_mass = 1.0f / 50.0f;
+    Collider* collider = add_shape(boss, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
+    Collider_Mesh shell = collider->m_colliders.front();
+    shell.m_name = "hurt shell";
+    shell.m_scale = glm::vec3(1.25f);
+    shell.m_ghost = true;
+    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
+    collider->m_colliders.push_back(shell);
+    BossLife* life = boss->add_component<BossLife>();
+    life->m_hps = 12;
+    life->m_sound = resources.get<Sound>("s_enemy_death.wav");
+    life->m_effect = resources.get<Archetype>("splash particles.arch");
+    life->m_minion_seed = resources.get<Archetype>("minion seed.arch");
+    life->m_kamika_seed = resources.get<Archetype>("kamika seed.arch");
+    life->m_icy_seed = resources.get<Archetype>("icy seed.arch");
+    life->m_cactus_seed = resources.get<Archetype>("cactus seed.arch");
+    life->m_ranged_seed = resources.get<Archetype>("ranged seed.arch");
+    BossLifeBar* bar = boss->add_component<BossLifeBar>();
+    bar->m_bar_pos = glm::vec2(0.0f, 0.88f);
+    bar->m_bar_sc = glm::vec2(0.45f, 0.035f);
+    bar->m_bar_background = resources.get<Texture>("boss_bar_frame.png");
+    bar->m_bar_life = resources.get<Texture>("boss_bar_life.png");
+}
+
+// The boss level: the player enters in the south; in the north wall the exit to the credits, shut
+// by a gate that sinks into the ground once the boss and every enemy it threw are gone.
+void build_boss_level(ResourceManager& resources, Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    add_cameras(manager);
+    add_field(resources, manager);
+    Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
+                          resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
+                          resources.get<Archetype>("token.arch")};
+    Object* hero = add_player(resources, manager, archetypes);
+    hero->m_position = glm::vec3(0.0f, 0.5f, 6.0f);
+    hero->invalidate_transform();
+    add_boss(resources, manager);
+
+    Object* exit =
+        add_object(manager, "credits exit", glm::vec3(0.0f, 1.25f, -13.5f), glm::vec3(2.0f, 2.5f, 0.4f));
+    add_model(resources, exit, "cube.obj", glm::vec4(0.95f, 0.85f, 0.4f, 1.0f));
+    add_body(exit, false, false);
+    add_shape(exit, Collider_Mesh::aabb, glm::vec3(1.0f, 1.0f, 3.0f), CollisionGroup::basic, true);
+    exit->add_component<SessionChanger>()->m_next_session =
+        resources.get<SessionDataResource>(credits_session_name);
+    Object* gate = add_solid_box(resources, manager, "boss gate", boss_gate_position,
+                                 glm::vec3(4.0f, 2.5f, 0.6f), glm::vec4(0.3f, 0.28f, 0.3f, 1.0f));
+    // Counted as begun from the first frame, the block ends when the scene has no enemy left; the
+    // end slides the gate from where it stands down into the ground.
+    gate->add_component<EventBlock>()->m_activate_without_event = true;
+    TranslationEvent* sink = gate->add_component<TranslationEvent>();
+    sink->m_inactive_position = boss_gate_position;
+    sink->m_active_position = boss_gate_position + glm::vec3(0.0f, -3.0f, 0.0f);
+    sink->m_transition_time = 1.5f;
+    add_hud(resources, manager);
+    for (const char* menu : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
+        instantiate(manager, resources.get<Archetype>(menu));
+}
+
+// The credits: the field seen from a still camera while the credits roll; after the last section,
+// or on the exit input, the start screen's session loads.
+void build_credits(ResourceManager& resources, Scene& scene)
+{
+    ObjectManager& manager = *scene.m_object_manager;
+    add_settings_and_light(manager);
+    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
+    {
+        Object* object = add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor",
+                                    glm::vec3(0.0f, 6.0f, 18.0f));
+        object->m_rotation = glm::angleAxis(glm::radians(-15.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+        object->invalidate_transform();
+        Camera* camera = object->add_component<Camera>();
+        camera->m_perspective = true;
+        camera->m_fov = 50.0f;
+        *slot = camera;
+    }
+    add_ground(resources, manager);
+    Credits* credits = add_object(manager, "credits", glm::vec3(0.0f))->add_component<Credits>();
+    credits->m_max_time = 0.6f;
+    credits->m_time_idle = 1.6f;
+    credits->m_text_size = glm::vec2(1.6f, 1.6f);
+    credits->m_font = resources.get<Font>("Curse Casual.ttf");
 }
 
 // Saves the scenes as their levels and the session name listing them, the first one current.
 // Every level file exists before any scene is built, so that doors can name any of them.
 void write_session(
     const std::filesystem::path& resources_folder, const char* session_name,
-    const std::vector<std::pair<const char*, std::function<void(ResourceManager&, Scene&)>>>& levels)
+    const std::vector<std::pair<const char*, std::function<void(ResourceManager&, Scene&)>>>& levels,
+    const char* music = nullptr)
 {
+    // Every level holds the most arrows the player can carry, saved from the Game record.
+    Game& game = game_record();
+    const unsigned int max_ammo = std::exchange(game.m_max_ammo, 10u);
     EngineState engine(resources_folder.string());
     engine.m_resources.scan_resources();
     ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
@@ -1082,12 +1563,17 @@ void write_session(
     engine.m_current_scene = engine.find_scene(engine.m_current_level);
     engine.m_physics.m_gravity = glm::vec3(0.0f, -20.0f, 0.0f);
     engine.m_physics.m_show_colliders = false;
+    // The session's music loops as a plain sound.
+    engine.m_session_properties.m_simple = true;
+    if (music != nullptr)
+        engine.m_session_properties.m_music_simple = engine.m_resources.get<Sound>(music);
     ResourceHandler<SessionDataResource> session = engine.m_resources.get<SessionDataResource>(session_name);
     if (!session)
         session = create_session_data(engine.m_resources, session_name);
     save_session(engine, session);
     delete_all_scenes(engine);
     set_current_resource_manager(previous);
+    game.m_max_ammo = max_ammo;
 }
 // Every level and session the content names, so that a door or an exit can name one written
 // later: the missing ones are made empty here and written in full afterwards.
@@ -1096,14 +1582,16 @@ void make_missing_documents(const std::filesystem::path& resources_folder)
     EngineState engine(resources_folder.string());
     engine.m_resources.scan_resources();
     ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
-    for (const char* name : {start_level_name, play_level_name, second_level_name, hub_level_name})
+    for (const char* name : {start_level_name, play_level_name, second_level_name, hub_level_name,
+                             boss_level_name, credits_level_name})
         if (!engine.m_resources.get<Level>(name))
         {
             Scene* empty = make_scene_ready();
             create_level(engine.m_resources, name, *empty);
             release_scene(empty);
         }
-    for (const char* name : {start_session_name, play_session_name, hub_session_name})
+    for (const char* name :
+         {start_session_name, play_session_name, hub_session_name, boss_session_name, credits_session_name})
         if (!engine.m_resources.get<SessionDataResource>(name))
             if (ResourceHandler<SessionDataResource> session = create_session_data(engine.m_resources, name))
                 save_json_resource(*session, Json::Value(Json::objectValue));
@@ -1182,8 +1670,12 @@ void write_shop_tree(const std::filesystem::path& resources_folder)
 void write_shipped_content(const std::filesystem::path& resources_folder, const std::filesystem::path& config)
 {
     write_images(resources_folder / "textures");
+    write_icons(resources_folder / "textures" / "icons");
+    write_effect_images(resources_folder / "textures");
     for (const char* folder : {"levels", "sessions", "archetypes", "blueprints"})
         std::filesystem::create_directories(resources_folder / folder);
+    // The level select names sessions written later.
+    make_missing_documents(resources_folder);
 
     // The archetypes first, so that the levels' scans find them.
     {
@@ -1193,6 +1685,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         Scene* scene = make_scene_ready();
         engine.m_current_scene = scene;
         write_archetypes(engine.m_resources, *scene->m_object_manager);
+        write_seed_archetypes(engine.m_resources, *scene->m_object_manager);
         write_menu_archetypes(engine.m_resources, *scene->m_object_manager);
         release_scene(scene);
         set_current_resource_manager(previous);
@@ -1215,8 +1708,12 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                                 {0.0f, 1.25f, -13.5f},
                                 glm::vec3(0.0f, 1.25f, 13.5f),
                                 Pit{{-10.0f, -10.0f}, 3.0f}});
+              // The vine is found beside the start.
+              instantiate_at(*scene.m_object_manager, resources.get<Archetype>("vine pick-up.arch"),
+                             glm::vec3(-3.0f, 0.5f, 2.0f));
           }},
-         {second_level_name, [](ResourceManager& resources, Scene& scene)
+         {second_level_name,
+          [](ResourceManager& resources, Scene& scene)
           {
               build_play_level(
                   resources, scene,
@@ -1226,13 +1723,28 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                    {0.0f, 1.25f, 13.5f},
                    glm::vec3(0.0f, 1.25f, -13.5f),
                    std::nullopt});
-          }}});
+              // The bow is found on the way to the exit.
+              instantiate_at(*scene.m_object_manager, resources.get<Archetype>("bow pick-up.arch"),
+                             glm::vec3(3.0f, 0.5f, -6.0f));
+          }}},
+        "music_tutorial.wav");
+    // The forest's levels come before the hub, whose gate and level select name them.
+    write_generated_levels(resources_folder);
     write_session(
         resources_folder, hub_session_name,
-        {{hub_level_name, [](ResourceManager& resources, Scene& scene) { build_hub(resources, scene); }}});
-    write_generated_levels(resources_folder);
+        {{hub_level_name, [](ResourceManager& resources, Scene& scene) { build_hub(resources, scene); }}},
+        "music_hub.wav");
     write_session(resources_folder, start_session_name,
                   {{start_level_name,
-                    [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}});
+                    [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}},
+                  "music_start.wav");
+    write_session(resources_folder, boss_session_name,
+                  {{boss_level_name,
+                    [](ResourceManager& resources, Scene& scene) { build_boss_level(resources, scene); }}},
+                  "music_boss.wav");
+    write_session(resources_folder, credits_session_name,
+                  {{credits_level_name,
+                    [](ResourceManager& resources, Scene& scene) { build_credits(resources, scene); }}},
+                  "music_credits.wav");
     write_zelk_config(start_session_name, config.string());
 }

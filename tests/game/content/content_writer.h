@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <filesystem>
+#include <utility>
 
 class ResourceManager;
 class Scene;
@@ -28,6 +29,20 @@ inline constexpr const char* hub_session_name = "Hub.session_data";
 inline constexpr const char* hub_level_name = "Hub.level";
 // The behaviour tree of the hub's shop stall, which opens the upgrade shop.
 inline constexpr const char* shop_tree_name = "upgrade shop";
+// The boss's session, reached from the last generated level, and its one level: the boss, whose
+// defeat opens the way to the credits' session, which leads back to the start screen.
+inline constexpr const char* boss_session_name = "Boss.session_data";
+inline constexpr const char* boss_level_name = "Boss.level";
+inline constexpr const char* credits_session_name = "Credits.session_data";
+inline constexpr const char* credits_level_name = "Credits.level";
+// The hub's way to the generated levels: the session its forest gate loads.
+inline constexpr const char* route_forest_session = "Forest.session_data";
+// The level select's entries in the route's order: caption and level (or session) name. Only those
+// that are shipped get a button.
+inline constexpr std::pair<const char*, const char*> route_levels[] = {
+    {"Tutorial 1", "Tutorial_01.level"}, {"Tutorial 2", "Tutorial_02.level"},
+    {"Forest 1", "Forest.session_data"}, {"Forest 2", "Forest_02.level"},
+    {"Forest 3", "Forest_03.level"},     {"Boss", "Boss.session_data"}};
 
 // Writes the images, archetypes, trees, levels and sessions under resources (the repository's
 // resources/ folder) and names the session in config (the repository's "zelk.config").

@@ -267,14 +267,14 @@ TEST_F(ShippedContentTest, TheConfiguredSessionOpensTheStartMenuWithNothingRepor
     EXPECT_EQ(m_engine.m_current_session->m_name, start_session_name);
     EXPECT_EQ(m_engine.get_current_level_name(), start_level_name);
     EXPECT_NE(m_engine.m_current_scene->m_object_manager->m_camera_play, nullptr);
-    // The start menu is open with its three buttons; the menus it opens are there, closed.
+    // The start menu is open with its five buttons; the menus it opens are there, closed.
     Menu* start = menu_named("startmenu");
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->m_draw);
     std::vector<std::string> kinds;
     for (const Button* button : start->m_buttons)
         kinds.push_back(button->type_name());
-    EXPECT_EQ(kinds, (std::vector<std::string>{"Start", "Options", "Exit"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Start", "Tutorial", "Continue", "Options", "Exit"}));
     for (const char* name : {"optionsmenu", "volumemenu"})
     {
         Menu* menu = menu_named(name);
@@ -389,15 +389,23 @@ TEST_F(ShippedContentTest, TheArchetypesLookedUpByNameHoldWhatTheCodeUses)
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->m_name, "levelmenu");
     ASSERT_NE(levels->get_component<MenuEditor>(), nullptr);
+    // One button per shipped level (or session) of the route, in the route's order.
     std::vector<std::string> loaded;
     for (const Button* button : levels->get_component<MenuEditor>()->m_menu.m_buttons)
         if (button->m_kind_name == "LoadLevel")
         {
             const std::string& name = static_cast<const ButtonLogic::LoadLevel*>(button)->m_level_name;
-            EXPECT_TRUE(m_engine.m_resources.get<Level>(name)) << name;
+            EXPECT_TRUE(m_engine.m_resources.get<Level>(name) ||
+                        m_engine.m_resources.get<SessionDataResource>(name))
+                << name;
             loaded.push_back(name);
         }
-    EXPECT_EQ(loaded, (std::vector<std::string>{play_level_name, second_level_name}));
+    std::vector<std::string> shipped;
+    for (const auto& [caption, name] : route_levels)
+        if (m_engine.m_resources.get<Level>(name) || m_engine.m_resources.get<SessionDataResource>(name))
+            shipped.push_back(name);
+    EXPECT_EQ(loaded, shipped);
+    EXPECT_GE(loaded.size(), 3u);
     EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
     release_scene(scene);
     m_engine.m_current_scene = nullptr;

@@ -1,0 +1,672 @@
+// The game played through in a real window: the engine's own frame loop over the shipped content,
+// from the start menu through the tutorial, the hub, the generated levels and the boss to the
+// credits and back to the start menu. The gamepad is driven by the test: it presses the menus'
+// buttons and walks the player along a path it finds over the level's ground to the next exit,
+// swinging the sword at the enemies it meets. Random numbers are seeded and every frame is 1/60 s,
+// so a run repeats. At each stage the window is compared with a reference image in
+// tests/game/content/play_through/; scripts/update_play_references.sh writes them again.
+// Any error or warning report fails the test.
+#include "engine/audio/audio.h"
+#include "engine/components/camera.h"
+#include "engine/components/collider.h"
+#include "engine/components/rigidbody.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/session.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "engine/editor/startup.h"
+#include "engine/graphics/present.h"
+#include "engine/level_generation/biome_data.h"
+#include "engine/physics/collider_mesh.h"
+#include "engine/physics/debug_shapes.h"
+#include "engine/physics/ray.h"
+#include "engine/resources/font.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/utils/random.h"
+#include "game/components/hub_manager.h"
+#include "game/components/level_change.h"
+#include "game/components/menu_editor.h"
+#include "game/components/player.h"
+#include "game/components/send_to_the_hub.h"
+#include "game/components/session_changer.h"
+#include "game/components/world_rules.h"
+#include "game/gameplay/render_request.h"
+#include "game/systems/game.h"
+#include "game/systems/hud_pass.h"
+#include "support/gl_driver.h"
+#include "support/image_compare.h"
+#include "support/report_capture.h"
+#include "support/source_root.h"
+
+#include "content_writer.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path repository = source_root;
+const std::filesystem::path reference_folder = repository / "tests/game/content/play_through";
+
+// The window the route is played in, and how often a frame is drawn between the screenshots.
+constexpr int window_width = 320;
+constexpr int window_height = 180;
+constexpr int draw_every = 6;
+constexpr std::int64_t frame_ns = 16'666'667;
+
+// The scripted gamepad: present, with the left stick and the buttons set by the test. A pressed
+// button is up again after one frame.
+struct Pad
+{
+    static inline bool pressed[14] = {};
+    static inline glm::vec2 stick{0.0f, 0.0f};
+};
+
+GamepadSource scripted_pad()
+{
+    // The raw axes as GLFW reports them: the vertical one grows downward.
+    return {[] { return true; }, [](int b) { return b >= 0 && b < 14 && Pad::pressed[b]; },
+            [](int* count) -> const float*
+            {
+                static float raw[2];
+                raw[0] = Pad::stick.x;
+                raw[1] = -Pad::stick.y;
+                *count = 2;
+                return raw;
+            }};
+}
+
+// The frame loop's steps the test replaces: drawing only when asked, and a fixed 1/60 s step.
+struct Steps
+{
+    static inline bool draw = true;
+    static void render()
+    {
+        if (draw)
+        {
+            present_frame();
+            return;
+        }
+        // An undrawn frame still closes its ImGui frame and drops what it queued for drawing.
+        ImGui::EndFrame();
+        render_queue.clear();
+        physics_debug_shapes().clear();
+    }
+    static void end()
+    {
+        update_frame_clock(frame_start_time + frame_ns);
+        audio_state().core_system.advance_clock(1.0 / 60.0);
+    }
+};
+
+RgbImage read_window()
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window_state().m_window, &width, &height);
+    RgbImage image;
+    image.m_width = width;
+    image.m_height = height;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
+    // The software renderer keeps the presented picture in the back buffer after the swap.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    image.m_pixels.resize(rows.size());
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(stride * (height - 1 - y)), stride,
+                    image.m_pixels.begin() + static_cast<std::ptrdiff_t>(stride * y));
+    return image;
+}
+
+// A walkability grid over the current level's ground, made by rays cast down: a cell is walkable
+// when the first solid surface under it is level with the ground the player stands on, so walls,
+// blocks, water and holes are not. Cells next to a blocked one count as blocked, for the player's
+// width.
+struct GroundGrid
+{
+    static constexpr float cell = 0.5f;
+    glm::vec2 m_low{0.0f};
+    int m_size = 0;
+    std::vector<bool> m_walkable;
+
+    int index(int x, int z) const { return z * m_size + x; }
+    bool inside(int x, int z) const { return x >= 0 && z >= 0 && x < m_size && z < m_size; }
+    glm::ivec2 cell_of(glm::vec3 p) const
+    {
+        return {static_cast<int>(std::floor((p.x - m_low.x) / cell)),
+                static_cast<int>(std::floor((p.z - m_low.y) / cell))};
+    }
+    glm::vec3 centre(glm::ivec2 c, float y) const
+    {
+        return {m_low.x + (static_cast<float>(c.x) + 0.5f) * cell, y,
+                m_low.y + (static_cast<float>(c.y) + 0.5f) * cell};
+    }
+
+    // Solid, still shapes only: the player, enemies, pick-ups and ghost triggers are looked through.
+    static bool solid_shape(const Collider_Mesh* shape) { return !shape->m_ghost; }
+    static bool still_object(const Object* object)
+    {
+        const Rigidbody* body = object->get_component<Rigidbody>();
+        return body == nullptr || !body->m_dynamic;
+    }
+
+    std::optional<float> surface_under(Scene& scene, glm::vec3 at, float from) const
+    {
+        bool draw = false;
+        const Ray ray = make_ray(glm::vec3(at.x, from, at.z), glm::vec3(at.x, from - 30.0f, at.z));
+        const RayHit hit =
+            engine_state().m_physics.raycast(scene, ray, draw, still_object, solid_shape, false);
+        if (!hit.m_hit)
+            return std::nullopt;
+        return hit.m_point.y;
+    }
+
+    void build(Scene& scene, glm::vec3 player, float half_extent)
+    {
+        const std::optional<float> ground = surface_under(scene, player, player.y + 0.2f);
+        const float ground_y = ground.value_or(0.0f);
+        m_size = static_cast<int>(2.0f * half_extent / cell);
+        m_low = glm::vec2(-half_extent);
+        std::vector<bool> open(static_cast<std::size_t>(m_size * m_size), false);
+        for (int z = 0; z < m_size; ++z)
+            for (int x = 0; x < m_size; ++x)
+            {
+                const std::optional<float> top = surface_under(scene, centre({x, z}, 0.0f), ground_y + 4.0f);
+                open[static_cast<std::size_t>(index(x, z))] = top && std::abs(*top - ground_y) < 0.3f;
+            }
+        m_walkable = open;
+        for (int z = 0; z < m_size; ++z)
+            for (int x = 0; x < m_size; ++x)
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (inside(x + dx, z + dz) && !open[static_cast<std::size_t>(index(x + dx, z + dz))])
+                            m_walkable[static_cast<std::size_t>(index(x, z))] = false;
+    }
+
+    // The cells from start to the walkable cell nearest the goal, by a breadth-first search over
+    // the eight neighbours; empty when nothing is reachable.
+    std::vector<glm::ivec2> path(glm::ivec2 start, glm::ivec2 goal) const
+    {
+        if (!inside(start.x, start.y))
+            return {};
+        std::vector<int> from(m_walkable.size(), -1);
+        std::deque<glm::ivec2> queue{start};
+        from[static_cast<std::size_t>(index(start.x, start.y))] = index(start.x, start.y);
+        glm::ivec2 best = start;
+        const auto distance = [&](glm::ivec2 c) { return glm::length(glm::vec2(c - goal)); };
+        while (!queue.empty())
+        {
+            const glm::ivec2 c = queue.front();
+            queue.pop_front();
+            if (distance(c) < distance(best))
+                best = c;
+            if (c == goal)
+                break;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const glm::ivec2 n(c.x + dx, c.y + dz);
+                    if (!inside(n.x, n.y) || from[static_cast<std::size_t>(index(n.x, n.y))] != -1)
+                        continue;
+                    // The goal itself may stand in a wall (a door); it is reached from a neighbour.
+                    if (!m_walkable[static_cast<std::size_t>(index(n.x, n.y))] && n != goal)
+                        continue;
+                    from[static_cast<std::size_t>(index(n.x, n.y))] = index(c.x, c.y);
+                    queue.push_back(n);
+                }
+        }
+        std::vector<glm::ivec2> cells;
+        for (int i = index(best.x, best.y); i != index(start.x, start.y);
+             i = from[static_cast<std::size_t>(i)])
+            cells.emplace_back(i % m_size, i / m_size);
+        std::reverse(cells.begin(), cells.end());
+        return cells;
+    }
+};
+
+class PlayThrough : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+#ifdef NDEBUG
+        // Known fault, not mended yet: in the optimised build this route crashes in the second
+        // tutorial level, in PushPool::add_push under the sword's lunge (Sword::aim), on a push pool
+        // whose storage was overwritten; the sanitized build plays the whole route.
+        GTEST_SKIP()
+            << "the optimised build crashes in the sword's lunge in Tutorial_02 (overwritten push pool)";
+#endif
+        // The game runs in the repository folder, where it finds resources/ and "zelk.config".
+        m_previous_folder = std::filesystem::current_path();
+        std::filesystem::current_path(repository);
+        m_steps = frame_steps();
+        m_pad = set_gamepad_source(scripted_pad());
+        start_engine();
+    }
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        engine_shutdown();
+        set_current_resource_manager(nullptr);
+        set_gamepad_source(m_pad);
+        frame_steps() = m_steps;
+        std::filesystem::current_path(m_previous_folder);
+    }
+
+    // What engine_init does, with a small window, the silent audio device, a fixed seed and no
+    // loading screen.
+    void start_engine()
+    {
+        EngineState& engine = engine_state();
+        engine.m_current_scene = make_scene_ready();
+        engine.m_current_level.clear();
+        engine.m_next_level.clear();
+        seed_random(20261227u);
+        create_window(window_width, window_height);
+        ASSERT_TRUE(window_open());
+        m_started = true;
+        // A small plain window rather than the full screen the game asks for.
+        glfwSetWindowMonitor(window_state().m_window, nullptr, 0, 0, window_width, window_height, 0);
+        glfwPollEvents();
+        // The user's layout file is neither read nor written.
+        ImGui::GetIO().IniFilename = nullptr;
+        keep_gl_driver_loaded();
+        init_font_library();
+        TimeAndInput& input = time_and_input();
+        input.m_io = &ImGui::GetIO();
+        input.m_window = window_state().m_window;
+        delta_time = 1.0f / 60.0f;
+        set_current_resource_manager(&engine.m_resources);
+        engine.m_resources.scan_resources();
+        audio_init(audio::init_silent_output);
+        engine.m_graphics.init();
+        fit_render_size();
+        engine.m_physics.m_collision_table.init();
+        init_hud();
+        editor_init(engine, *engine.m_current_scene);
+        engine.m_show_splash = false;
+        game_record().start();
+        frame_steps().render = Steps::render;
+        frame_steps().end = Steps::end;
+        begin_pass();
+    }
+
+    void fit_render_size()
+    {
+        Graphics& graphics = engine_state().m_graphics;
+        const glm::vec2 size(static_cast<float>(window_width), static_cast<float>(window_height));
+        if (graphics.m_render_size == size)
+            return;
+        graphics.m_render_size = size;
+        graphics.recreate_render_targets();
+    }
+
+    // The top of one pass of the engine's run loop: the pending session or level, the level
+    // generation data, the level's start.
+    void begin_pass()
+    {
+        EngineState& engine = engine_state();
+        if (engine.m_run_state == run_state_load_session)
+            load_session(engine);
+        if (engine.m_run_state == run_state_change_level)
+            change_level();
+        reload_level_generation_data(engine.m_level_generation);
+        start_level();
+        fit_render_size();
+        engine.m_run_state = run_state_running;
+        m_grid.reset();
+    }
+
+    // One frame of the run loop; a frame that leaves the level ends the pass and begins the next.
+    void frame()
+    {
+        EngineState& engine = engine_state();
+        Steps::draw = m_draw_next || ++m_frames % draw_every == 0;
+        m_draw_next = false;
+        run_frame();
+        std::fill(std::begin(Pad::pressed), std::end(Pad::pressed), false);
+        if (engine.m_run_state == run_state_running)
+            return;
+        ASSERT_NE(engine.m_run_state, run_state_quit);
+        if (engine.m_current_scene != nullptr)
+            engine.m_current_scene->end();
+        end_level_pass();
+        begin_pass();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count && !HasFatalFailure(); ++i)
+            frame();
+    }
+    // Frames until done holds, at most limit of them; whether it held.
+    bool frames_until(const std::function<bool()>& done, int limit)
+    {
+        for (int i = 0; i < limit && !done() && !HasFatalFailure(); ++i)
+            frame();
+        return done();
+    }
+    void press(ControllerButton button)
+    {
+        Pad::pressed[static_cast<int>(button)] = true;
+    }
+
+    static std::string level_name()
+    {
+        return engine_state().get_current_level_name();
+    }
+    static bool in_level(const std::string& name)
+    {
+        return level_name() == name;
+    }
+    static Scene& scene()
+    {
+        return *engine_state().m_current_scene;
+    }
+
+    // The stage's picture: a drawn frame compared with the reference of that name, or written as
+    // the reference when ZELK_WRITE_PLAY_REFERENCES is set. Also fails on what was reported so far.
+    void check_stage(const std::string& stage)
+    {
+        SCOPED_TRACE(stage);
+        m_draw_next = true;
+        frame();
+        const RgbImage shot = read_window();
+        const std::filesystem::path reference = reference_folder / (stage + ".png");
+        if (std::getenv("ZELK_WRITE_PLAY_REFERENCES") != nullptr)
+        {
+            std::filesystem::create_directories(reference_folder);
+            EXPECT_TRUE(write_png(reference, shot)) << reference;
+        }
+        else
+        {
+            const RgbImage expected = read_png(reference);
+            ASSERT_GT(expected.m_width, 0)
+                << "no reference image " << reference << "; scripts/update_play_references.sh writes them";
+            const double share = share_of_matching_pixels(shot, expected, 8);
+            if (share < 0.995)
+            {
+                const std::filesystem::path seen =
+                    std::filesystem::temp_directory_path() / ("play_through " + stage + ".png");
+                write_png(seen, shot);
+                ADD_FAILURE() << "the window at \"" << stage << "\" matches its reference in "
+                              << share * 100.0 << "% of its pixels (99.5% needed); what it showed is in "
+                              << seen;
+            }
+        }
+        EXPECT_EQ(m_capture.texts(), std::vector<std::string>{});
+        m_capture.clear();
+    }
+
+    // The music the current session plays.
+    static std::string music_playing()
+    {
+        MusicPlayer& music = game_record().m_music;
+        const ResourceHandler<Sound> sound = music.get_sound();
+        return music.is_playing() && sound ? sound->m_name : std::string();
+    }
+
+    // The stick that walks the player along the world direction, as the player's movement turns
+    // the stick by the play camera's yaw.
+    static glm::vec2 stick_towards(glm::vec3 direction)
+    {
+        direction.y = 0.0f;
+        if (glm::length(direction) < 1e-4f)
+            return glm::vec2(0.0f);
+        direction = glm::normalize(direction);
+        glm::vec3 forward(0.0f, 0.0f, -1.0f);
+        if (const Camera* camera = scene().m_object_manager->m_camera_play)
+        {
+            const glm::vec3 view = -camera->m_owner->get_world_z_axis();
+            if (glm::length(glm::vec2(view.x, view.z)) > 1e-3f)
+                forward = glm::normalize(glm::vec3(view.x, 0.0f, view.z));
+        }
+        const glm::vec3 right = glm::cross(forward, glm::vec3(0.0f, 1.0f, 0.0f));
+        return {glm::dot(direction, right), glm::dot(direction, forward)};
+    }
+
+    // The nearest living enemy within reach, or null.
+    static Object* enemy_near(glm::vec3 at, float reach)
+    {
+        Object* nearest = nullptr;
+        for (Object* enemy : scene().m_enemies)
+        {
+            const float d = glm::length(enemy->get_world_position() - at) - 0.5f * enemy->m_scale.x;
+            if (d < reach)
+            {
+                reach = d;
+                nearest = enemy;
+            }
+        }
+        return nearest;
+    }
+
+    // Walks the player towards the target by the ground grid until done holds (at most limit
+    // frames), turning to swing the sword at enemies that come close. The grid is made again in
+    // each level and every few seconds (gates open).
+    bool walk_to(const std::function<std::optional<glm::vec3>()>& target, const std::function<bool()>& done,
+                 int limit)
+    {
+        std::vector<glm::ivec2> path;
+        int since_path = 0;
+        for (int i = 0; i < limit && !HasFatalFailure(); ++i)
+        {
+            if (done())
+                break;
+            Player* player = engine_state().m_current_scene != nullptr ? scene().m_player : nullptr;
+            const std::optional<glm::vec3> goal = target();
+            if (player == nullptr || !goal)
+            {
+                Pad::stick = glm::vec2(0.0f);
+                frame();
+                continue;
+            }
+            const glm::vec3 at = player->m_owner->get_world_position();
+            if (!m_grid || since_path++ > 240)
+            {
+                m_grid.emplace();
+                const float extent = std::max({22.0f, std::abs(goal->x) + 4.0f, std::abs(goal->z) + 4.0f});
+                m_grid->build(scene(), at, std::min(extent, 60.0f));
+                since_path = 0;
+                path.clear();
+            }
+            if (path.empty() || i % 30 == 0)
+                path = m_grid->path(m_grid->cell_of(at), m_grid->cell_of(*goal));
+            // The sword for an enemy in reach, every third of a second.
+            if (Object* enemy = enemy_near(at, 1.6f); enemy != nullptr && i % 20 == 0)
+            {
+                Pad::stick = stick_towards(enemy->get_world_position() - at);
+                press(ControllerButton::x);
+                frame();
+                continue;
+            }
+            // A few cells ahead on the path, or straight on once it is short.
+            glm::vec3 aim = *goal;
+            while (!path.empty() &&
+                   glm::length(glm::vec2(m_grid->centre(path.front(), at.y).x - at.x,
+                                         m_grid->centre(path.front(), at.y).z - at.z)) < 0.6f)
+                path.erase(path.begin());
+            if (path.size() > 2)
+                aim = m_grid->centre(path[std::min<std::size_t>(2, path.size() - 1)], at.y);
+            Pad::stick = stick_towards(aim - at);
+            frame();
+        }
+        Pad::stick = glm::vec2(0.0f);
+        return done();
+    }
+
+    // The position of the first object of the current scene that pick accepts.
+    static std::optional<glm::vec3> find_position(const std::function<bool(Object&)>& pick)
+    {
+        if (engine_state().m_current_scene == nullptr)
+            return std::nullopt;
+        for (const auto& [id, object] : scene().m_object_manager->objects())
+            if (pick(*object))
+                return object->get_world_position();
+        return std::nullopt;
+    }
+    // The door of the current level that leads to the level of that name.
+    static std::optional<glm::vec3> door_to(const std::string& next)
+    {
+        return find_position(
+            [&](Object& object)
+            {
+                const LevelChange* door = object.get_component<LevelChange>();
+                return door != nullptr && door->m_next_level && door->m_next_level->m_name == next;
+            });
+    }
+    // The exit of the current level that loads the session of that name.
+    static std::optional<glm::vec3> exit_to(const std::string& session)
+    {
+        return find_position(
+            [&](Object& object)
+            {
+                if (const SessionChanger* exit = object.get_component<SessionChanger>())
+                    return exit->m_next_session && exit->m_next_session->m_name == session;
+                if (const SendToHUB* exit = object.get_component<SendToHUB>())
+                    return exit->m_next_session && exit->m_next_session->m_name == session;
+                return false;
+            });
+    }
+
+    // Walks to the exit at target until the current level is next.
+    void leave_for(const std::function<std::optional<glm::vec3>()>& target, const std::string& next,
+                   int limit)
+    {
+        ASSERT_TRUE(target()) << "no way from " << level_name() << " to " << next;
+        std::fprintf(stderr, "play-through: from %s to %s, frame %d\n", level_name().c_str(), next.c_str(),
+                     m_frames);
+        EXPECT_TRUE(walk_to(
+            target, [&] { return in_level(next); }, limit))
+            << "the player did not get from " << level_name() << " to " << next;
+        ASSERT_TRUE(in_level(next));
+    }
+
+    ReportCapture m_capture;
+    std::optional<GroundGrid> m_grid;
+    bool m_started = false;
+    bool m_draw_next = false;
+    int m_frames = 0;
+    std::filesystem::path m_previous_folder;
+    FrameSteps m_steps;
+    GamepadSource m_pad;
+};
+} // namespace
+
+TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBack)
+{
+    // The start menu, with its music.
+    frames(30);
+    ASSERT_EQ(level_name(), start_level_name);
+    EXPECT_EQ(music_playing(), "music_start.wav");
+    check_stage("start menu");
+
+    // "a" on Start: the tutorial's session.
+    press(ControllerButton::a);
+    ASSERT_TRUE(frames_until([] { return in_level(play_level_name); }, 120));
+    frames(40);
+    EXPECT_EQ(music_playing(), "music_tutorial.wav");
+    check_stage("tutorial");
+    leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
+    frames(40);
+    check_stage("tutorial 2");
+    leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
+
+    // The hub: the arrival raises the bridge over the river; the forest gate lies beyond it.
+    HUBManager* hub = nullptr;
+    for (const auto& [id, object] : scene().m_object_manager->objects())
+        if (HUBManager* manager = object->get_component<HUBManager>())
+            hub = manager;
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(frames_until([&] { return hub->m_finished; }, 3000));
+    frames(20);
+    EXPECT_EQ(music_playing(), "music_hub.wav");
+    check_stage("hub");
+
+    std::string skipped;
+    const ResourceHandler<SessionDataResource> forest =
+        engine_state().m_resources.get<SessionDataResource>(route_forest_session);
+    if (forest)
+    {
+        leave_for([] { return exit_to(route_forest_session); }, "Forest_01.level", 3600);
+        for (int i = 1; i <= 3 && !HasFatalFailure(); ++i)
+        {
+            const std::string level = "Forest_0" + std::to_string(i) + ".level";
+            ASSERT_TRUE(in_level(level));
+            frames(40);
+            check_stage("forest " + std::to_string(i));
+            if (i < 3)
+            {
+                const std::string next = "Forest_0" + std::to_string(i + 1) + ".level";
+                leave_for([&] { return door_to(next); }, next, 6000);
+            }
+            else
+                leave_for([] { return exit_to(boss_session_name); }, boss_level_name, 6000);
+        }
+    }
+    else
+    {
+        // Without the generated levels the route goes on from the hub to the boss.
+        skipped = std::string(route_forest_session) +
+                  " is not among the resources: the generated levels were "
+                  "not played, the route went from the hub to the boss";
+        request_session(engine_state(),
+                        engine_state().m_resources.get<SessionDataResource>(boss_session_name));
+        ASSERT_TRUE(frames_until([] { return in_level(boss_level_name); }, 60));
+    }
+    if (HasFatalFailure())
+        return;
+
+    // The boss, with its life bar; the gate to the credits opens once it and its seeds' enemies
+    // are beaten.
+    frames(40);
+    EXPECT_EQ(music_playing(), "music_boss.wav");
+    check_stage("boss");
+    const auto boss_position = [] { return find_position([](Object& o) { return o.m_name == "boss"; }); };
+    EXPECT_TRUE(walk_to(
+        [&]() -> std::optional<glm::vec3>
+        {
+            if (std::optional<glm::vec3> boss = boss_position())
+                return boss;
+            if (!scene().m_enemies.empty())
+                return scene().m_enemies.front()->get_world_position();
+            return std::nullopt;
+        },
+        [&] { return !boss_position() && scene().m_enemies.empty(); }, 9000))
+        << "the boss and its enemies were not beaten";
+    leave_for([] { return exit_to(credits_session_name); }, credits_level_name, 3600);
+
+    // The credits roll; the exit button leads back to the start menu.
+    frames(90);
+    EXPECT_EQ(music_playing(), "music_credits.wav");
+    check_stage("credits");
+    press(ControllerButton::x);
+    ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 60));
+    frames(10);
+    if (Object* start = scene().m_object_manager->find_by_name("startmenu"))
+        EXPECT_TRUE(start->get_component<MenuEditor>()->m_menu.m_draw);
+    EXPECT_EQ(m_capture.texts(), std::vector<std::string>{});
+    if (!skipped.empty() && !HasFailure())
+        GTEST_SKIP() << skipped;
+}

@@ -1,0 +1,255 @@
+// Every resource that a shipped document or the program's code names is shipped, and every shipped
+// document, session and archetype loads in a real window (with an OpenGL context, so that images,
+// meshes, fonts and particle effects are really made) without any report.
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
+#include "engine/core/session.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "engine/graphics/graphics.h"
+#include "engine/resources/font.h"
+#include "engine/resources/mesh.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/resources/sound.h"
+#include "engine/resources/texture.h"
+#include "engine/utils/json_io.h"
+#include "game/systems/game.h"
+#include "support/gl_driver.h"
+#include "support/report_capture.h"
+#include "support/source_root.h"
+
+#include "engine/audio/audio_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <json/value.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path repository = source_root;
+const std::filesystem::path resources = repository / "resources";
+
+// The file names under resources/, which are the names resources are found by.
+std::set<std::string> shipped_names()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resources))
+        if (entry.is_regular_file())
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::vector<std::filesystem::path> documents_with(const std::vector<std::string>& extensions)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resources))
+        if (entry.is_regular_file() && std::find(extensions.begin(), extensions.end(),
+                                                 entry.path().extension().string()) != extensions.end())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every name the document refers to: resource references ({"Resource Name": name}), the levels a
+// level-select button loads ("m_level_name") and a session's level list and current level.
+void collect_references(const Json::Value& value, std::vector<std::string>& names)
+{
+    if (value.isObject())
+    {
+        for (const std::string& key : value.getMemberNames())
+        {
+            const Json::Value& member = value[key];
+            if ((key == "Resource Name" || key == "m_level_name" || key == "Current Level") &&
+                member.isString() && !member.asString().empty())
+                names.push_back(member.asString());
+            if (key == "Levels" && member.isArray())
+                for (const Json::Value& level : member)
+                    if (level.isString())
+                        names.push_back(level.asString());
+            collect_references(member, names);
+        }
+    }
+    else if (value.isArray())
+        for (const Json::Value& element : value)
+            collect_references(element, names);
+}
+
+Json::Value read_document(const std::filesystem::path& file)
+{
+    Json::Value root;
+    EXPECT_TRUE(read_json_file(file.string(), root)) << file;
+    return root;
+}
+} // namespace
+
+TEST(ShippedReferences, EveryResourceAShippedDocumentNamesIsShipped)
+{
+    const std::set<std::string> names = shipped_names();
+    const std::vector<std::filesystem::path> files =
+        documents_with({".level", ".arch", ".session_data", ".tree", ".editor_tree", ".table", ".animtr"});
+    ASSERT_FALSE(files.empty());
+    for (const std::filesystem::path& file : files)
+    {
+        std::vector<std::string> referred;
+        collect_references(read_document(file), referred);
+        for (const std::string& name : referred)
+            EXPECT_TRUE(names.count(name) != 0)
+                << file.filename() << " names " << name << ", which is not shipped";
+    }
+}
+
+// The names of resources in the program's own sources: a quoted file name with the extension of an
+// image, a mesh, a font or a sound.
+TEST(ShippedReferences, EveryResourceTheCodeNamesIsShipped)
+{
+    const std::set<std::string> names = shipped_names();
+    const std::regex quoted(R"re("([A-Za-z0-9_ \-]+\.(png|jpg|tga|obj|dae|fbx|ttf|otf|wav|ogg|mp3))")re");
+    std::size_t found = 0;
+    for (const char* folder : {"engine", "game"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(repository / folder))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+                continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string source = text.str();
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), quoted);
+                 it != std::sregex_iterator(); ++it)
+            {
+                ++found;
+                const std::string name = (*it)[1].str();
+                EXPECT_TRUE(names.count(name) != 0) << entry.path().lexically_relative(repository)
+                                                    << " names " << name << ", which is not shipped";
+            }
+        }
+    EXPECT_GT(found, 50u);
+}
+
+namespace
+{
+// The shipped resources in a small real window, with the renderer made so that the particle
+// effects of the objects get their buffers, and the silent audio device.
+class ShippedInWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        create_window(64, 64);
+        ASSERT_TRUE(window_open());
+        ImGui::GetIO().IniFilename = nullptr;
+        keep_gl_driver_loaded();
+        init_font_library();
+        m_previous = set_current_resource_manager(&m_engine.m_resources);
+        m_engine.m_resources.scan_resources();
+        m_engine.m_graphics.init();
+        m_engine.m_graphics.m_render_size = glm::vec2(16.0f);
+        m_engine.m_graphics.recreate_render_targets();
+        m_engine.m_physics.m_collision_table.init();
+    }
+    void TearDown() override
+    {
+        if (!window_open())
+            return;
+        delete_all_scenes(m_engine);
+        m_engine.m_resources.for_each_table(
+            [](auto& table)
+            {
+                for (auto& [name, resource] : table)
+                    if (resource.is_loaded())
+                        resource.unload();
+            });
+        m_engine.m_graphics.shutdown();
+        shutdown_font_library();
+        set_current_resource_manager(m_previous);
+        destroy_window();
+    }
+
+    std::unique_ptr<SilentAudio> m_audio = std::make_unique<SilentAudio>();
+    EngineState m_engine{resources.string()};
+    ResourceManager* m_previous = nullptr;
+};
+} // namespace
+
+// Every session opens and every level of it starts and ends in play, and every archetype makes an
+// object in play, and every image, mesh, font and sound loads: nothing is reported.
+TEST_F(ShippedInWindow, EverySessionLevelArchetypeAndFileLoadsWithoutAReport)
+{
+    ReportCapture capture;
+    editor().m_mode = editor_mode_play;
+    const float time_step = delta_time;
+    delta_time = 1.0f / 60.0f;
+    std::vector<std::string> sessions;
+    for (const auto& [name, session] : m_engine.m_resources.table<SessionDataResource>())
+        sessions.push_back(name);
+    ASSERT_FALSE(sessions.empty());
+    for (const std::string& name : sessions)
+    {
+        SCOPED_TRACE(name);
+        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(name);
+        load_session(m_engine);
+        for (const auto& [level, scene] : m_engine.m_level_scenes)
+        {
+            SCOPED_TRACE(level->m_name);
+            m_engine.m_current_scene = scene;
+            m_engine.m_current_level = level;
+            engine_state().m_current_scene = scene;
+            game_record().start();
+            scene->start();
+            for (int i = 0; i < 3; ++i)
+            {
+                scene->m_object_manager->update();
+                scene->m_object_manager->flush_events();
+                m_engine.m_physics.step(*scene);
+                scene->m_dispatcher->flush();
+                scene->m_object_manager->destroy_pending();
+            }
+            scene->end();
+            engine_state().m_current_scene = nullptr;
+        }
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{});
+        capture.clear();
+    }
+
+    Scene* scene = make_scene_ready();
+    m_engine.m_current_scene = scene;
+    engine_state().m_current_scene = scene;
+    for (const auto& [name, archetype] : m_engine.m_resources.table<Archetype>())
+    {
+        SCOPED_TRACE(name);
+        EXPECT_NE(instantiate(*scene->m_object_manager, m_engine.m_resources.get<Archetype>(name)), nullptr);
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{});
+        capture.clear();
+    }
+    release_scene(scene);
+    m_engine.m_current_scene = nullptr;
+    engine_state().m_current_scene = nullptr;
+
+    for (auto& [name, texture] : m_engine.m_resources.table<Texture>())
+        EXPECT_TRUE(texture.is_loaded() || texture.load()) << name;
+    for (auto& [name, mesh] : m_engine.m_resources.table<Mesh>())
+        EXPECT_TRUE(mesh.is_loaded() || mesh.load()) << name;
+    for (auto& [name, font] : m_engine.m_resources.table<Font>())
+        EXPECT_TRUE(font.is_loaded() || font.load()) << name;
+    for (auto& [name, sound] : m_engine.m_resources.table<Sound>())
+        EXPECT_TRUE(sound.is_loaded() || sound.load()) << name;
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{});
+    editor().m_mode = editor_mode_editing;
+    delta_time = time_step;
+}
