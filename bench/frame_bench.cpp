@@ -6,7 +6,8 @@
 //
 // BM_FramePasses draws the same frame pass by pass, each pass between two GPU timestamps and
 // finished before the next begins, and reports each pass's milliseconds (GPU clock and wall
-// clock) as counters.
+// clock, and this thread's processor time, which is the pass's whole cost when llvmpipe draws on
+// the calling thread: LP_NUM_THREADS=0) as counters.
 //
 // Run from the repository folder (it reads resources/ there) with a display:
 //   build/release/bench/zelk_bench --benchmark_filter=Frame\|ClearAndSwap
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +91,15 @@ struct FrameScene
     EngineState m_engine{"resources"};
     std::string m_error;
 };
+
+// This thread's processor time in milliseconds: with LP_NUM_THREADS=0 llvmpipe draws on the
+// calling thread, so this is the pass's work whatever else the machine runs.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 FrameScene& frame_scene()
 {
@@ -169,6 +180,7 @@ void BM_FramePasses(benchmark::State& state)
     glGenQueries(static_cast<GLsizei>(queries.size()), queries.data());
     std::vector<double> gpu_ms(passes.size(), 0.0);
     std::vector<double> wall_ms(passes.size(), 0.0);
+    std::vector<double> cpu_ms(passes.size(), 0.0);
     for (auto _ : state)
     {
         scene.begin_imgui_frame();
@@ -178,10 +190,12 @@ void BM_FramePasses(benchmark::State& state)
         for (size_t p = 0; p < passes.size(); ++p)
         {
             const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
             glQueryCounter(queries[p * 2], GL_TIMESTAMP);
             passes[p].second();
             glQueryCounter(queries[p * 2 + 1], GL_TIMESTAMP);
             glFinish();
+            cpu_ms[p] += thread_cpu_ms() - cpu_start;
             wall_ms[p] +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
@@ -200,6 +214,7 @@ void BM_FramePasses(benchmark::State& state)
     {
         state.counters[std::string(passes[p].first) + "_gpu_ms"] = gpu_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_wall_ms"] = wall_ms[p] / n;
+        state.counters[std::string(passes[p].first) + "_thread_cpu_ms"] = cpu_ms[p] / n;
     }
 }
 BENCHMARK(BM_FramePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -13,6 +13,6 @@ void main()
     vec2 at = frag_uv * vec2(textureSize(screen_tex, 0)) - 0.5;
     vec2 nearest = round(at);
     vec3 image = all(lessThan(abs(at - nearest), vec2(1e-3))) ? texelFetch(screen_tex, ivec2(nearest), 0).rgb
-                                                               : texture(screen_tex, frag_uv).rgb;
+                                                               : textureLod(screen_tex, frag_uv, 0.0).rgb;
     frag_color = vec4(mix(image, color, clamp(intensity, 0.0, 1.0)), 1.0);
 }

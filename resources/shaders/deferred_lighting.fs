@@ -59,11 +59,12 @@ float light_visibility(vec3 world_position, vec3 normal)
     int first = -(taps / 2);
     float bias = 0.002;
     float shadowed = 0.0;
+    // The map has one level, filtered the same when magnified or minified: no level to choose.
     for (int x = 0; x < taps; ++x)
     {
         for (int y = 0; y < taps; ++y)
         {
-            float depth = texture(shadow_map, p.xy + vec2(float(first + x), float(first + y)) * texel).r;
+            float depth = textureLod(shadow_map, p.xy + vec2(float(first + x), float(first + y)) * texel, 0.0).r;
             shadowed += p.z - bias > depth ? 1.0 : 0.0;
         }
     }

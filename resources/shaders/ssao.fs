@@ -39,16 +39,26 @@ void main()
     tangent = normalize(tangent);
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
+    // A sample's point is position + tbn * sample * radius; its clip position is the pixel's clip
+    // position plus the projected offset, so the products with tbn and the projection are made once
+    // per pixel and each sample costs one 3 x 3 product.
+    mat3 offsets = tbn * radius;
+    vec4 clip_centre = projection * vec4(position, 1.0);
+    mat3x4 clip_offsets = mat3x4(projection * vec4(offsets[0], 0.0), projection * vec4(offsets[1], 0.0),
+                                 projection * vec4(offsets[2], 0.0));
+    vec3 depth_offsets = vec3(offsets[0].z, offsets[1].z, offsets[2].z);
+
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        vec3 sample_position = position + tbn * samples[i] * radius;
-        vec4 offset = projection * vec4(sample_position, 1.0);
-        offset.xy = offset.xy / offset.w * 0.5 + 0.5;
-        float sample_depth = texture(g_view_depth, offset.xy).r;
+        float sample_z = position.z + dot(depth_offsets, samples[i]);
+        vec4 offset = clip_centre + clip_offsets * samples[i];
+        vec2 at = offset.xy / offset.w * 0.5 + 0.5;
+        // One level, filtered the same when magnified or minified: no level to choose.
+        float sample_depth = textureLod(g_view_depth, at, 0.0).r;
         float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
-        occluded += (sample_depth >= sample_position.z + bias ? 1.0 : 0.0) * range;
+        occluded += (sample_depth >= sample_z + bias ? 1.0 : 0.0) * range;
     }
     occlusion = count > 0 ? 1.0 - occluded / float(count) : 1.0;
 }
