@@ -18,6 +18,7 @@
 #include "engine/graphics/gpu_light.h"
 #include "engine/graphics/gpu_particles.h"
 #include "engine/graphics/sky_box.h"
+#include "engine/graphics/ssao_depth.h"
 #include "engine/reflection/serializable.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/texture.h"
@@ -145,6 +146,7 @@ public:
 
     std::uint32_t m_bone_buffer = 0; // skinning matrices, filled by the model draws
     GpuParticles m_particles;        // the particle stage: its compute passes and its draw
+    SsaoDepth m_ssao_depth;          // the view-space depth the SSAO pass reads, made with the targets
     SkyBox m_sky_box;
     std::vector<GpuLight> m_gpu_lights; // CPU copy of the light buffer; never shrinks
     std::vector<DebugLineMesh> m_debug_lines;

@@ -1,6 +1,6 @@
 #version 440 core
 // The composite: the lit scene plus its blurred bright parts (when "bloom" is on), exposure tone
-// mapping and gamma.
+// mapping and gamma. The target has the scene's size: each pixel reads its own texels.
 in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D scene;
 layout(binding = 1) uniform sampler2D bloom_blur;
@@ -11,9 +11,10 @@ out vec4 frag_color;
 
 void main()
 {
-    vec3 color = texture(scene, frag_uv).rgb;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 color = texelFetch(scene, texel, 0).rgb;
     if (bloom != 0)
-        color += texture(bloom_blur, frag_uv).rgb;
+        color += texelFetch(bloom_blur, texel, 0).rgb;
     vec3 mapped = vec3(1.0) - exp(-color * exposure);
     frag_color = vec4(pow(mapped, vec3(1.0 / max(gamma, 1e-3))), 1.0);
 }

@@ -3,6 +3,8 @@
 // occlusion) and, for each light of the storage buffer, Lambert diffuse and Blinn-Phong
 // specular, attenuated for point and spot lights, faded at a spot's cone, and shadowed by the
 // shadow map for directional lights. Background pixels (colour alpha 1) show the sky image.
+// The target has the G-buffer's size, so each pixel reads its own G-buffer and occlusion texels
+// unfiltered (what a filtered read at the texel centre gives).
 in vec2 frag_uv;
 out vec4 frag_color;
 
@@ -57,11 +59,12 @@ float light_visibility(vec3 world_position, vec3 normal)
     int first = -(taps / 2);
     float bias = 0.002;
     float shadowed = 0.0;
+    // The map has one level, filtered the same when magnified or minified: no level to choose.
     for (int x = 0; x < taps; ++x)
     {
         for (int y = 0; y < taps; ++y)
         {
-            float depth = texture(shadow_map, p.xy + vec2(float(first + x), float(first + y)) * texel).r;
+            float depth = textureLod(shadow_map, p.xy + vec2(float(first + x), float(first + y)) * texel, 0.0).r;
             shadowed += p.z - bias > depth ? 1.0 : 0.0;
         }
     }
@@ -71,7 +74,7 @@ float light_visibility(vec3 world_position, vec3 normal)
 subroutine vec3 Shading(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess);
 subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess)
 {
-    float occlusion = texture(ssao, frag_uv).r;
+    float occlusion = texelFetch(ssao, ivec2(gl_FragCoord.xy), 0).r;
     vec3 result = ambient_intensity * albedo * occlusion;
     vec3 to_camera = normalize(camera_position - world_position);
     float visibility = light_visibility(world_position, normal);
@@ -115,15 +118,16 @@ layout(location = 0) subroutine uniform Shading shade;
 
 void main()
 {
-    vec4 color_shader = texture(g_color_shader, frag_uv);
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 color_shader = texelFetch(g_color_shader, texel, 0);
     if (color_shader.a > 0.5)
     {
         vec3 sky = texture(sky_projection, frag_uv * sky_scale * 0.01 + sky_offset).rgb;
         frag_color = vec4(mix(color_shader.rgb, sky, clamp(sky_blend, 0.0, 1.0)), 1.0);
         return;
     }
-    vec4 position_intensity = texture(g_position_intensity, frag_uv);
-    vec4 normal_shininess = texture(g_normal_shininess, frag_uv);
+    vec4 position_intensity = texelFetch(g_position_intensity, texel, 0);
+    vec4 normal_shininess = texelFetch(g_normal_shininess, texel, 0);
     vec3 normal = normal_shininess.xyz;
     normal = dot(normal, normal) > 1e-12 ? normalize(normal) : vec3(0.0, 1.0, 0.0);
     frag_color = vec4(shade(color_shader.rgb, position_intensity.xyz, normal, position_intensity.w,

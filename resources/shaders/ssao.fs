@@ -1,10 +1,14 @@
 #version 440 core
 // Screen-space ambient occlusion: for each pixel, how many of the kernel's samples in the
 // hemisphere around its normal lie behind the stored geometry (1: open, 0: fully occluded).
+// The target has the G-buffer's size: the pixel's own position and normal are its texels, and
+// the 4 x 4 noise repeats every four pixels.
 in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D g_position;
 layout(binding = 1) uniform sampler2D g_normal;
 layout(binding = 2) uniform sampler2D g_noise;
+// The view-space depth of g_position, read under each sample (one channel instead of four).
+layout(binding = 3) uniform sampler2D g_view_depth;
 
 uniform vec3 samples[64];
 uniform mat4 projection;
@@ -17,16 +21,16 @@ out float occlusion;
 
 void main()
 {
-    vec3 position = (view * vec4(texture(g_position, frag_uv).xyz, 1.0)).xyz;
-    vec3 stored_normal = texture(g_normal, frag_uv).xyz;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 position = (view * vec4(texelFetch(g_position, texel, 0).xyz, 1.0)).xyz;
+    vec3 stored_normal = texelFetch(g_normal, texel, 0).xyz;
     if (dot(stored_normal, stored_normal) < 1e-6)
     {
         occlusion = 1.0;
         return;
     }
     vec3 normal = normalize(mat3(view) * stored_normal);
-    vec2 noise_scale = vec2(textureSize(g_position, 0)) / 4.0;
-    vec3 random = texture(g_noise, frag_uv * noise_scale).xyz;
+    vec3 random = texelFetch(g_noise, texel & 3, 0).xyz;
     if (dot(random, random) < 1e-6)
         random = vec3(1.0, 0.0, 0.0);
     vec3 tangent = random - normal * dot(random, normal);
@@ -35,16 +39,26 @@ void main()
     tangent = normalize(tangent);
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
+    // A sample's point is position + tbn * sample * radius; its clip position is the pixel's clip
+    // position plus the projected offset, so the products with tbn and the projection are made once
+    // per pixel and each sample costs one 3 x 3 product.
+    mat3 offsets = tbn * radius;
+    vec4 clip_centre = projection * vec4(position, 1.0);
+    mat3x4 clip_offsets = mat3x4(projection * vec4(offsets[0], 0.0), projection * vec4(offsets[1], 0.0),
+                                 projection * vec4(offsets[2], 0.0));
+    vec3 depth_offsets = vec3(offsets[0].z, offsets[1].z, offsets[2].z);
+
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        vec3 sample_position = position + tbn * samples[i] * radius;
-        vec4 offset = projection * vec4(sample_position, 1.0);
-        offset.xy = offset.xy / offset.w * 0.5 + 0.5;
-        float sample_depth = (view * vec4(texture(g_position, offset.xy).xyz, 1.0)).z;
+        float sample_z = position.z + dot(depth_offsets, samples[i]);
+        vec4 offset = clip_centre + clip_offsets * samples[i];
+        vec2 at = offset.xy / offset.w * 0.5 + 0.5;
+        // One level, filtered the same when magnified or minified: no level to choose.
+        float sample_depth = textureLod(g_view_depth, at, 0.0).r;
         float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
-        occluded += (sample_depth >= sample_position.z + bias ? 1.0 : 0.0) * range;
+        occluded += (sample_depth >= sample_z + bias ? 1.0 : 0.0) * range;
     }
     occlusion = count > 0 ? 1.0 - occluded / float(count) : 1.0;
 }

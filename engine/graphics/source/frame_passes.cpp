@@ -351,6 +351,7 @@ void Graphics::build_vine(Scene& scene)
 
 void Graphics::ssao_pass()
 {
+    m_ssao_depth.draw(m_targets[target_position].m_texture_id, m_camera->m_view, m_quad_vao);
     bind_framebuffer(m_framebuffers[framebuffer_ssao]);
     glClear(GL_COLOR_BUFFER_BIT);
     GLuint program = m_shaders[static_cast<int>(ShaderId::ssao)];
@@ -364,6 +365,7 @@ void Graphics::ssao_pass()
     set_sampler(program, "g_position", 0, m_targets[target_position].m_texture_id);
     set_sampler(program, "g_normal", 1, m_targets[target_normal].m_texture_id);
     set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
+    set_sampler(program, "g_view_depth", 3, m_ssao_depth.m_texture.m_texture_id);
     // The shader holds 64 samples and only the generated ones are set.
     set_int(program, "kernel_size", std::min(m_ssao_kernel_size, static_cast<int32_t>(samples)));
     set_float(program, "radius", m_ssao_radius);

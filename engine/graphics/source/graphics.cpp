@@ -151,6 +151,7 @@ void Graphics::init()
     }
     build_quad();
     load_shaders();
+    m_ssao_depth.load_program();
     create_render_textures();
     attach_framebuffers();
     create_light_buffer();
@@ -235,6 +236,7 @@ void Graphics::create_render_textures()
     const TargetFormat& f = target_formats[target_noise];
     m_targets[target_noise].create(glm::ivec2(4, 4), f.internal_format, static_cast<int>(f.format),
                                    static_cast<int>(f.type), f.filter, f.wrap, noise);
+    m_ssao_depth.create(render_size);
 }
 
 void Graphics::attach_framebuffers()
@@ -341,6 +343,7 @@ void Graphics::recreate_render_targets()
     }
     for (Framebuffer& framebuffer : m_framebuffers)
         framebuffer.release();
+    m_ssao_depth.release();
     create_render_textures();
     attach_framebuffers();
 }
@@ -350,6 +353,7 @@ void Graphics::shutdown()
     if (gl_context_current())
     {
         m_particles.shutdown();
+        m_ssao_depth.shutdown();
         if (glIsBuffer(m_bone_buffer))
             glDeleteBuffers(1, &m_bone_buffer);
         if (m_light_buffer.m_name != 0)

@@ -1,0 +1,60 @@
+#include "engine/graphics/ssao_depth.h"
+
+#include "engine/core/report.h"
+#include "engine/graphics/gl_context.h"
+#include "engine/graphics/shader.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+void SsaoDepth::load_program()
+{
+    load_shader_program(m_program, "quad.vs", "ssao_depth.fs");
+    if (!validate_program(m_program))
+        report_error("Shader ssao_depth was not valid see log on console for more info.");
+}
+
+void SsaoDepth::create(glm::ivec2 size)
+{
+    if (m_texture.m_created)
+        return;
+    // Filtered and clamped like the position target, so a read anywhere matches one there.
+    m_texture.create(size, GL_R32F, GL_RED, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    m_framebuffer.m_fbo = name;
+    m_framebuffer.set_color_textures({m_texture});
+}
+
+void SsaoDepth::release()
+{
+    m_framebuffer.release();
+    if (m_texture.m_created && gl_context_current() && glIsTexture(m_texture.m_texture_id))
+    {
+        const GLuint name = m_texture.m_texture_id;
+        glDeleteTextures(1, &name);
+    }
+    m_texture = RenderTexture{};
+}
+
+void SsaoDepth::draw(std::uint32_t position_texture, const glm::mat4& view, std::uint32_t quad_vao) const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer.m_fbo);
+    glViewport(0, 0, m_texture.m_size.x, m_texture.m_size.y);
+    glUseProgram(m_program);
+    glUniformMatrix4fv(glGetUniformLocation(m_program, "view"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniform1i(glGetUniformLocation(m_program, "g_position"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, position_texture);
+    glBindVertexArray(quad_vao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SsaoDepth::shutdown()
+{
+    release();
+    if (m_program != 0 && gl_context_current())
+        glDeleteProgram(m_program);
+    m_program = 0;
+}

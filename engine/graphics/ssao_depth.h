@@ -1,0 +1,39 @@
+// SsaoDepth: the G-buffer's view-space depth, one 32-bit float per pixel, for the SSAO pass.
+//
+// Why: the SSAO shader reads the depth under each of its 64 kernel samples per pixel. Read from
+// the position target (four half-float channels, filtered), those reads were most of the frame on
+// a software rasteriser, which filters every channel of every texel it reads. The view-space
+// depth is an affine function of the position, so the filtered depth read here equals the depth
+// of the filtered position read there (to float rounding): the occlusion is the same.
+// Cost: one render-sized R32F texture (3.7 MB at 1280 x 720) and its framebuffer, and a
+// full-screen pass of one unfiltered read per pixel before the SSAO pass; made and remade with
+// the renderer's screen targets.
+#pragma once
+
+#include "engine/graphics/framebuffer.h"
+#include "engine/resources/texture.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+
+class SsaoDepth
+{
+public:
+    // The program ("quad.vs" with "ssao_depth.fs"); reports when it does not validate.
+    void load_program();
+    // The texture and framebuffer at size (nothing when they exist).
+    void create(glm::ivec2 size);
+    // Deletes the texture and the framebuffer (the program stays); harmless when repeated.
+    void release();
+    // Draws the depth of every position texel (the G-buffer's target 0) seen by view, with the
+    // given full-screen quad; the default framebuffer is bound after.
+    void draw(std::uint32_t position_texture, const glm::mat4& view, std::uint32_t quad_vao) const;
+    // Deletes the program as well.
+    void shutdown();
+
+    RenderTexture m_texture;
+    Framebuffer m_framebuffer;
+    std::uint32_t m_program = 0;
+};

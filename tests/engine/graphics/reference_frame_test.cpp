@@ -1,0 +1,138 @@
+// The rendered frame of a fixed scene: the first level of the play session, seen by its play
+// camera in a 320 x 180 window with 320 x 180 targets, after half a second of play and two frames of 1/60 s
+// with the random generator seeded, so the SSAO kernel and noise and the particles are the same on every run.
+// The committed image is what the renderer drew before its passes were made cheaper; every later
+// renderer must draw the same (99.9% of the pixels within 2/255 per channel).
+//
+// To draw the image again, run
+//   zelk_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='ReferenceFrameTest.DISABLED_WriteTheReferenceFrame'
+#include "engine/audio/audio_fixtures.h"
+#include "engine/core/engine.h"
+#include "engine/core/object_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/session.h"
+#include "engine/core/window.h"
+#include "engine/editor/editor.h"
+#include "engine/graphics/graphics.h"
+#include "engine/resources/font.h"
+#include "engine/utils/random.h"
+#include "game/systems/game.h"
+#include "support/gl_driver.h"
+#include "support/image_compare.h"
+#include "support/source_root.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+const std::filesystem::path repository = source_root;
+const std::string reference_path = (repository / "tests/engine/graphics/data/tutorial_01_frame.png").string();
+constexpr int frame_width = 320;
+constexpr int frame_height = 180;
+
+class ReferenceFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        create_window(frame_width, frame_height);
+        ASSERT_TRUE(window_open());
+        ImGui::GetIO().IniFilename = nullptr;
+        keep_gl_driver_loaded();
+        init_font_library();
+        m_engine.m_resources.scan_resources();
+        m_previous = set_current_resource_manager(&m_engine.m_resources);
+        seed_random(21);
+        m_engine.m_graphics.init();
+        m_engine.m_graphics.m_render_size = glm::vec2(frame_width, frame_height);
+        m_engine.m_graphics.recreate_render_targets();
+        delta_time = 1.0f / 60.0f;
+        game_record().start();
+        m_engine.m_physics.m_collision_table.init();
+        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>("Level_T.session_data");
+        ASSERT_TRUE(m_engine.m_pending_session);
+        load_session(m_engine);
+        ASSERT_NE(m_engine.m_current_scene, nullptr);
+        m_previous_scene = engine_state().m_current_scene;
+        engine_state().m_current_scene = m_engine.m_current_scene;
+        m_engine.m_current_scene->start();
+        editor().m_mode = editor_mode_play;
+    }
+    void TearDown() override
+    {
+        if (!window_open())
+            return;
+        editor().m_mode = editor_mode_editing;
+        engine_state().m_current_scene = m_previous_scene;
+        delete_all_scenes(m_engine);
+        m_engine.m_graphics.shutdown();
+        set_current_resource_manager(m_previous);
+        destroy_window();
+    }
+
+    // Half a second of play (the camera follows the player into place), two drawn frames, then
+    // the final composite as the window shows it.
+    RgbImage render_reference_frame()
+    {
+        Scene& scene = *m_engine.m_current_scene;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            scene.m_object_manager->update();
+            game_record().update();
+            scene.m_object_manager->flush_events();
+            m_engine.m_physics.step(scene);
+            scene.m_dispatcher->flush();
+            scene.m_object_manager->destroy_pending();
+        }
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(frame_width, frame_height);
+            io.DeltaTime = 1.0f / 60.0f;
+            ImGui::NewFrame();
+            m_engine.m_graphics.render(*m_engine.m_current_scene);
+        }
+        RgbImage image;
+        image.m_width = frame_width;
+        image.m_height = frame_height;
+        image.m_pixels.resize(static_cast<size_t>(frame_width) * frame_height * 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_engine.m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<unsigned char> rows(image.m_pixels.size());
+        glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // OpenGL's rows start at the bottom, the image's at the top.
+        const size_t stride = static_cast<size_t>(frame_width) * 3;
+        for (int y = 0; y < frame_height; ++y)
+            std::copy_n(rows.data() + (frame_height - 1 - y) * stride, stride,
+                        image.m_pixels.data() + y * stride);
+        return image;
+    }
+
+    SilentAudio m_audio;
+    EngineState m_engine{(repository / "resources").string()};
+    ResourceManager* m_previous = nullptr;
+    Scene* m_previous_scene = nullptr;
+};
+} // namespace
+
+TEST_F(ReferenceFrameTest, DISABLED_WriteTheReferenceFrame)
+{
+    ASSERT_TRUE(write_png(reference_path, render_reference_frame()));
+}
+
+TEST_F(ReferenceFrameTest, TheFirstLevelLooksAsItsReferenceFrame)
+{
+    const RgbImage reference = read_png(reference_path);
+    ASSERT_EQ(reference.m_width, frame_width) << reference_path;
+    const RgbImage frame = render_reference_frame();
+    EXPECT_GE(share_of_matching_pixels(frame, reference, 2), 0.999);
+}
