@@ -9,12 +9,13 @@
 
 #include <filesystem>
 
+#include "content_writer.h" // boss_session_name
+
 // The session of the generated levels, which the hub leads to: its three levels in order, each
 // with a door to the next; the last one's door leads to the boss's session.
 inline constexpr const char* forest_session_name = "Forest.session_data";
 inline constexpr const char* forest_level_names[3] = {"Forest_01.level", "Forest_02.level",
                                                       "Forest_03.level"};
-inline constexpr const char* boss_session_name = "Boss.session_data";
 // The arrows a player can hold in these levels.
 inline constexpr unsigned forest_max_ammo = 10;
 
