@@ -511,7 +511,7 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
     engine.m_physics.m_gravity = glm::vec3(0.0f, -20.0f, 0.0f);
     engine.m_physics.m_show_colliders = false;
     engine.m_physics.m_collision_table_res = write_collision_table(engine.m_resources);
-    engine.m_session_properties.m_style = spring;
+    engine.m_session_properties.m_style = Season::spring;
     ResourceHandler<SessionDataResource> session =
         engine.m_resources.get<SessionDataResource>(forest_session_name);
     if (!session)
