@@ -191,6 +191,12 @@ void ObjectManager::remove(std::uint64_t id)
     // handler or forwarder outlives the object.
     if (!object->m_components.empty())
         object->clear_components();
+    // Receivers other than its components may still be subscribed through the object (their
+    // subscriptions go with its dispatcher), which keeps its forwarders hooked: take them out
+    // of the scene's lists, so none outlives the object or blocks the forwarders of the next
+    // object made at its address.
+    if (object->m_scene != nullptr)
+        object->scene_dispatcher().unsubscribe_receiver(object);
     forget_queued(object);
     m_objects.erase(id);
 }
