@@ -14,11 +14,13 @@
 
 namespace
 {
-// The work of one update, reached either through the event or through a virtual call.
+// The work of one update, reached either through the event or through a virtual call. Every
+// class overrides tick, so the loops' calls stay indirect: with one body in a hierarchy the
+// compiler sees whole, they compile to bare increments and measure no calls at all.
 class UpdateReceiverBase : public Component
 {
 public:
-    virtual void tick() { ++m_ticks; }
+    virtual void tick() = 0;
     void on_update(const LogicUpdate&) { ++m_ticks; }
 
     std::string type_name() const override { return "UpdateReceiver"; }
@@ -36,6 +38,7 @@ class UpdateReceiver final : public UpdateReceiverBase
 {
 public:
     void subscribe_events() override { connect<&UpdateReceiverBase::on_update>(); }
+    void tick() override { ++m_ticks; }
 };
 } // namespace
 

@@ -1,7 +1,8 @@
 // Event subscription: handlers subscribed to and taken back from one dispatcher (the way a
 // scene's list gains and loses its objects' forwarders) against a flat function call per
 // subscription; and the create, load and clear of N objects with one updating component each,
-// at 10,000, 30,000 and 100,000 objects in the same run, whose cost should grow with N.
+// at 10,000, 30,000 and 100,000 objects in the same run, whose cost should grow with N; and the
+// clear of objects still queued for their first flush.
 #include "reference_timing.h"
 
 #include "engine/core/component.h"
@@ -209,4 +210,45 @@ void BM_CreateLoadClearGrowth(benchmark::State& state)
     state.counters["ratio_100k_to_10k"] = median_of(ratios);
 }
 BENCHMARK(BM_CreateLoadClearGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Objects created and cleared within one frame, before any flush: every object still waits in
+// the flush queue when it is destroyed. Against the create alone, at 10,000 and 100,000 objects
+// in the same run; "growth" is the ratio of the clear at 100,000 to the clear at 10,000 (10 when
+// taking an object off the queue does not depend on the queue's length).
+void BM_ClearBeforeFlushAgainstCreate(benchmark::State& state)
+{
+    std::vector<double> growths;
+    for (auto _ : state)
+    {
+        double clear_small = 0.0;
+        double clear_large = 0.0;
+        double whole = 0.0;
+        for (const int count : {10000, 100000})
+        {
+            ScenePtr scene(new Scene);
+            ObjectManager& manager = *scene->m_object_manager;
+            Stopwatch create;
+            create.start();
+            for (int i = 0; i < count; ++i)
+                manager.create_object()->add_component<BenchUpdater>();
+            create.stop();
+            if (manager.event_flush_list().size() != static_cast<std::size_t>(count))
+                state.SkipWithError("the objects are not all queued for a flush");
+            Stopwatch clear;
+            clear.start();
+            manager.clear();
+            clear.stop();
+            flush_frame(*scene);
+            const std::string size = std::to_string(count / 1000) + "k";
+            state.counters["create_" + size + "_s"] = create.seconds();
+            state.counters["clear_" + size + "_s"] = clear.seconds();
+            (count == 10000 ? clear_small : clear_large) = clear.seconds();
+            whole += clear.seconds();
+        }
+        state.SetIterationTime(whole);
+        growths.push_back(clear_large / clear_small);
+    }
+    state.counters["growth"] = median_of(growths);
+}
+BENCHMARK(BM_ClearBeforeFlushAgainstCreate)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 } // namespace

@@ -201,6 +201,10 @@ public:
     {
         unsubscribe_named(get_type_name<E>(), handler);
     }
+    // Takes back every handler bound to receiver, silently: live ones go dead as unsubscribe
+    // makes them, queued ones are withdrawn and released. For a receiver that is going away
+    // while others may still hold subscriptions through it (an object's forwarders).
+    void unsubscribe_receiver(const void* receiver);
     // Calls every live handler of E's list, in list order.
     template <class E>
     [[gnu::always_inline]] void dispatch(const E& event)

@@ -254,9 +254,12 @@ private:
     // The index of the entry holding blueprint, or the number of entries when none does.
     std::size_t find_entry_of(const Blueprint* blueprint) const;
 
-    // Membership of the manager's flush and destroy lists, so that appending stays O(1).
+    // Membership of the manager's flush and destroy lists, so that appending stays O(1), and
+    // the place in each while listed, so that taking the object off stays O(1) too.
     bool m_queued_for_flush = false;
     bool m_queued_for_destroy = false;
+    std::uint32_t m_flush_place = 0;
+    std::uint32_t m_destroy_place = 0;
 };
 
 // ---- Event templates ---------------------------------------------------------------------

@@ -77,8 +77,9 @@ public:
     {
         return m_objects;
     }
-    const std::vector<Object*>& event_flush_list() const { return m_event_flush_list; }
-    const std::vector<Object*>& pending_destroy() const { return m_pending_destroy; }
+    // The objects of each queue, in queue order.
+    std::vector<Object*> event_flush_list() const { return listed(m_event_flush_list); }
+    std::vector<Object*> pending_destroy() const { return listed(m_pending_destroy); }
 
     std::uint32_t m_next_id = 0;
     Scene* m_scene;                    // not owned: the scene that owns this manager
@@ -90,7 +91,15 @@ private:
     // Takes the object off the flush and destroy queues.
     void forget_queued(Object* object);
 
+    // A queue without its holes.
+    static std::vector<Object*> listed(const std::vector<Object*>& queue);
+
     std::map<std::uint64_t, std::unique_ptr<Object, DispatchSafeDeleter>> m_objects;
+    // Each queued object knows its place in its queue (Object::m_flush_place, m_destroy_place):
+    // taking one off leaves a hole (null) where it was, which the readers skip, so that clearing
+    // N queued objects costs N, not N squared. A queue is emptied when its last object leaves.
     std::vector<Object*> m_event_flush_list;
     std::vector<Object*> m_pending_destroy;
+    std::size_t m_flush_count = 0;   // the objects of m_event_flush_list
+    std::size_t m_destroy_count = 0; // the objects of m_pending_destroy
 };

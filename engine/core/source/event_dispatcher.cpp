@@ -158,6 +158,37 @@ void EventDispatcher::unsubscribe_named(const std::string& event_name, const Han
     engine_delete(found);
 }
 
+void EventDispatcher::unsubscribe_receiver(const void* receiver)
+{
+    const auto [first, last] = m_by_receiver.equal_range(receiver);
+    for (auto entry = first; entry != last; ++entry)
+    {
+        Handler* handler = entry->second;
+        if (handler->m_queued)
+        {
+            m_pending_add[handler->m_position].m_handler = nullptr;
+            --m_pending_count;
+            engine_delete(handler);
+            continue;
+        }
+        // A live handler does not know its event type: the list that holds it at its place
+        // is its own (a dispatcher has few lists).
+        for (auto& [event_name, list] : m_lists)
+        {
+            if (handler->m_position < list.m_handlers.size() &&
+                list.m_handlers[handler->m_position] == handler)
+            {
+                handler->m_alive = false;
+                kill_record(list, handler->m_position);
+                m_has_removals = true;
+                m_pending_remove[event_name].insert(handler->m_position);
+                break;
+            }
+        }
+    }
+    m_by_receiver.erase(first, last);
+}
+
 void EventDispatcher::dispatch_named(const std::string& event_name, const Event& event)
 {
     const std::vector<HandlerCall>& calls = m_lists[event_name].m_calls;

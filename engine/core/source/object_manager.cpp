@@ -12,11 +12,15 @@
 
 namespace
 {
-void erase_one(std::vector<Object*>& list, Object* object)
+// Takes the object off a queue at its place, leaving a hole; the queue is emptied with its last
+// object. A place that no longer holds the object (a queue taken out since) changes nothing.
+void take_off(std::vector<Object*>& queue, std::size_t& count, const Object* object, std::uint32_t place)
 {
-    const auto found = std::find(list.begin(), list.end(), object);
-    if (found != list.end())
-        list.erase(found);
+    if (place >= queue.size() || queue[place] != object)
+        return;
+    queue[place] = nullptr;
+    if (--count == 0)
+        queue.clear();
 }
 } // namespace
 
@@ -104,12 +108,25 @@ void ObjectManager::update()
         m_scene->m_dispatcher->dispatch(LogicUpdate{});
 }
 
+std::vector<Object*> ObjectManager::listed(const std::vector<Object*>& queue)
+{
+    std::vector<Object*> objects;
+    for (Object* object : queue)
+    {
+        if (object != nullptr)
+            objects.push_back(object);
+    }
+    return objects;
+}
+
 void ObjectManager::queue_event_flush(Object* object)
 {
     if (object->m_queued_for_flush)
         return;
     object->m_queued_for_flush = true;
+    object->m_flush_place = static_cast<std::uint32_t>(m_event_flush_list.size());
     m_event_flush_list.push_back(object);
+    ++m_flush_count;
 }
 
 void ObjectManager::queue_destroy(Object* object)
@@ -117,19 +134,21 @@ void ObjectManager::queue_destroy(Object* object)
     if (object->m_queued_for_destroy)
         return;
     object->m_queued_for_destroy = true;
+    object->m_destroy_place = static_cast<std::uint32_t>(m_pending_destroy.size());
     m_pending_destroy.push_back(object);
+    ++m_destroy_count;
 }
 
 void ObjectManager::forget_queued(Object* object)
 {
     if (object->m_queued_for_flush)
     {
-        erase_one(m_event_flush_list, object);
+        take_off(m_event_flush_list, m_flush_count, object, object->m_flush_place);
         object->m_queued_for_flush = false;
     }
     if (object->m_queued_for_destroy)
     {
-        erase_one(m_pending_destroy, object);
+        take_off(m_pending_destroy, m_destroy_count, object, object->m_destroy_place);
         object->m_queued_for_destroy = false;
     }
 }
@@ -138,8 +157,11 @@ void ObjectManager::flush_events()
 {
     const std::vector<Object*> queued = std::move(m_event_flush_list);
     m_event_flush_list.clear();
+    m_flush_count = 0;
     for (Object* object : queued)
     {
+        if (object == nullptr)
+            continue; // taken off
         object->m_queued_for_flush = false;
         object->m_dispatcher.flush();
     }
@@ -151,8 +173,10 @@ void ObjectManager::destroy_pending()
     // until it stays empty.
     while (!m_pending_destroy.empty())
     {
-        const std::vector<Object*> queued = std::move(m_pending_destroy);
+        std::vector<Object*> queued = std::move(m_pending_destroy);
         m_pending_destroy.clear();
+        m_destroy_count = 0;
+        std::erase(queued, nullptr); // the holes of objects taken off
         for (Object* object : queued)
             object->m_queued_for_destroy = false;
         for (Object* object : queued)
@@ -167,7 +191,7 @@ void ObjectManager::destroy_pending()
             if (object->m_queued_for_flush)
             {
                 object->m_dispatcher.flush();
-                erase_one(m_event_flush_list, object);
+                take_off(m_event_flush_list, m_flush_count, object, object->m_flush_place);
                 object->m_queued_for_flush = false;
             }
             remove(object->m_id);
@@ -191,6 +215,12 @@ void ObjectManager::remove(std::uint64_t id)
     // handler or forwarder outlives the object.
     if (!object->m_components.empty())
         object->clear_components();
+    // Receivers other than its components may still be subscribed through the object (their
+    // subscriptions go with its dispatcher), which keeps its forwarders hooked: take them out
+    // of the scene's lists, so none outlives the object or blocks the forwarders of the next
+    // object made at its address.
+    if (object->m_scene != nullptr)
+        object->scene_dispatcher().unsubscribe_receiver(object);
     forget_queued(object);
     m_objects.erase(id);
 }

@@ -128,6 +128,28 @@ TEST_F(DispatcherTest, UnsubscribingAQueuedHandlerWithdrawsItSilently)
     EXPECT_TRUE(m_reports.texts().empty());
 }
 
+TEST_F(DispatcherTest, UnsubscribingAReceiverTakesBackAllItsHandlersLiveOrQueuedAndNoOther)
+{
+    subscribe_live(3);
+    Listener& gone = m_listeners[1];
+    m_dispatcher.subscribe<LogicUpdateAlways>(
+        new MethodHandler<Listener, LogicUpdateAlways>(&gone, &Listener::on_always));
+    m_dispatcher.flush();
+    m_dispatcher.subscribe<LogicUpdate>(new MethodHandler<Listener, LogicUpdate>(&gone, &Listener::on_other));
+    m_dispatcher.unsubscribe_receiver(&gone);
+    EXPECT_EQ(m_dispatcher.pending_count(), 0u);
+    EXPECT_EQ(raise(), (std::vector<int>{0, 2})); // dead at once
+    m_dispatcher.flush();
+    EXPECT_EQ(m_dispatcher.find_handlers("LogicUpdate")->size(), 2u);
+    EXPECT_TRUE(m_dispatcher.find_handlers("LogicUpdateAlways")->empty());
+    // Nothing of it is left to refuse a new subscription or to be taken back.
+    m_dispatcher.subscribe<LogicUpdate>(handler_of(gone));
+    m_dispatcher.flush();
+    EXPECT_EQ(raise(), (std::vector<int>{0, 2, 1}));
+    m_dispatcher.unsubscribe_receiver(&m_listeners[3]); // subscribed to nothing
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
 // Subscribes listener 3 and takes back listener 1 while the walk is at listener 0.
 struct Meddler
 {

@@ -182,6 +182,84 @@ TEST_F(ObjectManagerTest, AnObjectWithPendingSubscriptionChangesIsFlushedBeforeI
     EXPECT_TRUE(m_reports.texts().empty());
 }
 
+// A receiver that is not a component of the object keeps its subscription when the object
+// goes: the object's forwarder must leave the scene all the same, live or still queued, and
+// the object made next at the same address subscribes without a duplicate.
+TEST_F(ObjectManagerTest, AnObjectGoneWithOutsideReceiversLeavesNoForwarderBehind)
+{
+    struct Outside
+    {
+        void on_update(const LogicUpdate&) { ++m_updates; }
+        int m_updates = 0;
+    };
+    for (const bool live : {true, false})
+    {
+        SCOPED_TRACE(live ? "live forwarder" : "queued forwarder");
+        Outside outside;
+        Object* object = m_manager.create_object();
+        object->subscribe(&outside, &Outside::on_update);
+        if (live)
+        {
+            step_frame(*m_scene);
+            m_manager.update();
+            ASSERT_EQ(outside.m_updates, 1);
+            object->destroy();
+            m_manager.destroy_pending();
+        }
+        else
+            m_manager.remove(object->m_id);
+        m_manager.flush_events();
+        m_scene->m_dispatcher->flush();
+        ASSERT_TRUE(m_scene->m_dispatcher->find_handlers("LogicUpdate")->empty());
+
+        Object* next = m_manager.create_object();
+        ASSERT_EQ(next, object); // the freed slot is taken again
+        Outside other;
+        next->subscribe(&other, &Outside::on_update);
+        step_frame(*m_scene);
+        m_manager.update();
+        EXPECT_EQ(other.m_updates, 1);
+        EXPECT_EQ(m_scene->m_dispatcher->find_handlers("LogicUpdate")->size(), 1u);
+        EXPECT_TRUE(m_reports.texts().empty());
+        m_manager.remove(next->m_id);
+        step_frame(*m_scene);
+    }
+}
+
+TEST_F(ObjectManagerTest, AnObjectTakenOffTheQueuesLeavesTheOthersInTheirOrder)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 4; ++i)
+    {
+        objects.push_back(m_manager.create_object());
+        objects.back()->add_component<FxBody>(); // queued for a flush
+        objects.back()->destroy();
+    }
+    m_manager.remove(objects[1]->m_id);
+    m_manager.remove(objects[3]->m_id);
+    const std::vector<Object*> left{objects[0], objects[2]};
+    EXPECT_EQ(m_manager.event_flush_list(), left);
+    EXPECT_EQ(m_manager.pending_destroy(), left);
+    m_manager.flush_events();
+    m_scene->m_dispatcher->flush();
+    std::vector<Object*> forwarded;
+    for (const Handler* handler : *m_scene->m_dispatcher->find_handlers("LogicUpdate"))
+        forwarded.push_back(static_cast<const MethodHandler<Object, LogicUpdate>*>(handler)->m_object);
+    EXPECT_EQ(forwarded, left);
+    // With the others taken off as well, a new object is queued alone.
+    m_manager.remove(objects[0]->m_id);
+    m_manager.remove(objects[2]->m_id);
+    EXPECT_TRUE(m_manager.pending_destroy().empty());
+    Object* next = m_manager.create_object();
+    next->add_component<FxBody>();
+    next->destroy();
+    EXPECT_EQ(m_manager.event_flush_list(), std::vector<Object*>{next});
+    m_manager.destroy_pending();
+    EXPECT_TRUE(m_manager.objects().empty());
+    EXPECT_TRUE(m_manager.event_flush_list().empty());
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
 TEST_F(ObjectManagerTest, RemoveReportsBadIdsAndEndsComponentsStillConnected)
 {
     m_manager.remove(no_object_id);

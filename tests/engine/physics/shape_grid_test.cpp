@@ -431,6 +431,9 @@ TEST_F(ShapeGridScenes, RandomScenesStepAlikeThroughTheGridAndThroughEveryPair)
         // The scenes were busy: contacts of every kind, and changes from the handlers.
         EXPECT_GT(every_pair.m_log.size(), 1000u);
         EXPECT_GT(every_pair.m_objects.size(), 170u);
+        // Bodies made in the handlers take the places of destroyed ones: nothing of the old
+        // objects may stand in their way.
+        EXPECT_EQ(m_reports.texts(), std::vector<std::string>{});
     }
 }
 } // namespace
