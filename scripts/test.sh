@@ -14,6 +14,11 @@ cmake --build build/test
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 
+# The engine stands on its own: nothing under engine/ but the generated registration includes
+# the game, and zelk builds from a copy of the tree without game/.
+python3 scripts/check_engine_includes.py
+bash scripts/check_engine_alone.sh >/dev/null
+
 # The generators run in every build; what they write must be what is committed.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   changed=$(git status --porcelain -- engine/data engine/components game/components engine/nodes game/nodes \

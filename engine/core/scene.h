@@ -3,10 +3,10 @@
 // forwarders), and keeps the registries that other subsystems fill.
 #pragma once
 
+#include "engine/core/push_pool.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/serializable.h"
-#include "game/gameplay/push_pool.h"
 
 #include <cstdint>
 #include <map>
@@ -63,7 +63,7 @@ public:
     std::vector<Light*> m_lights; // removed the same way
     std::vector<Collider*> m_dynamic_colliders; // colliders whose Rigidbody is dynamic
     std::vector<Collider*> m_static_colliders;  // all other colliders
-    PushPool m_push_pool;       // the straight-line motions of this scene's objects, advanced by Game::update
+    PushPool m_push_pool;       // the straight-line motions of this scene's objects, advanced by the game's play step
     Player* m_player = nullptr; // not owned; set and cleared by the player itself
     std::vector<Object*> m_enemies;
     std::vector<Object*> m_animated_on_collision;

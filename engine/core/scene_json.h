@@ -26,10 +26,11 @@ void write_scene_json(const Scene& scene, Json::Value& json);
 void read_scene_json(Scene& scene, const Json::Value& json);
 
 // "Objects": a reference per object in id order (null when there is none); "CameraPlay" and
-// "CameraEditor": the two camera references; "GameSettings": the Game record, tagged "Game".
+// "CameraEditor": the two camera references; "GameSettings": the game's settings record (the
+// Game record, tagged "Game"; left out when no game is linked, game_link.h).
 void write_object_manager_json(const ObjectManager& manager, Json::Value& json);
 // Reads every object of "Objects" (and any object the document made besides), relinks each one's
-// components and gives each a fresh id in that order; then the cameras and the Game record. The
+// components and gives each a fresh id in that order; then the cameras and the game's record. The
 // objects are not entered into the scene (ObjectManager::attach_all does that). Inside a document
 // read, everything is read and checked before the manager changes: a document that fails leaves
 // it as it was.

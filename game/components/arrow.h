@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
+#include "engine/core/push_pool.h"
 #include "engine/resources/json_resources.h"
-#include "game/gameplay/push_pool.h"
 
 class Arrow : public Component
 {

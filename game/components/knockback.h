@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
+#include "engine/core/push_pool.h"
 #include "engine/utils/types.h"
-#include "game/gameplay/push_pool.h"
 
 #include <glm/vec3.hpp>
 

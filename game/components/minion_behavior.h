@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
-#include "game/gameplay/push_pool.h"
+#include "engine/core/push_pool.h"
 
 #include <glm/vec3.hpp>
 

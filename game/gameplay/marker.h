@@ -4,9 +4,9 @@
 // editing but no effect on play; the player runs the slot only when it is set.
 #pragma once
 
+#include "engine/core/push_pool.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"
-#include "game/gameplay/push_pool.h"
 
 class Collider;
 class Object;

@@ -7,6 +7,7 @@
 // the scene, walk with the stick, dash on the dash input, update once per frame.
 #pragma once
 
+#include "engine/core/push_pool.h"
 #include "engine/graphics/particles.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"
@@ -14,7 +15,6 @@
 #include "engine/resources/resource.h"
 #include "engine/resources/sound.h"
 #include "engine/utils/types.h"
-#include "game/gameplay/push_pool.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -9,12 +9,12 @@
 // it lets go (or is hurt), steer every frame, and m_state once per frame while it is set.
 #pragma once
 
+#include "engine/core/push_pool.h"
 #include "engine/graphics/particles.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
-#include "game/gameplay/push_pool.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -17,6 +17,7 @@
 #include "engine/components/palette_preservation.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
@@ -29,10 +30,6 @@
 #include "engine/level_generation/level_obj.h"
 #include "engine/level_generation/piece_selection.h"
 #include "engine/utils/random.h"
-#include "game/components/level_change.h"
-#include "game/components/respawn_on_fall.h"
-#include "game/components/session_changer.h"
-#include "game/components/special_tiles_effects.h"
 
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -463,8 +460,8 @@ void LevelGenerator::build_level_colliders()
     // The volume below the level that catches falls.
     add_box(collider, {0.0f, -11.0f, 0.0f}, {2.0f * w - 1.0f, 20.0f, 2.0f * h - 1.0f});
     collider.m_colliders.front().m_group = static_cast<int>(CollisionGroup::player_fall);
-    m_owner->add_component<RespawnOnFall>();
-    m_owner->add_component<SpecialTilesEffects>();
+    if (GameLink* game = game_link())
+        game->add_level_handling(*m_owner);
     Collider& borders = *m_owner->get_component<Collider>();
     add_box(borders, {-0.5f, 50.0f, h / 2.0f - 1.0f}, {w - 2.0f, 100.0f, 1.0f});
     add_box(borders, {-0.5f, 50.0f, -h / 2.0f}, {w - 2.0f, 100.0f, 1.0f});
@@ -779,10 +776,13 @@ void make_door(LevelGenerator& generator, const glm::vec3& centre, int a, int b,
     Collider* trigger_collider = trigger->add_component<Collider>();
     if (!trigger_collider->m_colliders.empty())
         trigger_collider->m_colliders.front().m_ghost = true;
-    if (generator.m_use_levels)
-        trigger->add_component<LevelChange>()->m_next_level = target.m_level;
-    else
-        trigger->add_component<SessionChanger>()->m_next_session = target.m_session;
+    if (GameLink* game = game_link())
+    {
+        if (generator.m_use_levels)
+            game->add_level_exit(*trigger, target.m_level);
+        else
+            game->add_session_exit(*trigger, target.m_session);
+    }
     // The facing marker.
     front->m_position = glm::vec3(0.0f);
     front->invalidate_transform();

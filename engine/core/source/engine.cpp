@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
@@ -14,8 +15,6 @@
 #include "engine/graphics/present.h"
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
-#include "game/systems/game.h"
-#include "game/systems/hud_pass.h"
 
 #include <ctime>
 #include <imgui.h>
@@ -170,12 +169,14 @@ void engine_init()
     engine.m_physics.m_collision_table.init();
     // The scratch scene's particle system and push pool were sized by make_scene_ready.
     // The HUD's programs and quad.
-    init_hud();
+    if (GameLink* game = game_link())
+        game->init_hud();
     editor_init(engine, *engine.m_current_scene);
     engine.m_show_splash = true;
     if (blueprint_editor().m_open)
         close_blueprint_editor();
-    game_record().start();
+    if (GameLink* game = game_link())
+        game->start();
 }
 
 void run_frame()
@@ -184,7 +185,8 @@ void run_frame()
     steps.begin();
     steps.editor_frame();
     steps.update_objects();
-    game_record().update();
+    if (GameLink* game = game_link())
+        game->update();
     steps.flush_objects();
     steps.physics();
     steps.audio();
@@ -302,7 +304,8 @@ void engine_shutdown()
     clear_actions(editor().m_history.m_redo);
     reset_blueprint_editor();
     drop_dragged_node();
-    shutdown_hud();
+    if (GameLink* game = game_link())
+        game->shutdown_hud();
     // 4-6. Every cached scene, and a scratch scene still current, is cleared and deleted.
     delete_all_scenes(engine);
     engine.m_graphics.shutdown();

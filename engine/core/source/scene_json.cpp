@@ -1,13 +1,13 @@
 #include "engine/core/scene_json.h"
 
 #include "engine/core/component.h"
+#include "engine/core/game_link.h"
 #include "engine/core/object.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/serialization/pointer_document.h"
-#include "game/systems/game.h"
 
 namespace
 {
@@ -106,7 +106,8 @@ void write_object_manager_json(const ObjectManager& manager, Json::Value& json)
         write_pointer(object.get(), objects.append(Json::Value()));
     write_camera(manager.m_camera_play, json_member_to_write(json, "CameraPlay"));
     write_camera(manager.m_camera_editor, json_member_to_write(json, "CameraEditor"));
-    write_tagged(game_record(), json_member_to_write(json, "GameSettings"));
+    if (GameLink* game = game_link())
+        write_tagged(game->settings(), json_member_to_write(json, "GameSettings"));
 }
 
 void read_object_manager_json(ObjectManager& manager, const Json::Value& json)
@@ -153,7 +154,8 @@ void read_object_manager_json(ObjectManager& manager, const Json::Value& json)
     }
     manager.m_camera_play = camera_play;
     manager.m_camera_editor = camera_editor;
-    game_record().from_json(json_member(json_member(json, "GameSettings"), "Value"));
+    if (GameLink* game = game_link())
+        game->settings().from_json(json_member(json_member(json, "GameSettings"), "Value"));
 }
 
 CameraReferenceHooks set_camera_reference_hooks(CameraReferenceHooks hooks)

@@ -1,7 +1,9 @@
 #include "engine/core/session.h"
 
+#include "engine/audio/music_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
@@ -13,7 +15,6 @@
 #include "engine/serialization/json_values.h"
 #include "engine/serialization/pointer_document.h"
 #include "engine/utils/file_writer.h"
-#include "game/systems/game.h"
 
 #include <fstream>
 #include <utility>
@@ -242,9 +243,10 @@ void load_session(EngineState& engine)
     if (engine.m_current_scene == nullptr)
         fall_back_to_scratch(engine, "Session " + session->m_name + " has no level");
     // A playing music switches to the new session's music.
-    MusicPlayer& music = game_record().m_music;
-    if (music.is_playing())
+    GameLink* const game = game_link();
+    if (game != nullptr && game->music().is_playing())
     {
+        MusicPlayer& music = game->music();
         if (engine.m_session_properties.m_simple)
             music.play_sound(engine.m_session_properties.m_music_simple);
         else

@@ -1,6 +1,7 @@
 // The editor's "Session" tab and the session settings' inspector rows.
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
@@ -14,12 +15,10 @@
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/generate_all.h"
 #include "engine/serialization/enum_tables.h"
-#include "game/systems/game.h"
 
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -285,36 +284,10 @@ bool SessionProperties::show_in_editor()
 
 namespace
 {
-// An integer field over an unsigned member: the magnitude of what is typed is stored.
-bool ammo_field(const char* label, const char* id, unsigned int& value)
-{
-    draw_label_column(label);
-    int shown = static_cast<int>(value);
-    if (!ImGui::InputInt(id, &shown, 1, 100, ImGuiInputTextFlags_None))
-        return false;
-    value = static_cast<unsigned int>(std::llabs(static_cast<long long>(shown)));
-    return true;
-}
-
-bool flag_field(const char* label, const char* id, bool& value)
-{
-    draw_label_column(label);
-    return ImGui::Checkbox(id, &value);
-}
-
 bool player_vars_tab()
 {
-    Game& game = game_record();
-    bool changed = false;
-    changed |= ammo_field("Max Ammo", "##max ammo", game.m_max_ammo);
-    changed |= ammo_field("Current Ammo", "##current ammo", game.m_ammo);
-    changed |= flag_field("Thorn Enabled", "##thorn enabled", game.m_thorn_enabled);
-    changed |= flag_field("Vine Enabled", "##vine enabled", game.m_vine_enabled);
-    changed |= flag_field("Dash Upgrade", "##dash upgrade", game.m_dash_upgrade);
-    changed |= flag_field("Sword Upgrade", "##sword upgrade", game.m_sword_upgrade);
-    changed |= flag_field("Vine Upgrade", "##vine upgrade", game.m_vine_upgrade);
-    changed |= flag_field("Thorn Upgrade", "##thorn upgrade", game.m_thorn_upgrade);
-    return changed;
+    GameLink* const game = game_link();
+    return game != nullptr && game->edit_player_vars();
 }
 } // namespace
 

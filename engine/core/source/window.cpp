@@ -1,9 +1,9 @@
 #include "engine/core/window.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_link.h"
 #include "engine/core/report.h"
 #include "engine/graphics/imgui_glue.h"
-#include "game/systems/game.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -194,7 +194,8 @@ void frame_begin()
         update_pad_timers();
     if (input.m_window && glfwWindowShouldClose(input.m_window))
     {
-        game_record().stop();
+        if (GameLink* game = game_link())
+            game->stop();
         engine_state().m_run_state = 0;
     }
     if (input.m_io && input.m_io->KeysDown[key_f11] && input.m_io->KeysDownDuration[key_f11] == 0.0f)

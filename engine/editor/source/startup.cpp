@@ -5,6 +5,7 @@
 #include "engine/components/sky_box_comp.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_link.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
@@ -17,7 +18,6 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/texture.h"
 #include "engine/utils/json_io.h"
-#include "game/systems/game.h"
 
 #include <json/value.h>
 
@@ -329,7 +329,8 @@ void stop_play(EngineState& engine)
     record.m_mode = editor_mode_editing;
     record.m_selected = nullptr;
     record.m_selected_archetype = nullptr;
-    game_record().stop();
+    if (GameLink* game = game_link())
+        game->stop();
     if (!engine.m_current_session)
         return;
     engine.m_pending_session = engine.m_current_session;

@@ -9,6 +9,7 @@
 #include "engine/components/light.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
@@ -20,7 +21,6 @@
 #include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
-#include "game/systems/hud_pass.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -476,7 +476,8 @@ void Graphics::forward_pass(Scene& scene)
     if (m_sky_box.m_loaded)
         m_sky_box.draw(*m_camera, m_shaders[static_cast<int>(ShaderId::sky_box)]);
     draw_debug_shapes();
-    draw_hud();
+    if (GameLink* game = game_link())
+        game->draw_hud();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

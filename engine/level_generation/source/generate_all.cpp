@@ -3,13 +3,13 @@
 #include "engine/components/level_generator.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "game/components/menu_editor.h"
 
 #include <set>
 #include <string>
@@ -45,7 +45,7 @@ void generate_and_weld_all_levels(EngineState& engine)
         // Generation works in the scene it builds, as the frame loop would.
         engine.m_current_scene = scene;
         engine.m_current_level = level;
-        if (first_object_with<MenuEditor>(*scene) == nullptr)
+        if (GameLink* game = game_link(); game != nullptr && !game->has_menu(*scene))
             for (const char* name : {"pausemenu.arch", "optionsmenufrompause.arch", "volumemenu.arch"})
             {
                 const ResourceHandler<Archetype> archetype = engine.m_resources.get<Archetype>(name);

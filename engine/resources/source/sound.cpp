@@ -1,8 +1,9 @@
 #include "engine/resources/sound.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/music_player.h"
+#include "engine/core/game_link.h"
 #include "engine/core/report.h"
-#include "game/systems/game.h"
 
 bool Sound::do_load()
 {
@@ -13,9 +14,9 @@ bool Sound::do_load()
 bool Sound::do_unload()
 {
     // The sound playing as the game's music stays loaded and keeps playing.
-    if (const ResourceHandler<Sound> music = game_record().m_music.get_sound();
-        music && music->m_name == m_name)
-        return false;
+    if (GameLink* game = game_link())
+        if (const ResourceHandler<Sound> music = game->music().get_sound(); music && music->m_name == m_name)
+            return false;
     if (m_sound)
         fmod_check(m_sound.release());
     m_sound = {};

@@ -1,11 +1,11 @@
 #include "game/components/minion_behavior.h"
 
 #include "engine/components/model.h"
+#include "engine/core/push_pool.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/utils/random.h"
 #include "game/components/player.h"
-#include "game/gameplay/push_pool.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,12 +1,12 @@
 #include "game/components/token.h"
 
 #include "engine/components/rigidbody.h"
+#include "engine/core/push_pool.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/utils/random.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
-#include "game/gameplay/push_pool.h"
 #include "game/systems/game.h"
 
 #include <glm/ext/quaternion_float.hpp>

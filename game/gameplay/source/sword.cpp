@@ -5,6 +5,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/push_pool.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
@@ -15,7 +16,6 @@
 #include "engine/serialization/properties.h"
 #include "game/components/player.h"
 #include "game/gameplay/ability_support.h"
-#include "game/gameplay/push_pool.h"
 #include "game/systems/game.h"
 
 #include <glm/geometric.hpp>

@@ -7,9 +7,9 @@
 
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
+#include "engine/core/push_pool.h"
 #include "engine/core/window.h"
 #include "engine/utils/types.h"
-#include "game/gameplay/push_pool.h"
 
 #include "../gameplay/gameplay_fixtures.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/components/arrow.h"
 
+#include "engine/core/push_pool.h"
 #include "engine/core/window.h"
 #include "engine/utils/types.h"
-#include "game/gameplay/push_pool.h"
 
 #include "gameplay_fixtures.h"
 

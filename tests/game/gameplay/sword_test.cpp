@@ -5,8 +5,8 @@
 
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
+#include "engine/core/push_pool.h"
 #include "engine/core/window.h"
-#include "game/gameplay/push_pool.h"
 
 #include "gameplay_fixtures.h"
 #include "support/report_capture.h"

@@ -7,9 +7,9 @@
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
+#include "engine/core/push_pool.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/utils/types.h"
-#include "game/gameplay/push_pool.h"
 
 #include "gameplay_fixtures.h"
 

@@ -1,7 +1,7 @@
 // The push pool: motion of active and decelerating pushes, handle validity across release and
 // reuse, growth, and pushes whose object was destroyed.
 
-#include "game/gameplay/push_pool.h"
+#include "engine/core/push_pool.h"
 
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"

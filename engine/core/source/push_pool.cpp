@@ -1,4 +1,4 @@
-#include "game/gameplay/push_pool.h"
+#include "engine/core/push_pool.h"
 
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
