@@ -23,6 +23,8 @@ public:
     virtual void start() = 0;
     // The program quits or the editor leaves play.
     virtual void stop() = 0;
+    // A level has started; the first session's music starts with its first level.
+    virtual void level_started() = 0;
     // Once per frame right after the object logic.
     virtual void update() = 0;
 

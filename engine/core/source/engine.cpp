@@ -247,7 +247,8 @@ void start_level()
     }
     engine.m_current_scene->start();
     // The first session's music starts with its first level; later sessions switch it on load.
-    game_record().play_session_music();
+    if (GameLink* game = game_link())
+        game->level_started();
     // The level's collision table, when the physics names one; otherwise the table stays.
     Physics& physics = engine.m_physics;
     if (physics.m_collision_table_res)

@@ -223,6 +223,10 @@ TEST_F(EngineLoop, TheEditorsWindowsAreBuiltInTheRenderStepAfterPhysicsAndAudio)
     probe.m_tabs.push_back({"probe", [] { calls.push_back("editor_windows"); }});
     record.m_spaces = {probe};
 
+    // A space first opens collapsed, out of the game's way; expanded, its tab is built each frame.
+    run_frame();
+    ImGui::SetWindowCollapsed("probe_space", false);
+    calls.clear();
     run_frame();
 
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "update_objects", "physics", "audio",

@@ -35,6 +35,7 @@ class FakeGame final : public GameLink
 public:
     void start() override { ADD_FAILURE() << "start"; }
     void stop() override { ADD_FAILURE() << "stop"; }
+    void level_started() override { ADD_FAILURE() << "level_started"; }
     void update() override { ADD_FAILURE() << "update"; }
     void init_hud() override { ADD_FAILURE() << "init_hud"; }
     void draw_hud() override { ADD_FAILURE() << "draw_hud"; }

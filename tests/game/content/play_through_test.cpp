@@ -250,13 +250,6 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-#ifdef NDEBUG
-        // Known fault, not mended yet: in the optimised build this route crashes in the second
-        // tutorial level, in PushPool::add_push under the sword's lunge (Sword::aim), on a push pool
-        // whose storage was overwritten; the sanitized build plays the whole route.
-        GTEST_SKIP()
-            << "the optimised build crashes in the sword's lunge in Tutorial_02 (overwritten push pool)";
-#endif
         // The game runs in the repository folder, where it finds resources/ and "zelk.config".
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);

@@ -151,6 +151,10 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
+        // The game runs in the repository folder: the level generator reads its tile maps from
+        // there by relative path.
+        m_previous_folder = std::filesystem::current_path();
+        std::filesystem::current_path(repository);
         create_window(64, 64);
         ASSERT_TRUE(window_open());
         ImGui::GetIO().IniFilename = nullptr;
@@ -165,6 +169,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_previous_folder.empty())
+            std::filesystem::current_path(m_previous_folder);
         if (!window_open())
             return;
         delete_all_scenes(m_engine);
@@ -181,6 +187,7 @@ protected:
         destroy_window();
     }
 
+    std::filesystem::path m_previous_folder;
     std::unique_ptr<SilentAudio> m_audio = std::make_unique<SilentAudio>();
     EngineState m_engine{resources.string()};
     ResourceManager* m_previous = nullptr;
