@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Build-time switches: a disabled kind of report does nothing. Both are on.
 inline constexpr bool errors_enabled = true;
@@ -49,3 +50,26 @@ ReportHookSlot set_report_hook(ReportHookSlot slot);
 
 // Whether a debugger is attached to this process (TracerPid in /proc/self/status).
 bool debugger_attached();
+
+// Keeps a failure that happens again from being told again: while a filter is alive, every report
+// made is recorded by it, and one whose text is among the texts it was given is neither written
+// nor handed to the hook. Filters nest; the innermost one alive sees the reports. A resource load
+// uses one so that a retried load that fails the same way stays quiet.
+class ReportRepeatFilter
+{
+public:
+    explicit ReportRepeatFilter(std::vector<std::string> told);
+    ~ReportRepeatFilter();
+    ReportRepeatFilter(const ReportRepeatFilter&) = delete;
+    ReportRepeatFilter& operator=(const ReportRepeatFilter&) = delete;
+
+    // Every text reported while the filter was the innermost one, shown or not, in order.
+    const std::vector<std::string>& made() const { return m_made; }
+
+private:
+    friend bool pass_report_filter(const std::string& text);
+
+    std::vector<std::string> m_told;
+    std::vector<std::string> m_made;
+    ReportRepeatFilter* m_outer;
+};

@@ -185,6 +185,9 @@ public:
     glm::vec4 m_fade_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fade_intensity = 0.0f; // 0 to 1, written by level and session transitions
 
+    // The frame's resources whose load failed are read again from now on (a session load).
+    void retry_failed_loads() { m_failed_loads.clear(); }
+
 private:
     void build_quad();
     void load_shaders();
@@ -211,6 +214,9 @@ private:
     const Scene* m_vine_scene = nullptr;
     // The resources the frame needs that were found missing, each reported once.
     std::set<std::string> m_reported_missing;
+    // The resources the frame needs whose load failed since the last session load: they are not
+    // read again every frame, only after the next session load (read_session_graphics).
+    std::set<std::string> m_failed_loads;
 };
 
 // The renderer that init made current (models take their programs and bone buffer from it), or

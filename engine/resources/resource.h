@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class Resource
 {
@@ -23,7 +24,10 @@ public:
     ~Resource() = default;
 
     // Loads the data. A loaded resource warns "Resource already loaded: " + name and gives false;
-    // otherwise do_load runs and its result becomes the loaded flag.
+    // otherwise do_load runs and its result becomes the loaded flag. A failed load is tried again
+    // by the next call, but what it reports is told once: a retry that fails with the same
+    // reports while the file is unchanged (same size and modification time) shows none of them;
+    // a new report, a changed file or a load that succeeded in between shows them again.
     bool load();
     // Frees the data. A resource that is not loaded warns "Resource already unloaded: " + name;
     // otherwise do_unload runs, and a class that refuses (returns false) stays loaded.
@@ -55,6 +59,10 @@ private:
 
     int64_t m_references = 0;
     bool m_loaded;
+    // The reports of the last failed load and the file's state then, cleared by a load that works.
+    std::vector<std::string> m_failure_reports;
+    int64_t m_failed_file_time = 0;
+    int64_t m_failed_file_size = -1;
     // The manager whose table holds this resource (0: none, such as a static record); a handle
     // keeps it to know whether the resource still exists.
     uint32_t m_owner = 0;

@@ -56,15 +56,19 @@ SPELL_CLASS(Credits)
 
 // RaveltoLogo: shows the logo for m_max_timer seconds of play, then asks for the level
 // "level_start.level". When that level is missing the error is reported once, not every frame.
+// The level is asked for once per start of the scene: a level whose file cannot be read would
+// otherwise be read again on every frame until the switch acts.
 class RaveltoLogo : public Component
 {
 public:
+    void start() override;
     /* [link] */ void on_logic_update(const LogicUpdate& event);
 
     /* [property] */ float m_max_timer = 4.0f; // seconds before the switch
 
-    float m_elapsed = 0.0f;  // play time so far; never reset
-    bool m_reported = false; // the missing level has been reported
+    float m_elapsed = 0.0f;   // play time so far; never reset
+    bool m_reported = false;  // the missing level has been reported
+    bool m_requested = false; // the switch was requested since the scene started
 
     COMPONENT
 };

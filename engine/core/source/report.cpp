@@ -1,5 +1,6 @@
 #include "engine/core/report.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -12,8 +13,29 @@ ReportHookSlot& report_hook()
     return slot;
 }
 
+ReportRepeatFilter*& innermost_filter()
+{
+    static ReportRepeatFilter* filter = nullptr;
+    return filter;
+}
+} // namespace
+
+// Records the text in the innermost filter; false when that filter was told it already.
+bool pass_report_filter(const std::string& text)
+{
+    ReportRepeatFilter* filter = innermost_filter();
+    if (filter == nullptr)
+        return true;
+    filter->m_made.push_back(text);
+    return std::find(filter->m_told.begin(), filter->m_told.end(), text) == filter->m_told.end();
+}
+
+namespace
+{
 void show_report(const ReportBox& box)
 {
+    if (!pass_report_filter(box.text))
+        return;
     std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
     std::fflush(stderr);
     const ReportHookSlot& slot = report_hook();
@@ -24,6 +46,17 @@ void show_report(const ReportBox& box)
         std::raise(SIGTRAP);
 }
 } // namespace
+
+ReportRepeatFilter::ReportRepeatFilter(std::vector<std::string> told)
+    : m_told(std::move(told)), m_outer(innermost_filter())
+{
+    innermost_filter() = this;
+}
+
+ReportRepeatFilter::~ReportRepeatFilter()
+{
+    innermost_filter() = m_outer;
+}
 
 ReportHookSlot set_report_hook(ReportHookSlot slot)
 {

@@ -99,14 +99,20 @@ bool is_active(const Model* model)
 }
 
 // A resource the frame needs by name; a missing one is reported once per renderer, with what the
-// frame does without it.
+// frame does without it. One whose load failed is not loaded again on every frame: until the next
+// session load it is handed out as it is, not loaded.
 template <class T>
-ResourceHandler<T> required(std::set<std::string>& reported, const char* name, const char* without)
+ResourceHandler<T> required(std::set<std::string>& reported, std::set<std::string>& failed, const char* name,
+                            const char* without)
 {
     ResourceManager* manager = current_resource_manager();
+    if (manager != nullptr && failed.count(name) != 0)
+        return ResourceHandler<T>(manager->table<T>().find(name));
     ResourceHandler<T> handle = manager ? manager->get<T>(name) : ResourceHandler<T>();
     if (!handle && reported.insert(name).second)
         report_warning(std::string("Missing resource ") + name + ": " + without);
+    if (handle && !handle->is_loaded())
+        failed.insert(name);
     return handle;
 }
 
@@ -265,9 +271,9 @@ void Graphics::draw_liquid()
     }
     m_liquid_time += step;
     const ResourceHandler<Mesh> mesh =
-        required<Mesh>(m_reported_missing, "cube.obj", "the liquid plane is not drawn");
+        required<Mesh>(m_reported_missing, m_failed_loads, "cube.obj", "the liquid plane is not drawn");
     const ResourceHandler<Texture> texture =
-        required<Texture>(m_reported_missing, name, "the liquid plane is not drawn");
+        required<Texture>(m_reported_missing, m_failed_loads, name, "the liquid plane is not drawn");
     if (!mesh || mesh->m_parts.empty() || !texture)
         return;
     const GLuint program = m_shaders[static_cast<int>(ShaderId::water)];
@@ -329,14 +335,14 @@ void Graphics::build_vine(Scene& scene)
         Object* object = manager.create_object();
         m_vine_ids.push_back(object->m_id);
         Model* model = object->add_component<Model>();
-        model->m_mesh =
-            required<Mesh>(m_reported_missing, i == 0 || i == count - 2 ? "vine_final.obj" : cycle[i % 11],
-                           "its vine segments show the default mesh");
+        model->m_mesh = required<Mesh>(m_reported_missing, m_failed_loads,
+                                       i == 0 || i == count - 2 ? "vine_final.obj" : cycle[i % 11],
+                                       "its vine segments show the default mesh");
         model->sync_animations();
         model->reset_materials();
         if (!model->m_materials.empty())
-            model->m_materials[0].m_diffuse =
-                required<Texture>(m_reported_missing, "vine.png", "the vine shows the error texture");
+            model->m_materials[0].m_diffuse = required<Texture>(
+                m_reported_missing, m_failed_loads, "vine.png", "the vine shows the error texture");
         const float k = i == 0 ? 2.0f : static_cast<float>(i + 1);
         object->m_position = m_vine_end - u * vine_step * k;
         object->invalidate_transform();
@@ -427,7 +433,8 @@ void Graphics::lighting_pass()
     const GLuint program = m_shaders[static_cast<int>(ShaderId::deferred)];
     glUseProgram(program);
     if (!m_sky_texture)
-        m_sky_texture = required<Texture>(m_reported_missing, "sky.jpg", "the lighting pass draws no sky");
+        m_sky_texture = required<Texture>(m_reported_missing, m_failed_loads, "sky.jpg",
+                                          "the lighting pass draws no sky");
     m_sky_angle += delta_time * 0.01f;
     set_sampler(program, "g_color_shader", 0, m_targets[target_color].m_texture_id);
     set_sampler(program, "g_position_intensity", 1, m_targets[target_position].m_texture_id);

@@ -11,6 +11,8 @@ Json::Value write_session_graphics(const Graphics& graphics)
 
 void read_session_graphics(Graphics& graphics, const Json::Value& member)
 {
+    // A session load is when the frame's resources that failed to load are tried again.
+    graphics.retry_failed_loads();
     // Read into a scratch renderer so that a broken document keeps every setting; only the saved
     // fields travel between the two.
     Graphics read;

@@ -158,10 +158,15 @@ void Credits::exit_credits()
     request_session(engine_state(), session);
 }
 
+void RaveltoLogo::start()
+{
+    m_requested = false;
+}
+
 void RaveltoLogo::on_logic_update(const LogicUpdate&)
 {
     m_elapsed += delta_time;
-    if (m_elapsed < m_max_timer)
+    if (m_elapsed < m_max_timer || m_requested)
         return;
     static const std::string start_level = "level_start.level";
     ResourceManager* manager = current_resource_manager();
@@ -169,8 +174,9 @@ void RaveltoLogo::on_logic_update(const LogicUpdate&)
         manager != nullptr ? manager->get<Level>(start_level) : ResourceHandler<Level>();
     if (level)
     {
-        // Acts after the frame; the request repeats every later frame of this scene until it does.
+        // Acts after the frame; the next start of this scene asks again.
         queue_level_change(engine_state(), level);
+        m_requested = true;
         return;
     }
     if (!m_reported)

@@ -363,9 +363,10 @@ TEST_F(TableFileTest, AMissingFileWarnsAndGivesZeros)
     std::filesystem::remove(table_path("gone.table"));
     ReportCapture capture;
     EXPECT_EQ(m_manager.get<ColTable>("gone.table")->get_table().m_table, zeros());
-    // get found the resource unloaded and tried once; get_table tries again.
+    // get found the resource unloaded and tried once; get_table tries again and fails the same way,
+    // which is not told twice.
     EXPECT_EQ(capture.texts(),
-              std::vector<std::string>(2, "warning: Could not open file: " + table_path("gone.table")));
+              std::vector<std::string>{"warning: Could not open file: " + table_path("gone.table")});
     EXPECT_FALSE(m_tree.exists("resources/colision_tables/gone.table"));
 }
 

@@ -277,8 +277,8 @@ TEST_F(ScanTest, UnknownNamesGiveNullHandlesSilently)
 }
 
 // Textures, meshes and fonts need a current OpenGL context to load (there is no window here):
-// every attempt fails with a warning and is tried again on the next get. A sound or a bank without
-// an audio system reports the layer's error and counts as loaded (a bank also finds no events).
+// every attempt fails and is tried again on the next get, with the warning told once. A sound or a bank
+// without an audio system reports the layer's error and counts as loaded (a bank also finds no events).
 TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
 {
     scan({"a.png", "m.obj", "f.ttf", "s.wav", "b.bank", "Master Bank.bank_master"});
@@ -295,7 +295,6 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
     m_manager.get<MasterAudioBank>("Master Bank.bank_master");
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "warning: Resource a.png could not be loaded: no OpenGL context is current",
                   "warning: Resource a.png could not be loaded: no OpenGL context is current",
                   "warning: Resource m.obj could not be loaded: no OpenGL context is current",
                   "warning: Resource f.ttf could not be loaded: no OpenGL context is current",

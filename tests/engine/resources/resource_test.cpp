@@ -1,3 +1,4 @@
+#include "engine/core/report.h"
 #include "engine/resources/dummy_resources.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/resource_manager.h"
@@ -12,6 +13,8 @@
 #include <json/value.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -85,6 +88,97 @@ TEST(Resource, FailedLoadIsTriedAgainAndARefusedUnloadStaysLoaded)
     resource.m_unload_result = false;
     resource.unload();
     EXPECT_TRUE(resource.is_loaded());
+}
+
+namespace
+{
+// A resource of a file whose load fails with the reports it is given (none: it succeeds); an
+// inner resource, when set, is loaded first, as a mesh loads its textures.
+class ReportingResource : public Resource
+{
+public:
+    using Resource::Resource;
+    bool do_load() override
+    {
+        ++m_loads;
+        if (m_inner != nullptr && !m_inner->is_loaded())
+            m_inner->load();
+        for (const std::string& report : m_reports)
+            report_warning(report);
+        return m_reports.empty();
+    }
+    std::vector<std::string> m_reports;
+    Resource* m_inner = nullptr;
+    int m_loads = 0;
+};
+} // namespace
+
+TEST(Resource, ARetriedLoadThatFailsTheSameWayIsToldOnce)
+{
+    TempTree tree;
+    tree.write("levels/a.level", "{");
+    ReportingResource resource("a.level", tree.path("levels/"), FileType::level, false);
+    ReportCapture capture;
+    resource.m_reports = {"a is broken", "a has no scene"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(resource.load());
+    EXPECT_EQ(resource.m_loads, 4); // every load is still tried
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning: a is broken", "warning: a has no scene"}));
+
+    // Each change is told once: a new report (the known one stays quiet), the file changed, a
+    // load that worked in between.
+    struct Step
+    {
+        const char* what;
+        std::vector<std::string> reports;
+        const char* contents; // written to the file before the load; null: left as it is
+        std::vector<std::string> told;
+    };
+    const std::vector<Step> steps = {
+        {"another error", {"a is broken", "a lost its key"}, nullptr, {"warning: a lost its key"}},
+        {"the same again", {"a is broken", "a lost its key"}, nullptr, {}},
+        {"back to an earlier one", {"a has no scene"}, nullptr, {"warning: a has no scene"}},
+        {"the file changed", {"a has no scene"}, "{}}", {"warning: a has no scene"}},
+        {"unchanged once more", {"a has no scene"}, nullptr, {}},
+        {"a load that works", {}, nullptr, {}},
+    };
+    for (const Step& step : steps)
+    {
+        capture.clear();
+        if (step.contents != nullptr)
+            tree.write("levels/a.level", step.contents);
+        resource.m_reports = step.reports;
+        if (resource.is_loaded())
+            resource.unload();
+        EXPECT_EQ(resource.load(), step.reports.empty()) << step.what;
+        EXPECT_EQ(capture.texts(), step.told) << step.what;
+    }
+    // After a load that worked, the old failure is news again.
+    resource.unload();
+    capture.clear();
+    resource.m_reports = {"a has no scene"};
+    resource.load();
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: a has no scene"});
+}
+
+TEST(Resource, AnInnerLoadTellsItsOwnFailureOnce)
+{
+    // The outer load fails for a reason of its own; the inner one keeps failing the same way.
+    ReportingResource inner("t.png", "resources/textures/", FileType::png, false);
+    ReportingResource outer("m.obj", "resources/meshes/", FileType::obj, false);
+    inner.m_reports = {"t is broken"};
+    outer.m_reports = {"m is broken"};
+    outer.m_inner = &inner;
+    ReportCapture capture;
+    outer.load();
+    outer.load();
+    EXPECT_EQ(inner.m_loads, 2);
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning: t is broken", "warning: m is broken"}));
+    // The inner resource fails anew on its own: the outer one still knows only its own report.
+    capture.clear();
+    inner.m_reports = {"t is missing"};
+    outer.load();
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: t is missing"});
 }
 
 TEST(ResourceHandler, CopiesAndDestructionCount)

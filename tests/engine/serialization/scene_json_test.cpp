@@ -337,10 +337,9 @@ TEST_F(InstantiateTest, AMissingOrCorruptArchetypeGivesNullAndChangesNothing)
         std::vector<std::string> reports;
     };
     const Case cases[] = {
-        // Loaded once by the manager's get and tried once more by instantiate.
-        {"",
-         {"warning: Could not open file: /nonexistent/zelk/missing.arch",
-          "warning: Could not open file: /nonexistent/zelk/missing.arch", "error: Ill formed archetype"}},
+        // Loaded once by the manager's get and tried once more by instantiate, which fails the same
+        // way and stays quiet.
+        {"", {"warning: Could not open file: /nonexistent/zelk/missing.arch", "error: Ill formed archetype"}},
         {"null", {"error: Ill formed archetype"}},
         {"[0, null]", {"error: Ill formed archetype"}},
         {"[1, [{\"Key\": 1, \"Value\": {\"ID\": \"SerMotor\"}}]]",

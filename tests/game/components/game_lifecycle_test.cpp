@@ -22,6 +22,7 @@
 #include "engine/serialization/pointer_document.h"
 
 #include "engine/core/core_fixtures.h"
+#include "engine/resources/temp_tree.h"
 #include "game_fixtures.h"
 #include "support/report_capture.h"
 
@@ -191,6 +192,54 @@ TEST_F(GameLifecycleTest, TheLogoAsksForTheStartLevelOnceItsTimeHasPassed)
     engine_state().m_next_level.clear();
     engine_state().m_run_state = run_state_running;
 
+    delta_time = saved_delta;
+    editor().m_mode = saved_mode;
+}
+
+TEST_F(GameLifecycleTest, TheLogoAsksForABrokenStartLevelOncePerStart)
+{
+    const float saved_delta = delta_time;
+    const int saved_mode = editor().m_mode;
+    editor().m_mode = editor_mode_play;
+    delta_time = 1.0f;
+    TempTree tree;
+    tree.write("levels/level_start.level", "{ \"Level\": [");
+    Level* level = m_resources.table<Level>()
+                       .insert("level_start.level", tree.path("levels/"), FileType::level, false)
+                       .first;
+    ReportCapture reports;
+
+    RaveltoLogo* logo = add_object()->add_component<RaveltoLogo>();
+    int requests = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        step_frame(*m_scene);
+        // The switch has not acted yet (as when another request took the frame's end).
+        if (engine_state().m_run_state == run_state_change_level)
+            ++requests;
+        engine_state().m_run_state = run_state_running;
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(level->is_loaded());
+    ASSERT_EQ(reports.count(), 1u);
+    EXPECT_NE(reports.texts()[0].find("Could not parse file"), std::string::npos);
+
+    // The next start of the scene asks again and the level is read again, quietly.
+    reports.clear();
+    m_scene->start();
+    step_frame(*m_scene);
+    EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
+    EXPECT_EQ(reports.count(), 0u);
+    // Mended, the level loads on that ask.
+    tree.write("levels/level_start.level", "{\"Level\": []}");
+    engine_state().m_run_state = run_state_running;
+    m_scene->start();
+    step_frame(*m_scene);
+    EXPECT_TRUE(level->is_loaded());
+    EXPECT_EQ(reports.count(), 0u);
+
+    engine_state().m_next_level.clear();
+    engine_state().m_run_state = run_state_running;
     delta_time = saved_delta;
     editor().m_mode = saved_mode;
 }
