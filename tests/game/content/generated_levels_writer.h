@@ -7,6 +7,8 @@
 // all Levels" on the session (generated_levels_test.cpp).
 #pragma once
 
+#include "content_writer.h"
+
 #include <filesystem>
 
 // The session of the generated levels, which the hub leads to: its three levels in order, each
@@ -14,7 +16,6 @@
 inline constexpr const char* forest_session_name = "Forest.session_data";
 inline constexpr const char* forest_level_names[3] = {"Forest_01.level", "Forest_02.level",
                                                       "Forest_03.level"};
-inline constexpr const char* boss_session_name = "Boss.session_data";
 // The arrows a player can hold in these levels.
 inline constexpr unsigned forest_max_ammo = 10;
 
