@@ -9,6 +9,21 @@
 #include <imgui.h>
 
 #include <functional>
+#include <vector>
+
+// One glyph quad of text in a draw list, cut to the clip rectangle of its draw command (what the
+// renderer's scissor lets through); empty when the glyph lies wholly outside.
+struct DrawnGlyph
+{
+    ImVec2 m_min;
+    ImVec2 m_max;
+    // False when the clip rectangle cuts the glyph.
+    bool m_whole = true;
+    // The text line the glyph was drawn on (top and bottom of the font's line box).
+    float m_line_top = 0.0f;
+    float m_line_bottom = 0.0f;
+    bool empty() const { return m_max.x <= m_min.x || m_max.y <= m_min.y; }
+};
 
 class ImGuiFixture : public ::testing::Test
 {
@@ -37,6 +52,9 @@ protected:
     static ImVec2 popup_content_start();
     // The height of one menu row of the current style.
     static float menu_row_height();
+    // The visible glyphs of the text drawn so far into the list (the fixture draws lines without
+    // the font texture, so every textured quad is a glyph).
+    static std::vector<DrawnGlyph> drawn_glyphs(const ImDrawList& list);
 
 private:
     ImGuiContext* m_context = nullptr;

@@ -104,16 +104,20 @@ void show_variable_value(IBlueprintVar& variable, const std::string& name, const
 }
 
 // One variable's row: its type key in five characters, its name with the given label width and
-// length, then its value's editor.
+// length, then its value's editor. The name column starts a few pixels after the type column (as
+// wide as five of the font's widest characters), so that the two labels never share pixels, and
+// both labels sit on the row's text line.
 void show_variable_row(IBlueprintVar& variable, const std::string& name, const std::string& blueprint_name,
                        float name_width, int name_chars)
 {
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float type_column = ImGui::CalcTextSize("WWWWW").x + 6.0f;
     {
         const LabelSettingsScope settings;
         label_max_chars = 5;
         draw_label_column(variable.type_key().c_str());
     }
-    ImGui::SameLine(label_indent);
+    ImGui::SetCursorScreenPos(ImVec2(start.x + type_column, start.y));
     ImGui::PushItemWidth(160.0f);
     {
         const LabelSettingsScope settings;
@@ -142,11 +146,22 @@ bool Blueprint::show_in_object_inspector()
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, rgb(167, 118, 50));
     const ImVec2 corner = ImGui::GetCursorScreenPos();
 
-    ImGui::Indent(290.0f);
+    // The two buttons sit 290 pixels in when the row is wide enough; in a narrower inspector they
+    // move left so that the header after them keeps room for the whole tree name, its arrow and
+    // its close button.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float header_width = ImGui::CalcTextSize(m_name.c_str(), nullptr, true).x +
+                               ImGui::GetFontSize() * 2.0f + style.FramePadding.x * 4.0f;
+    const float buttons_width = 35.0f + 5.0f + 35.0f + style.ItemSpacing.x;
+    const float indent =
+        std::clamp(ImGui::GetContentRegionAvail().x - buttons_width - header_width, 0.0f, 290.0f);
+    if (indent > 0.0f)
+        ImGui::Indent(indent);
     const bool discard = ImGui::InvisibleButton(("cancel_changes_node_editor##" + m_display_name).c_str(),
                                                 ImVec2(35.0f, 40.0f));
     const bool discard_hovered = ImGui::IsItemHovered();
-    ImGui::Unindent(290.0f);
+    if (indent > 0.0f)
+        ImGui::Unindent(indent);
     // Only the blueprint being edited has changes to discard.
     if (discard && is_edited(*this))
         reload_edited(*this);
@@ -183,9 +198,9 @@ bool Blueprint::show_in_object_inspector()
         }
     }
     const glm::vec4 white(1.0f);
-    draw_node_icon("cancel.png", glm::vec2(corner.x + 312.5f, corner.y + 17.5f), glm::vec2(25.0f),
+    draw_node_icon("cancel.png", glm::vec2(corner.x + indent + 22.5f, corner.y + 17.5f), glm::vec2(25.0f),
                    discard_hovered, white);
-    draw_node_icon("wrench.png", glm::vec2(corner.x + 342.5f, corner.y + 17.5f), glm::vec2(25.0f),
+    draw_node_icon("wrench.png", glm::vec2(corner.x + indent + 52.5f, corner.y + 17.5f), glm::vec2(25.0f),
                    toggle_hovered, white);
     ImGui::PopStyleColor(3);
     return false;

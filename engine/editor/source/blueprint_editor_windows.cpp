@@ -273,9 +273,12 @@ void draw_tree(EditorTree& tree, const CanvasView& view, ImDrawList& list, Edito
                           : node.m_node == nullptr ? BlueprintEditor::color_node_button
                                                    : BlueprintEditor::color_node;
         list.AddRectFilled(low, high, packed(settings.m_colors[static_cast<std::size_t>(color)]));
+        // The title is clipped to its box: a long name or a small zoom cuts it at the box's edge.
         const std::string& text = node.m_node != nullptr ? node.m_display_name : std::string("(no node)");
+        list.PushClipRect(low, high, true);
         list.AddText(ImVec2(low.x + 6.0f, centre.y - ImGui::GetFontSize() * 0.5f), IM_COL32_WHITE,
                      text.c_str());
+        list.PopClipRect();
         if (mouse.x >= low.x && mouse.x <= high.x && mouse.y >= low.y && mouse.y <= high.y)
             hovered = &node;
     }

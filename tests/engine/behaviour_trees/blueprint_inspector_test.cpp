@@ -134,6 +134,56 @@ TEST_F(BlueprintInspectorTest, DeletingAVariableUnbindsItsLinksWithoutReloadingN
     EXPECT_TRUE(m_reports.texts().empty()); // no "Loading the blueprint again"
 }
 
+// In an inspector as narrow as the editor's, the entry shows the whole tree name in its header,
+// and no text of a variable row is drawn over another one (no glyph reaches into the text line of
+// another text).
+TEST_F(BlueprintInspectorTest, TheEntryShowsTheTreeNameAndTheRowLabelsApart)
+{
+    m_resources.add_tree("upgrade shop", Json::Value(Json::objectValue));
+    Blueprint shop("upgrade shop");
+    shop.load();
+    add_variable<float>(shop, "price factor");
+    add_variable<int>(shop, "upgrade_count_of_the_shop");
+    add_variable<bool>(shop, "open");
+    add_variable<glm::vec3>(shop, "counter position");
+    ImVec2 corner;
+    std::vector<DrawnGlyph> glyphs;
+    frame(
+        [&]
+        {
+            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(435.0f, 720.0f));
+            ImGui::Begin("inspector", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            ImGui::GetStateStorage()->SetInt(ImGui::GetID("upgrade shop"), 1); // header open
+            corner = ImGui::GetCursorScreenPos();
+            shop.show_in_object_inspector();
+            glyphs = drawn_glyphs(*ImGui::GetWindowDrawList());
+            ImGui::End();
+        });
+    // The header's row (below the window's title) holds the name and nothing else.
+    std::size_t name_glyphs = 0;
+    for (const DrawnGlyph& glyph : glyphs)
+        if (glyph.m_min.y >= corner.y && glyph.m_min.y < corner.y + 40.0f && glyph.m_whole)
+            ++name_glyphs;
+    EXPECT_EQ(name_glyphs, std::string("upgradeshop").size());
+    // Type keys and names of four rows at least.
+    EXPECT_GT(glyphs.size(), name_glyphs + 4 * 8);
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+        {
+            const DrawnGlyph& a = glyphs[i];
+            const DrawnGlyph& b = glyphs[j];
+            const float width = std::min(a.m_max.x, b.m_max.x) - std::max(a.m_min.x, b.m_min.x);
+            const float height =
+                std::min(a.m_line_bottom, b.m_line_bottom) - std::max(a.m_line_top, b.m_line_top);
+            EXPECT_FALSE(width > 0.0f && height > 0.0f)
+                << "glyphs at (" << a.m_min.x << ", " << a.m_min.y << ") and (" << b.m_min.x << ", "
+                << b.m_min.y << ") overlap";
+        }
+    }
+}
+
 TEST_F(BlueprintInspectorTest, TheWrenchButtonOpensAndClosesTheTreeEditor)
 {
     m_resources.m_tree.write("resources/blueprints/editor/.keep");

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <cstdio>
 
 using BlueprintEditor::EditorNode;
@@ -412,6 +415,61 @@ TEST_F(BlueprintEditorTest, CanvasSelectsMovesAndDetachesNodes)
     frame(draw);
     EXPECT_FLOAT_EQ(find_editor_node(NodeID(4))->m_position.x, 30.0f);
     EXPECT_FLOAT_EQ(find_editor_node(NodeID(5))->m_position.x, leaf.x + 30.0f);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
+// Every glyph of the canvas lies in a node box, whatever the title's length and the zoom.
+TEST_F(BlueprintEditorTest, NodeTitlesStayInsideTheirBoxes)
+{
+    set_edited_blueprint(m_walker.get());
+    BlueprintEditorState& state = blueprint_editor();
+    find_editor_node(NodeID(4))->m_position = glm::vec2(0.0f, 750.0f);
+    find_editor_node(NodeID(4))->m_display_name = "An inverter with a title far longer than its box";
+    for (const float zoom : {1.0f, 0.3f})
+    {
+        state.m_cam_zoom = zoom;
+        std::vector<DrawnGlyph> glyphs;
+        frame(
+            [&]
+            {
+                show_blueprint_canvas();
+                glyphs = drawn_glyphs(*ImGui::FindWindowByName("##blueprint_canvas")->DrawList);
+            });
+        // The canvas centre is (592, 912); a node box is 160 x 40 canvas units.
+        std::vector<std::pair<ImVec2, ImVec2>> boxes;
+        const auto add_boxes = [&](const BlueprintEditor::EditorTree& tree)
+        {
+            for (const auto& [id, node] : tree)
+            {
+                const glm::vec2 centre =
+                    glm::vec2(592.0f, 912.0f) + (node.m_position + state.m_cam_offset) * zoom;
+                boxes.emplace_back(ImVec2(centre.x - 80.0f * zoom, centre.y - 20.0f * zoom),
+                                   ImVec2(centre.x + 80.0f * zoom, centre.y + 20.0f * zoom));
+            }
+        };
+        add_boxes(state.m_head_tree);
+        for (const BlueprintEditor::EditorTree& tree : state.m_free_trees)
+            add_boxes(tree);
+        std::size_t shown = 0;
+        for (const DrawnGlyph& glyph : glyphs)
+        {
+            if (glyph.empty())
+                continue;
+            ++shown;
+            const bool inside = std::any_of(boxes.begin(), boxes.end(),
+                                            [&](const auto& box)
+                                            {
+                                                return glyph.m_min.x >= box.first.x - 0.5f &&
+                                                       glyph.m_min.y >= box.first.y - 0.5f &&
+                                                       glyph.m_max.x <= box.second.x + 0.5f &&
+                                                       glyph.m_max.y <= box.second.y + 0.5f;
+                                            });
+            EXPECT_TRUE(inside) << "zoom " << zoom << ": a glyph at (" << glyph.m_min.x << ", "
+                                << glyph.m_min.y << ") lies outside every node box";
+        }
+        EXPECT_GT(shown, 0u) << zoom;
+    }
+    state.m_cam_zoom = 1.0f;
     EXPECT_TRUE(m_reports.texts().empty());
 }
 } // namespace

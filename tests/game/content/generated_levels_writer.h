@@ -7,6 +7,8 @@
 // all Levels" on the session (generated_levels_test.cpp).
 #pragma once
 
+#include "content_writer.h"
+
 #include <filesystem>
 
 #include "content_writer.h" // boss_session_name
