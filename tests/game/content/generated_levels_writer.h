@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-#include "content_writer.h" // boss_session_name
 
 // The session of the generated levels, which the hub leads to: its three levels in order, each
 // with a door to the next; the last one's door leads to the boss's session.
