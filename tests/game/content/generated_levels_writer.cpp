@@ -34,7 +34,7 @@ namespace
 // ---- Tiles ------------------------------------------------------------------------------------
 
 // A tile of master.biome and the letter that paints it in the maps below.
-struct TileSpec
+struct TileRecipe
 {
     char letter;
     const char* name;
@@ -47,7 +47,7 @@ struct TileSpec
 // Walls and the front band take wall pieces; holes and falling tiles have no ground piece (a hole
 // shows water far below, a falling tile is its own platform); mud, ice, slabs and thorns lie on
 // the ground piece.
-const TileSpec tile_specs[] = {
+const TileRecipe tile_recipes[] = {
     {'.', "Ground", 0, 255, 0, true, nullptr, 0.0f},
     {'#', "Wall", 0, 0, 0, true, nullptr, 0.0f},
     {'=', "Wall2", 80, 80, 80, true, nullptr, 0.0f},
@@ -60,21 +60,21 @@ const TileSpec tile_specs[] = {
     {'s', "slabs", 200, 200, 200, true, "prop slab.arch", 0.0f},
 };
 
-const TileSpec* spec_of(char letter)
+const TileRecipe* recipe_of(char letter)
 {
-    for (const TileSpec& spec : tile_specs)
-        if (spec.letter == letter)
-            return &spec;
+    for (const TileRecipe& recipe : tile_recipes)
+        if (recipe.letter == letter)
+            return &recipe;
     return nullptr;
 }
 
 // ---- Levels -----------------------------------------------------------------------------------
 
-// A level's tile map (rows from the top, 30 by 22 cells, one letter of tile_specs each), its
+// A level's tile map (rows from the top, 30 by 22 cells, one letter of tile_recipes each), its
 // biome, where the player starts and where its minions and coins are (cells). The camera keeps
 // its focus 4.8 cells inside the map's edges, so the player starts inside that frame, where the
 // camera shows it.
-struct LevelSpec
+struct LevelPlan
 {
     const char* name;
     const char* map_name;
@@ -85,7 +85,7 @@ struct LevelSpec
     std::vector<std::pair<int, int>> coins;
 };
 
-const LevelSpec level_specs[3] = {
+const LevelPlan level_plans[3] = {
     {forest_level_names[0],
      "Forest_01",
      "Forest",
@@ -283,16 +283,16 @@ LevelGenerationData make_generation_data(ResourceManager& resources)
                         archetype_prop(resources, "prop bush.arch", 0.6f, 1.0f, 0.15f, 0.5f)};
     data.m_biomes = {forest, meadow, front, pinewood};
 
-    for (const TileSpec& spec : tile_specs)
+    for (const TileRecipe& recipe : tile_recipes)
     {
         TileData tile;
-        tile.m_name = spec.name;
-        tile.m_color = {spec.r, spec.g, spec.b};
-        tile.m_ground = spec.ground;
-        tile.m_y_offset = spec.y_offset;
+        tile.m_name = recipe.name;
+        tile.m_color = {recipe.r, recipe.g, recipe.b};
+        tile.m_ground = recipe.ground;
+        tile.m_y_offset = recipe.y_offset;
         tile.m_num_props = 1;
-        if (spec.prop != nullptr)
-            tile.m_props = {archetype_prop(resources, spec.prop, 1.0f, 1.0f, 1.0f, 0.5f)};
+        if (recipe.prop != nullptr)
+            tile.m_props = {archetype_prop(resources, recipe.prop, 1.0f, 1.0f, 1.0f, 0.5f)};
         data.m_tiles.push_back(tile);
     }
     std::stable_sort(data.m_tiles.begin(), data.m_tiles.end(), tile_name_less);
@@ -313,7 +313,7 @@ LevelGenerationData make_generation_data(ResourceManager& resources)
 
 // Paints the level's rows into its tile map and writes it with the tile map's own writer, which
 // writes relative to the working folder: the folder holding resources for the time of the write.
-void write_tile_map(const std::filesystem::path& resources_folder, const LevelSpec& level)
+void write_tile_map(const std::filesystem::path& resources_folder, const LevelPlan& level)
 {
     RawTextureHandler map;
     map.m_map_name = level.map_name;
@@ -327,10 +327,10 @@ void write_tile_map(const std::filesystem::path& resources_folder, const LevelSp
                          std::to_string(map_width) + " cells long: " + text);
         for (int x = 0; x < map_width; ++x)
         {
-            const TileSpec* spec = x < static_cast<int>(text.size()) ? spec_of(text[x]) : nullptr;
-            if (spec == nullptr)
-                spec = &tile_specs[0];
-            map.m_pixels.insert(map.m_pixels.end(), {spec->r, spec->g, spec->b});
+            const TileRecipe* recipe = x < static_cast<int>(text.size()) ? recipe_of(text[x]) : nullptr;
+            if (recipe == nullptr)
+                recipe = &tile_recipes[0];
+            map.m_pixels.insert(map.m_pixels.end(), {recipe->r, recipe->g, recipe->b});
         }
     }
     map.m_loaded = true;
@@ -366,7 +366,7 @@ void give_puffs(ResourceManager& resources, ParticleEmitterData& data, glm::vec3
     params.m_gravity = 2.0f;
 }
 
-void build_level(ResourceManager& resources, Scene& scene, const LevelSpec& level,
+void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& level,
                  const std::vector<ResourceHandler<Level>>& levels, std::size_t index)
 {
     ObjectManager& manager = *scene.m_object_manager;
@@ -470,7 +470,7 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
     ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
     save_master_biome(make_generation_data(engine.m_resources),
                       (resources_folder / "biome_data" / "master.biome").string());
-    for (const LevelSpec& level : level_specs)
+    for (const LevelPlan& level : level_plans)
         write_tile_map(resources_folder, level);
 
     // The boss's session is written with the boss level; until then an empty one stands for it,
@@ -500,7 +500,7 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
         Scene* scene = make_scene_ready();
         engine.m_current_scene = scene;
         engine.m_current_level = levels[i];
-        build_level(engine.m_resources, *scene, level_specs[i], levels, i);
+        build_level(engine.m_resources, *scene, level_plans[i], levels, i);
         save_level(*levels[i], *scene);
         engine.m_level_scenes.emplace(levels[i], scene);
     }
