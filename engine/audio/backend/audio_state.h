@@ -170,6 +170,8 @@ Result read_state(const State* state, T* out, Read read)
 
 // The initialized system of id, or null.
 SystemState* live_system(uint64_t id);
+// Why live_system(id) gave null: no such system, or one not initialized (yet or any more).
+Result not_live_result(uint64_t id);
 // True when candidate is group itself or one of the groups above it.
 bool group_is_above(uint64_t candidate, uint64_t group);
 

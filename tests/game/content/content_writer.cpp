@@ -1141,25 +1141,32 @@ void add_play_level_parts(ResourceManager& resources, Scene& scene, glm::vec3 pl
 
 namespace
 {
+// The play and editor cameras of a screen seen from a still camera at position, pitched down by
+// pitch degrees; the editor's camera moves freely when free_editor_camera is set.
+void add_still_cameras(ObjectManager& manager, glm::vec3 position, float pitch, bool free_editor_camera)
+{
+    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
+    {
+        Object* object =
+            add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor", position);
+        object->m_rotation = glm::angleAxis(glm::radians(-pitch), glm::vec3(1.0f, 0.0f, 0.0f));
+        object->invalidate_transform();
+        Camera* camera = object->add_component<Camera>();
+        camera->m_perspective = true;
+        camera->m_fov = 50.0f;
+        if (free_editor_camera && slot == &manager.m_camera_editor)
+            object->add_component_by_name("CameraMovementFree");
+        *slot = camera;
+    }
+}
+
 // The start screen: the field seen from a still camera behind the open start menu (start the
 // game, its options, quit) and the options and volume menus it opens.
 void build_start_screen(ResourceManager& resources, Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
     add_settings_and_light(manager);
-    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
-    {
-        Object* object = add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor",
-                                    glm::vec3(0.0f, 9.0f, 16.0f));
-        object->m_rotation = glm::angleAxis(glm::radians(-30.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-        object->invalidate_transform();
-        Camera* camera = object->add_component<Camera>();
-        camera->m_perspective = true;
-        camera->m_fov = 50.0f;
-        if (slot == &manager.m_camera_editor)
-            object->add_component_by_name("CameraMovementFree");
-        *slot = camera;
-    }
+    add_still_cameras(manager, glm::vec3(0.0f, 9.0f, 16.0f), 30.0f, true);
     add_ground(resources, manager);
     const MenuObject start = add_menu(resources, manager, "startmenu", true, false);
     add_button<ButtonLogic::Start>(resources, start.menu, "Start", 0);
@@ -1507,17 +1514,7 @@ void build_credits(ResourceManager& resources, Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
     add_settings_and_light(manager);
-    for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
-    {
-        Object* object = add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor",
-                                    glm::vec3(0.0f, 6.0f, 18.0f));
-        object->m_rotation = glm::angleAxis(glm::radians(-15.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-        object->invalidate_transform();
-        Camera* camera = object->add_component<Camera>();
-        camera->m_perspective = true;
-        camera->m_fov = 50.0f;
-        *slot = camera;
-    }
+    add_still_cameras(manager, glm::vec3(0.0f, 6.0f, 18.0f), 15.0f, false);
     add_ground(resources, manager);
     Credits* credits = add_object(manager, "credits", glm::vec3(0.0f))->add_component<Credits>();
     credits->m_max_time = 0.6f;

@@ -17,6 +17,11 @@ SystemState* live_system(uint64_t id)
     return system != nullptr && system->initialized ? system : nullptr;
 }
 
+Result not_live_result(uint64_t id)
+{
+    return find_in(registry().systems, id) == nullptr ? Result::invalid_handle : Result::not_initialized;
+}
+
 bool group_is_above(uint64_t candidate, uint64_t group)
 {
     for (uint64_t at = group; at != 0;)
@@ -176,8 +181,7 @@ Result System::advance_clock(double seconds) const
 {
     const SystemState* self = live_system(m_id);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     if (self->output != Output::silent)
         return Result::unsupported;
     if (!(seconds >= 0.0))
@@ -231,8 +235,7 @@ Result System::create_channel_group(ChannelGroup* group) const
     *group = ChannelGroup();
     const SystemState* self = live_system(m_id);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     const uint64_t id = registry().next_id++;
     registry().groups.emplace(id, GroupState{m_id, self->master, 1.0f});
     *group = ChannelGroup(id);
@@ -246,8 +249,7 @@ Result System::get_master_channel_group(ChannelGroup* group) const
     const SystemState* self = live_system(m_id);
     *group = ChannelGroup(self == nullptr ? 0 : self->master);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     return Result::ok;
 }
 
@@ -258,8 +260,7 @@ Result System::play_sound(Sound sound, ChannelGroup group, bool paused, Channel*
     *channel = Channel();
     SystemState* self = live_system(m_id);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     const SoundState* data = find_in(registry().sounds, sound.id());
     if (data == nullptr || data->system != m_id)
         return Result::invalid_param;
@@ -309,8 +310,7 @@ Result System::set_3d_listener_attributes(int listener, const glm::vec3* positio
 {
     SystemState* self = live_system(m_id);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     if (listener != 0)
         return Result::invalid_param;
     if (position != nullptr)
@@ -330,8 +330,7 @@ Result System::get_3d_listener_attributes(int listener, glm::vec3* position, glm
 {
     const SystemState* self = live_system(m_id);
     if (self == nullptr)
-        return find_in(registry().systems, m_id) == nullptr ? Result::invalid_handle
-                                                            : Result::not_initialized;
+        return not_live_result(m_id);
     if (listener != 0)
         return Result::invalid_param;
     if (position != nullptr)
