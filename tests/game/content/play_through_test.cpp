@@ -548,17 +548,32 @@ protected:
                    int limit)
     {
         ASSERT_TRUE(target()) << "no way from " << level_name() << " to " << next;
+        const std::string from = level_name();
         std::fprintf(stderr, "play-through: from %s to %s, frame %d\n", level_name().c_str(), next.c_str(),
                      m_frames);
-        const bool arrived = walk_to(target, [&] { return in_level(next); }, limit);
+        // A level reached on the way that is not the next one is told, with the frame.
+        std::string last = from;
+        const bool arrived = walk_to(
+            target,
+            [&]
+            {
+                if (level_name() != last)
+                {
+                    last = level_name();
+                    std::fprintf(stderr, "play-through: in %s, frame %d\n", last.c_str(), m_frames);
+                }
+                return in_level(next);
+            },
+            limit);
         if (!arrived)
         {
             const Player* player = scene().m_player;
             const glm::vec3 at = player != nullptr ? player->m_owner->get_world_position() : glm::vec3(0.0f);
             const glm::vec3 goal = target().value_or(glm::vec3(0.0f));
-            ADD_FAILURE() << "the player did not get from " << level_name() << " to " << next
-                          << ": it stands at (" << at.x << ", " << at.y << ", " << at.z
-                          << "), the way out is at (" << goal.x << ", " << goal.y << ", " << goal.z << ")";
+            ADD_FAILURE() << "the player did not get from " << from << " to " << next << ": it is in "
+                          << level_name() << " at (" << at.x << ", " << at.y << ", " << at.z
+                          << "), the way out is at (" << goal.x << ", " << goal.y << ", " << goal.z
+                          << "); reported on the way: " << testing::PrintToString(m_capture.texts());
         }
         ASSERT_TRUE(in_level(next));
     }
