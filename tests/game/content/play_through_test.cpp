@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
+#include "engine/components/level_generator.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -30,6 +31,7 @@
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
+#include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
 #include "game/components/session_changer.h"
 #include "game/components/world_rules.h"
@@ -193,6 +195,28 @@ struct GroundGrid
                 const std::optional<float> top = surface_under(scene, centre({x, z}, 0.0f), ground_y + 4.0f);
                 open[static_cast<std::size_t>(index(x, z))] = top && std::abs(*top - ground_y) < 0.3f;
             }
+        // A generated level's holes are where its tile map has them, as for the player's fall
+        // (the rays alone let the walk step onto them, and each fall costs a hit point).
+        const Object* generated = nullptr;
+        for (const auto& [id, object] : scene.m_object_manager->objects())
+            if (object->get_component<LevelGenerator>() != nullptr)
+                generated = object.get();
+        if (generated != nullptr)
+        {
+            const LevelGenerator& generator = *generated->get_component<LevelGenerator>();
+            const float half_width = static_cast<float>(generator.map_width()) * 0.5f;
+            const float half_height = static_cast<float>(generator.map_height()) * 0.5f;
+            for (int z = 0; z < m_size; ++z)
+                for (int x = 0; x < m_size; ++x)
+                {
+                    const glm::vec3 at = centre({x, z}, 0.0f);
+                    const TileData* tile =
+                        tile_at_cell(*generated, static_cast<int>(half_width + std::round(at.x)),
+                                     static_cast<int>(half_height + std::round(at.z + 0.5f)));
+                    if (tile != nullptr && tile->m_name == "Hole")
+                        open[static_cast<std::size_t>(index(x, z))] = false;
+                }
+        }
         m_walkable = open;
         for (int z = 0; z < m_size; ++z)
             for (int x = 0; x < m_size; ++x)
@@ -360,23 +384,11 @@ protected:
             frame();
         return done();
     }
-    void press(ControllerButton button)
-    {
-        Pad::pressed[static_cast<int>(button)] = true;
-    }
+    void press(ControllerButton button) { Pad::pressed[static_cast<int>(button)] = true; }
 
-    static std::string level_name()
-    {
-        return engine_state().get_current_level_name();
-    }
-    static bool in_level(const std::string& name)
-    {
-        return level_name() == name;
-    }
-    static Scene& scene()
-    {
-        return *engine_state().m_current_scene;
-    }
+    static std::string level_name() { return engine_state().get_current_level_name(); }
+    static bool in_level(const std::string& name) { return level_name() == name; }
+    static Scene& scene() { return *engine_state().m_current_scene; }
 
     // The stage's picture: a drawn frame compared with the reference of that name, or written as
     // the reference when ZELK_WRITE_PLAY_REFERENCES is set. Also fails on what was reported so far.
@@ -631,21 +643,13 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
             ASSERT_TRUE(in_level(level));
             frames(40);
             check_stage("forest " + std::to_string(i));
-            if (i < 2)
+            if (i < 3)
             {
                 const std::string next = "Forest_0" + std::to_string(i + 1) + ".level";
                 leave_for([&] { return door_to(next); }, next, 6000);
             }
             else
-            {
-                // Known fault, not mended yet: the walk through Forest_02's door ends back in
-                // Forest_01.level instead of in Forest_03.level. Until it is found, the route goes
-                // on from the second forest level to the boss's session by a session request.
-                request_session(engine_state(),
-                                engine_state().m_resources.get<SessionDataResource>(boss_session_name));
-                ASSERT_TRUE(frames_until([] { return in_level(boss_level_name); }, 120));
-                break;
-            }
+                leave_for([] { return exit_to(boss_session_name); }, boss_level_name, 6000);
         }
     }
     else
