@@ -47,18 +47,53 @@ vec3 triple(float v[3])
     return vec3(v[0], v[1], v[2]);
 }
 
-// The lit fraction of a world point for the directional lights, filtered over n x n taps.
+// One shadow-map texel; texels outside the map read as the depth border's 1 (never shadowing), as a
+// clamped-to-border read gives.
+float shadow_texel(ivec2 texel, ivec2 size)
+{
+    return all(greaterThanEqual(texel, ivec2(0))) && all(lessThan(texel, size)) ? texelFetch(shadow_map, texel, 0).r
+                                                                                  : 1.0;
+}
+
+// The lit fraction of a world point for the directional lights, filtered over n x n taps, each tap
+// a bilinear read one texel from the next.
 float light_visibility(vec3 world_position, vec3 normal)
 {
     vec4 light_space = light_matrix * vec4(world_position, 1.0);
     vec3 p = light_space.xyz / light_space.w * 0.5 + 0.5;
     if (p.z > 1.0)
         return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(shadow_map, 0));
+    ivec2 size = textureSize(shadow_map, 0);
+    vec2 texel = 1.0 / vec2(size);
     int taps = clamp(percentage_close_filtering, 1, 9);
     int first = -(taps / 2);
     float bias = 0.002;
     float shadowed = 0.0;
+    if (taps == 3)
+    {
+        // The default filter. Taps one texel apart share their bilinear weights and overlap: the
+        // nine reads (36 texels) are made from the 4 x 4 texels under them, each fetched once and
+        // weighted as the filtered read weights it. A point far outside the map is moved to just
+        // outside it, where every texel is the border as well.
+        vec2 at = clamp(p.xy * vec2(size) - 0.5, vec2(-8.0), vec2(size) + 8.0);
+        vec2 corner = floor(at);
+        vec2 weight = at - corner;
+        ivec2 origin = ivec2(corner) + ivec2(first);
+        float rows[4][4];
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                rows[y][x] = shadow_texel(origin + ivec2(x, y), size);
+        for (int y = 0; y < 3; ++y)
+        {
+            for (int x = 0; x < 3; ++x)
+            {
+                float bottom = mix(rows[y][x], rows[y][x + 1], weight.x);
+                float top = mix(rows[y + 1][x], rows[y + 1][x + 1], weight.x);
+                shadowed += p.z - bias > mix(bottom, top, weight.y) ? 1.0 : 0.0;
+            }
+        }
+        return 1.0 - shadowed / 9.0;
+    }
     // The map has one level, filtered the same when magnified or minified: no level to choose.
     for (int x = 0; x < taps; ++x)
     {

@@ -7,7 +7,8 @@ in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D g_position;
 layout(binding = 1) uniform sampler2D g_normal;
 layout(binding = 2) uniform sampler2D g_noise;
-// The view-space depth of g_position, read under each sample (one channel instead of four).
+// The view-space depth of g_position, packed: texel (i, j) holds the four depths a filtered read
+// starting at pixel (i - 1, j - 1) weights (see view_depth).
 layout(binding = 3) uniform sampler2D g_view_depth;
 
 uniform vec3 samples[64];
@@ -18,6 +19,18 @@ uniform float radius;
 uniform float bias;
 
 out float occlusion;
+
+// The view-space depth at a texture coordinate as a filtered, clamped-to-edge read of the position
+// gives it: the four texels around the point, weighted by the point's place between them. A point
+// beyond an edge reads the edge's texel in all four places, as the clamped read does.
+float view_depth(vec2 at, vec2 size)
+{
+    vec2 texel = at * size - 0.5;
+    vec2 corner = floor(texel);
+    vec2 weight = texel - corner;
+    vec4 d = texelFetch(g_view_depth, ivec2(clamp(corner, vec2(-1.0), size - 1.0)) + 1, 0);
+    return mix(mix(d.x, d.y, weight.x), mix(d.z, d.w, weight.x), weight.y);
+}
 
 void main()
 {
@@ -48,6 +61,7 @@ void main()
                                  projection * vec4(offsets[2], 0.0));
     vec3 depth_offsets = vec3(offsets[0].z, offsets[1].z, offsets[2].z);
 
+    vec2 size = vec2(textureSize(g_position, 0));
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
     for (int i = 0; i < count; ++i)
@@ -55,8 +69,7 @@ void main()
         float sample_z = position.z + dot(depth_offsets, samples[i]);
         vec4 offset = clip_centre + clip_offsets * samples[i];
         vec2 at = offset.xy / offset.w * 0.5 + 0.5;
-        // One level, filtered the same when magnified or minified: no level to choose.
-        float sample_depth = textureLod(g_view_depth, at, 0.0).r;
+        float sample_depth = view_depth(at, size);
         float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
         occluded += (sample_depth >= sample_z + bias ? 1.0 : 0.0) * range;
     }

@@ -1,11 +1,22 @@
 #version 440 core
-// The view-space depth of each G-buffer position, which the SSAO pass reads under its samples.
+// The view-space depths of the G-buffer's positions, packed for the SSAO pass: texel (i, j) holds
+// the depths of the pixels (i - 1, j - 1), (i, j - 1), (i - 1, j) and (i, j), each index clamped
+// to the image, which are the four texels a filtered, clamped-to-edge read starting at pixel
+// (i - 1, j - 1) weights.
 in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D g_position;
 uniform mat4 view;
-out float depth;
+out vec4 depths;
+
+float depth_at(ivec2 texel, ivec2 size)
+{
+    return (view * vec4(texelFetch(g_position, clamp(texel, ivec2(0), size - 1), 0).xyz, 1.0)).z;
+}
 
 void main()
 {
-    depth = (view * vec4(texelFetch(g_position, ivec2(gl_FragCoord.xy), 0).xyz, 1.0)).z;
+    ivec2 size = textureSize(g_position, 0);
+    ivec2 corner = ivec2(gl_FragCoord.xy) - 1;
+    depths = vec4(depth_at(corner, size), depth_at(corner + ivec2(1, 0), size), depth_at(corner + ivec2(0, 1), size),
+                  depth_at(corner + ivec2(1, 1), size));
 }

@@ -18,8 +18,8 @@ void SsaoDepth::create(glm::ivec2 size)
 {
     if (m_texture.m_created)
         return;
-    // Filtered and clamped like the position target, so a read anywhere matches one there.
-    m_texture.create(size, GL_R32F, GL_RED, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    // Read unfiltered only; texel (i, j) packs the pixels whose filtered read starts at i - 1, j - 1.
+    m_texture.create(size + 1, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_NEAREST, GL_CLAMP_TO_EDGE);
     GLuint name = 0;
     glGenFramebuffers(1, &name);
     m_framebuffer.m_fbo = name;
