@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,16 +84,35 @@ void BM_LevelLoadAgainstJsoncppParse(benchmark::State& state)
     }
     const std::string path = level->m_path;
 
+    // The work in its parts (median of each): the parse into the level's document, the read into
+    // the scene and the scene's entry. A level change parses into an unloaded level, so the
+    // document of the previous iteration is dropped before the work is timed (drop_us, untimed),
+    // as the reference drops its document after its watch stops.
+    std::vector<double> drop_seconds, parse_seconds, read_seconds, attach_seconds;
     time_against_reference(
         state,
         [&](Stopwatch& watch)
         {
             ScenePtr scene(make_scene_ready());
+            Stopwatch drop, parse, read_part, attach;
+            drop.start();
+            level->do_unload();
+            drop.stop();
             watch.start();
+            parse.start();
             level->do_load();
+            parse.stop();
+            read_part.start();
             const bool read = load_level_into(resources, *level, *scene);
+            read_part.stop();
+            attach.start();
             scene->m_object_manager->attach_all();
+            attach.stop();
             watch.stop();
+            drop_seconds.push_back(drop.seconds());
+            parse_seconds.push_back(parse.seconds());
+            read_seconds.push_back(read_part.seconds());
+            attach_seconds.push_back(attach.seconds());
             if (!read || scene->m_object_manager->objects().size() != level_object_count)
                 state.SkipWithError("the level did not load whole");
             scene->clear();
@@ -106,6 +126,10 @@ void BM_LevelLoadAgainstJsoncppParse(benchmark::State& state)
             if (!parsed)
                 state.SkipWithError("the level file did not parse");
         });
+    state.counters["drop_us"] = median_of(drop_seconds) * 1e6;
+    state.counters["parse_us"] = median_of(parse_seconds) * 1e6;
+    state.counters["read_us"] = median_of(read_seconds) * 1e6;
+    state.counters["attach_us"] = median_of(attach_seconds) * 1e6;
     set_current_resource_manager(previous);
     std::filesystem::remove_all(root);
 }
