@@ -1,6 +1,7 @@
 // Loading a level file of 10,000 objects (plain, or with one component each), and the largest
 // shipped level, the way a level change does, against jsoncpp's parse of the same file; "ratio" is
-// the first over the second.
+// the first over the second, "cpu_ratio" the same in this thread's processor time (the figure to
+// quote on a loaded machine).
 #include "reference_timing.h"
 
 #include "engine/audio/audio.h"
@@ -73,6 +74,7 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
     const std::string path = level.m_path;
     std::size_t object_count = 0;
     std::vector<double> drop_seconds, parse_seconds, read_seconds, attach_seconds;
+    std::vector<double> parse_cpu_seconds, read_cpu_seconds;
     time_against_reference(
         state,
         [&](Stopwatch& watch)
@@ -97,6 +99,8 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
             parse_seconds.push_back(parse.seconds());
             read_seconds.push_back(read_part.seconds());
             attach_seconds.push_back(attach.seconds());
+            parse_cpu_seconds.push_back(parse.cpu_seconds());
+            read_cpu_seconds.push_back(read_part.cpu_seconds());
             const std::size_t count = scene->m_object_manager->objects().size();
             if (object_count == 0)
                 object_count = count;
@@ -118,6 +122,8 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
     state.counters["parse_us"] = median_of(parse_seconds) * 1e6;
     state.counters["read_us"] = median_of(read_seconds) * 1e6;
     state.counters["attach_us"] = median_of(attach_seconds) * 1e6;
+    state.counters["parse_cpu_us"] = median_of(parse_cpu_seconds) * 1e6;
+    state.counters["read_cpu_us"] = median_of(read_cpu_seconds) * 1e6;
 }
 
 // Argument: components per object (0 or 1).
