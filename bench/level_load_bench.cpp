@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -129,7 +130,9 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
 // Argument: components per object (0 or 1).
 void BM_LevelLoadAgainstJsoncppParse(benchmark::State& state)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zelk_level_bench";
+    // A folder of this process's own: two runs at once must not write and remove each other's file.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zelk_level_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "levels");
     ResourceManager resources(root.string());
     ResourceManager* previous = set_current_resource_manager(&resources);
