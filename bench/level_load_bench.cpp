@@ -1,22 +1,30 @@
-// Loading a level file of 10,000 objects (plain, or with one component each) the way a level
-// change does, against jsoncpp's parse of the same file; "ratio" is the first over the second.
+// Loading a level file of 10,000 objects (plain, or with one component each), and the largest
+// shipped level, the way a level change does, against jsoncpp's parse of the same file; "ratio" is
+// the first over the second, "cpu_ratio" the same in this thread's processor time (the figure to
+// quote on a loaded machine).
 #include "reference_timing.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
+#include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
+#include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/properties.h"
 #include "engine/utils/json_io.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -57,10 +65,74 @@ REGISTER_FACTORY_AS(Serializable, LevelProp, "LevelProp")
 
 using ScenePtr = std::unique_ptr<Scene, ZelkDeleter>;
 
+// The level's load the way a level change does it, against jsoncpp's parse of its file. The work
+// in its parts (median of each): the parse into the level's document, the read into the scene and
+// the scene's entry. A level change parses into an unloaded level, so the document of the previous
+// iteration is dropped before the work is timed (drop_us, untimed), as the reference drops its
+// document after its watch stops. Every load must give the same number of objects.
+void time_level_load(benchmark::State& state, ResourceManager& resources, Level& level)
+{
+    const std::string path = level.m_path;
+    std::size_t object_count = 0;
+    std::vector<double> drop_seconds, parse_seconds, read_seconds, attach_seconds;
+    std::vector<double> parse_cpu_seconds, read_cpu_seconds;
+    time_against_reference(
+        state,
+        [&](Stopwatch& watch)
+        {
+            ScenePtr scene(make_scene_ready());
+            Stopwatch drop, parse, read_part, attach;
+            drop.start();
+            level.do_unload();
+            drop.stop();
+            watch.start();
+            parse.start();
+            level.do_load();
+            parse.stop();
+            read_part.start();
+            const bool read = load_level_into(resources, level, *scene);
+            read_part.stop();
+            attach.start();
+            scene->m_object_manager->attach_all();
+            attach.stop();
+            watch.stop();
+            drop_seconds.push_back(drop.seconds());
+            parse_seconds.push_back(parse.seconds());
+            read_seconds.push_back(read_part.seconds());
+            attach_seconds.push_back(attach.seconds());
+            parse_cpu_seconds.push_back(parse.cpu_seconds());
+            read_cpu_seconds.push_back(read_part.cpu_seconds());
+            const std::size_t count = scene->m_object_manager->objects().size();
+            if (object_count == 0)
+                object_count = count;
+            if (!read || count == 0 || count != object_count)
+                state.SkipWithError("the level did not load whole");
+            scene->clear();
+        },
+        [&](Stopwatch& watch)
+        {
+            Json::Value document;
+            watch.start();
+            const bool parsed = read_json_file(path, document);
+            watch.stop();
+            if (!parsed)
+                state.SkipWithError("the level file did not parse");
+        });
+    state.counters["objects"] = static_cast<double>(object_count);
+    state.counters["drop_us"] = median_of(drop_seconds) * 1e6;
+    state.counters["parse_us"] = median_of(parse_seconds) * 1e6;
+    state.counters["read_us"] = median_of(read_seconds) * 1e6;
+    state.counters["attach_us"] = median_of(attach_seconds) * 1e6;
+    state.counters["parse_cpu_us"] = median_of(parse_cpu_seconds) * 1e6;
+    state.counters["read_cpu_us"] = median_of(read_cpu_seconds) * 1e6;
+}
+
 // Argument: components per object (0 or 1).
 void BM_LevelLoadAgainstJsoncppParse(benchmark::State& state)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zelk_level_bench";
+    // A folder of this process's own: two runs at once must not write and remove each other's file.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zelk_level_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "levels");
     ResourceManager resources(root.string());
     ResourceManager* previous = set_current_resource_manager(&resources);
@@ -81,33 +153,38 @@ void BM_LevelLoadAgainstJsoncppParse(benchmark::State& state)
             state.SkipWithError("the level file could not be written");
         source->clear();
     }
-    const std::string path = level->m_path;
-
-    time_against_reference(
-        state,
-        [&](Stopwatch& watch)
-        {
-            ScenePtr scene(make_scene_ready());
-            watch.start();
-            level->do_load();
-            const bool read = load_level_into(resources, *level, *scene);
-            scene->m_object_manager->attach_all();
-            watch.stop();
-            if (!read || scene->m_object_manager->objects().size() != level_object_count)
-                state.SkipWithError("the level did not load whole");
-            scene->clear();
-        },
-        [&](Stopwatch& watch)
-        {
-            Json::Value document;
-            watch.start();
-            const bool parsed = read_json_file(path, document);
-            watch.stop();
-            if (!parsed)
-                state.SkipWithError("the level file did not parse");
-        });
+    time_level_load(state, resources, *level);
     set_current_resource_manager(previous);
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_LevelLoadAgainstJsoncppParse)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The largest shipped level (its objects carry the game's components), read from resources/ in the
+// working folder: run from the repository folder with a display. Its meshes and textures load on
+// the first read, in a small window's OpenGL context, and stay loaded as they do between levels.
+void BM_ShippedLevelLoadAgainstJsoncppParse(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY") || !std::filesystem::is_regular_file("resources/levels/Forest_02.level"))
+    {
+        state.SkipWithError("needs a display and the repository folder as the working folder");
+        return;
+    }
+    static const bool started = []
+    {
+        create_window(64, 64);
+        init_font_library();
+        audio_init(audio::init_silent_output);
+        return true;
+    }();
+    (void)started;
+    ResourceManager resources("resources");
+    resources.scan_resources();
+    ResourceManager* previous = set_current_resource_manager(&resources);
+    if (ResourceHandler<Level> level = resources.get<Level>("Forest_02.level"))
+        time_level_load(state, resources, *level);
+    else
+        state.SkipWithError("the level is not among the resources");
+    set_current_resource_manager(previous);
+}
+BENCHMARK(BM_ShippedLevelLoadAgainstJsoncppParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -23,6 +23,65 @@ void read_key(const Json::Value& json, const char* key, T& member)
         note_ignored_value(key);
 }
 
+// The members of an object's document that read_object_json reads, found in one walk over the
+// document's members. A level reads thousands of objects; looking each of the nine keys up on its
+// own searched the member tree nine times, comparing key texts on every step, and cost about a
+// quarter of the read. The walk visits each member once and costs nine pointers on the stack.
+// Absent members are the shared null value, as json_member gives them.
+struct ObjectMembers
+{
+    enum Key
+    {
+        position,
+        scale,
+        rotation,
+        name,
+        archetype_name,
+        archetype_linked,
+        components,
+        parent,
+        children,
+        key_count
+    };
+    static constexpr std::string_view keys[key_count] = {"Position",   "Scale",         "Rotation",
+                                                         "Name",       "ArchetypeName", "ArchetypeLinked",
+                                                         "Components", "Parent",        "Children"};
+
+    explicit ObjectMembers(const Json::Value& json)
+    {
+        for (const Json::Value*& member : m_members)
+            member = &Json::Value::nullSingleton();
+        if (!json.isObject())
+            return;
+        for (auto member = json.begin(); member != json.end(); ++member)
+        {
+            const char* end = nullptr;
+            const char* begin = member.memberName(&end);
+            const std::string_view key(begin, static_cast<std::size_t>(end - begin));
+            for (int i = 0; i < key_count; ++i)
+            {
+                if (key == keys[i])
+                {
+                    m_members[i] = &*member;
+                    break;
+                }
+            }
+        }
+    }
+
+    const Json::Value& operator[](Key key) const { return *m_members[key]; }
+
+    // Reads one member, noting a value of the wrong kind under its key.
+    template <class T>
+    void read(Key key, T& value) const
+    {
+        if (!read_member(value, *m_members[key]))
+            note_ignored_value(std::string(keys[key]));
+    }
+
+    const Json::Value* m_members[key_count];
+};
+
 // A behaviour-tree entry from the pair's "Value": true when the entry took a tree, which is attached
 // when the object enters its scene.
 bool read_blueprint_entry(Object& object, const Json::Value& pointees, ComponentEntry& entry)
@@ -157,25 +216,26 @@ void write_object_json(const Object& object, Json::Value& json)
 
 void read_object_json(Object& object, const Json::Value& json)
 {
-    read_key(json, "Position", object.m_position);
-    read_key(json, "Scale", object.m_scale);
-    read_key(json, "Rotation", object.m_rotation);
-    read_key(json, "Name", object.m_name);
-    read_key(json, "ArchetypeName", object.m_archetype_name);
-    read_key(json, "ArchetypeLinked", object.m_archetype_linked);
+    const ObjectMembers members(json);
+    members.read(ObjectMembers::position, object.m_position);
+    members.read(ObjectMembers::scale, object.m_scale);
+    members.read(ObjectMembers::rotation, object.m_rotation);
+    members.read(ObjectMembers::name, object.m_name);
+    members.read(ObjectMembers::archetype_name, object.m_archetype_name);
+    members.read(ObjectMembers::archetype_linked, object.m_archetype_linked);
     // The cached matrices of an object read again no longer hold.
     object.invalidate_transform();
 
-    const Json::Value& components = json_member(json, "Components");
+    const Json::Value& components = members[ObjectMembers::components];
     if (components.isArray())
         object.m_components = read_entries(object, components);
     else if (!components.isNull())
         note_ignored_value("Components");
 
-    read_key(json, "Parent", object.m_parent);
+    members.read(ObjectMembers::parent, object.m_parent);
     drop_cyclic_parent(object);
 
-    const Json::Value& children = json_member(json, "Children");
+    const Json::Value& children = members[ObjectMembers::children];
     if (children.isArray())
         object.m_children = read_children(object, children);
     else if (!children.isNull())

@@ -45,22 +45,34 @@ struct PointerTableScope::State
     int m_write_depth = 0;
     bool m_depth_reported = false;
 
-    // Reading: identity to its entry in the document being read (which outlives the read), and to
-    // the object made for it (null once that object was destroyed).
+    // Reading. One record per identity of the document's table: where its entry lies in the
+    // document (which outlives the read) and, once the identity has been read, the object made for
+    // it (null once that object was destroyed).
+    // One hash table rather than one for the entries and one for the objects made: a level's read
+    // looks every identity up once or twice and enters each once, so the second table cost as much
+    // again in lookups, nodes and teardown. Sized for the whole table when it is read.
     bool m_reading = false;
-    std::unordered_map<std::uint64_t, const Json::Value*> m_entries;
-    std::unordered_map<std::uint64_t, Serializable*> m_restored;
+    struct Entry
+    {
+        const Json::Value* m_value;
+        Serializable* m_made = nullptr;
+        bool m_restored = false; // an object was made for the identity (m_made null: since destroyed)
+    };
+    std::unordered_map<std::uint64_t, Entry> m_entries;
     // The objects made, in the order they were made; null where one has been destroyed since
     // (the gaps are closed when the list is asked for).
     std::vector<Serializable*> m_made;
     bool m_made_has_gaps = false;
+    // Every live object the read made: its identity, its place in m_made and whether an owner
+    // claimed it. The claim is kept here rather than in a set of its own, for the same reason as
+    // above: one lookup and one node per object instead of two.
     struct Made
     {
         std::uint64_t m_identity;
         std::size_t m_index; // in m_made
+        bool m_claimed = false;
     };
     std::unordered_map<const Serializable*, Made> m_live;
-    std::unordered_set<const Serializable*> m_claimed;
     // Links that must form a forest: a listed child to the object that lists it.
     std::unordered_map<const Serializable*, const Serializable*> m_listed_by;
     int m_read_depth = 0;
@@ -68,6 +80,11 @@ struct PointerTableScope::State
     std::size_t m_note_count = 0;
 
     bool made_by_read(const Serializable* object) const { return m_live.count(object) != 0; }
+    bool claimed(const Serializable* object) const
+    {
+        const auto found = m_live.find(object);
+        return found != m_live.end() && found->second.m_claimed;
+    }
 
     // The destroyed-object notice: false when this read did not make object.
     bool forget(const Serializable* object)
@@ -75,11 +92,11 @@ struct PointerTableScope::State
         const auto found = m_live.find(object);
         if (found == m_live.end())
             return false;
-        m_restored[found->second.m_identity] = nullptr;
+        if (const auto entry = m_entries.find(found->second.m_identity); entry != m_entries.end())
+            entry->second.m_made = nullptr;
         m_made[found->second.m_index] = nullptr;
         m_made_has_gaps = true;
         m_live.erase(found);
-        m_claimed.erase(object);
         m_listed_by.erase(object);
         return true;
     }
@@ -107,7 +124,7 @@ struct PointerTableScope::State
         for (std::size_t i = m_made.size(); i-- > 0;)
         {
             Serializable* made = m_made[i];
-            if (made != nullptr && m_claimed.count(made) == 0)
+            if (made != nullptr && !claimed(made))
                 engine_delete(made);
         }
         close_gaps();
@@ -192,14 +209,20 @@ void read_tagged(Serializable& object, const Json::Value& json)
 bool claim_pointee(const Serializable* object)
 {
     State& state = current();
-    if (!state.made_by_read(object))
+    const auto found = state.m_live.find(object);
+    if (found == state.m_live.end())
         return true;
-    return state.m_claimed.insert(object).second;
+    if (found->second.m_claimed)
+        return false;
+    found->second.m_claimed = true;
+    return true;
 }
 
 void unclaim_pointee(const Serializable* object)
 {
-    current().m_claimed.erase(object);
+    State& state = current();
+    if (const auto found = state.m_live.find(object); found != state.m_live.end())
+        found->second.m_claimed = false;
 }
 
 const std::vector<Serializable*>& pointees_made_by_read()
@@ -211,7 +234,7 @@ const std::vector<Serializable*>& pointees_made_by_read()
 
 bool pointee_claimed(const Serializable* object)
 {
-    return current().m_claimed.count(object) != 0;
+    return current().claimed(object);
 }
 
 TreeLink list_in_read_tree(const Serializable* parent, const Serializable* child)
@@ -275,28 +298,29 @@ void close_entry()
 Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializable*))
 {
     State& state = current();
-    if (const auto restored = state.m_restored.find(identity); restored != state.m_restored.end())
+    const auto found = state.m_entries.find(identity);
+    if (found != state.m_entries.end() && found->second.m_restored)
     {
-        if (restored->second == nullptr)
+        Serializable* restored = found->second.m_made;
+        if (restored == nullptr)
         {
             note("identity " + std::to_string(identity) +
                  ", whose object was released while the document was read");
             return nullptr;
         }
-        if (is_expected != nullptr && !is_expected(restored->second))
+        if (is_expected != nullptr && !is_expected(restored))
         {
-            note(described(restored->second, identity) + ", where another class is expected");
+            note(described(restored, identity) + ", where another class is expected");
             return nullptr;
         }
-        return restored->second;
+        return restored;
     }
-    const auto found = state.m_entries.find(identity);
     if (found == state.m_entries.end())
         throw PointerReadError("identity " + std::to_string(identity) + " is not in the document's table");
     if (state.m_read_depth >= pointer_depth_limit)
         throw PointerReadError("a chain of references is deeper than " + std::to_string(pointer_depth_limit) +
                                " objects");
-    const Json::Value& entry = *found->second;
+    const Json::Value& entry = *found->second.m_value;
     Serializable* made = FactoryManager<Serializable>::create(entry_type_name(entry));
     if (made == nullptr)
         return nullptr;
@@ -308,7 +332,8 @@ Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializ
         engine_delete(made);
         return nullptr;
     }
-    state.m_restored.emplace(identity, made);
+    found->second.m_made = made;
+    found->second.m_restored = true;
     state.m_live.emplace(made, State::Made{identity, state.m_made.size()});
     state.m_made.push_back(made);
     const DepthGuard depth(state.m_read_depth);
@@ -373,6 +398,10 @@ void PointerTableScope::read_table(const Json::Value& json)
         note("the table, which is not an array");
         return;
     }
+    // Nearly every entry is made into an object: size the tables once.
+    state.m_entries.reserve(json.size());
+    state.m_live.reserve(json.size());
+    state.m_made.reserve(json.size());
     for (Json::ArrayIndex i = 0; i < json.size(); ++i)
     {
         const Json::Value& element = json[i];
@@ -382,7 +411,7 @@ void PointerTableScope::read_table(const Json::Value& json)
             note("table element " + std::to_string(i) + ", which has no unsigned \"Key\"");
             continue;
         }
-        state.m_entries.try_emplace(key.asUInt64(), &json_member(element, "Value"));
+        state.m_entries.try_emplace(key.asUInt64(), State::Entry{&json_member(element, "Value")});
     }
 }
 
@@ -395,9 +424,12 @@ void PointerTableScope::fail(const std::string& detail, const std::string& origi
     state.release_unclaimed();
     state.m_made.clear();
     state.m_live.clear();
-    state.m_claimed.clear();
     state.m_listed_by.clear();
-    state.m_restored.clear();
+    for (auto& [identity, entry] : state.m_entries)
+    {
+        entry.m_made = nullptr;
+        entry.m_restored = false;
+    }
     state.m_notes.clear();
     state.m_note_count = 0;
 }
