@@ -3,6 +3,7 @@
 here from sine tones and noise, so every shipped sound is the project's own. Run from the
 repository folder; the output is the same on every run."""
 
+import json
 import math
 import random
 import struct
@@ -11,6 +12,7 @@ from pathlib import Path
 
 RATE = 11025
 OUT = Path("resources/sounds")
+BANKS = Path("resources/banks")
 
 
 def write(name, samples):
@@ -94,6 +96,127 @@ def chime(freqs, seconds):
     return [sum(0.25 * math.exp(-6.0 * (i / RATE)) * tone(f, i / RATE) for f in freqs) for i in range(int(seconds * RATE))]
 
 
+def low_noise(rng, smooth):
+    # White noise through a one-pole low-pass: the larger smooth (0..1), the darker the rush.
+    state = 0.0
+    while True:
+        state += (1.0 - smooth) * ((rng.random() * 2.0 - 1.0) - state)
+        yield state
+
+
+def splash(seconds=0.45):
+    # A burst of dark noise that dies away, with a falling bubble under it.
+    rng = random.Random(11)
+    noise = low_noise(rng, 0.6)
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        bubble = 0.25 * math.exp(-9.0 * t) * tone(300.0 - 350.0 * t, t)
+        out.append(1.1 * math.exp(-8.0 * t) * next(noise) + bubble)
+    return out
+
+
+def roar(seconds=0.7):
+    # A low growl: a buzzing tone sliding down from 110 to 55 Hz with a shaking loudness and grit.
+    rng = random.Random(12)
+    noise = low_noise(rng, 0.8)
+    out = []
+    phase = 0.0
+    count = int(seconds * RATE)
+    for i in range(count):
+        k = i / count
+        phase += 2.0 * math.pi * (110.0 - 55.0 * k) / RATE
+        buzz = sum(math.sin(n * phase) / n for n in range(1, 6))
+        shake = 0.7 + 0.3 * math.sin(2.0 * math.pi * 14.0 * i / RATE)
+        envelope = min(1.0, i / (0.05 * RATE)) * (1.0 - k)
+        out.append(envelope * shake * (0.3 * buzz + 0.6 * next(noise)))
+    return out
+
+
+def knocks(times, freq, seconds):
+    # Short wooden knocks at the given times: a quickly damped low tone with a click of noise.
+    rng = random.Random(13)
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        value = 0.0
+        for start in times:
+            local = t - start
+            if local >= 0.0:
+                value += math.exp(-60.0 * local) * (0.6 * tone(freq, local) + 0.3 * (rng.random() * 2.0 - 1.0))
+        out.append(value)
+    return out
+
+
+def arpeggio(notes, step, ring):
+    # Notes struck one after another every step seconds, each ringing out over the next.
+    seconds = step * (len(notes) - 1) + ring
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        value = 0.0
+        for n, note in enumerate(notes):
+            local = t - n * step
+            if local >= 0.0:
+                value += 0.3 * math.exp(-5.0 * local) * (tone(note, local) + 0.3 * tone(2.0 * note, local))
+        out.append(value)
+    return out
+
+
+def forest(seconds=6.0):
+    # A loop of wind through leaves, swelling and easing twice, with a few bird calls over it. The
+    # swell is a whole number of cycles and the calls end before the loop does, so it joins cleanly.
+    rng = random.Random(14)
+    noise = low_noise(rng, 0.93)
+    calls = [(0.6, 2600.0), (0.75, 3000.0), (2.9, 3300.0), (4.1, 2400.0), (4.22, 2800.0), (4.34, 3200.0)]
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        swell = 0.6 + 0.4 * math.sin(2.0 * math.pi * 2.0 * t / seconds)
+        value = 0.9 * swell * next(noise)
+        for start, freq in calls:
+            local = t - start
+            if 0.0 <= local < 0.1:
+                chirp = freq + 900.0 * local / 0.1
+                value += 0.12 * math.sin(math.pi * local / 0.1) * math.sin(2.0 * math.pi * chirp * local)
+        out.append(value)
+    return out
+
+
+def river(seconds=4.0):
+    # Running water: a brighter rush of noise than the wind, its loudness wandering a little.
+    rng = random.Random(15)
+    noise = low_noise(rng, 0.75)
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        wander = 0.75 + 0.15 * math.sin(2.0 * math.pi * 3.0 * t / seconds) + 0.1 * math.sin(2.0 * math.pi * 7.0 * t / seconds)
+        out.append(0.8 * wander * next(noise))
+    return out
+
+
+def write_ambience_bank():
+    # The bank of the world's ambience: the hum and the hub's river, both heard from where their
+    # emitter stands, each volume set by its "Loudness".
+    def event(path, sound):
+        return {
+            "path": path,
+            "3d": True,
+            "parameters": [{"name": "Loudness", "minimum": 0.0, "maximum": 1.0, "default": 1.0, "type": 0}],
+            "layers": [
+                {
+                    "sound": "../sounds/" + sound,
+                    "loop": True,
+                    "volume_by": {"parameter": "Loudness", "at_minimum": 0.0, "at_maximum": 1.0},
+                }
+            ],
+        }
+
+    BANKS.mkdir(parents=True, exist_ok=True)
+    bank = {"events": [event("event:/Ambience/Hum", "ambient_hum.wav"), event("event:/Ambience/River", "ambient_river.wav")]}
+    (BANKS / "Ambience.bank").write_text(json.dumps(bank, indent="\t") + "\n")
+
+
 if __name__ == "__main__":
     write("music_calm.wav", calm_music())
     write("music_combat.wav", combat_music())
@@ -114,3 +237,15 @@ if __name__ == "__main__":
     write("s_token.wav", chime([1318.5, 1975.5], 0.3))
     write("s_drink.wav", sweep(300.0, 600.0, 0.35, 0.05, 6))
     write("s_enemy_death.wav", sweep(400.0, 80.0, 0.3, 0.4, 7))
+    # A fall into water, the boss reaching a new stage, the three kinds of pick-up (arrows, a
+    # potion, the bow or the vine) and the music of the forest.
+    write("s_splash.wav", splash())
+    write("s_boss_stage.wav", roar())
+    write("s_pickup_arrows.wav", knocks([0.0, 0.07], 420.0, 0.2))
+    write("s_pickup_potion.wav", chime([2093.0, 3136.0, 4186.0], 0.3))
+    write("s_unlock.wav", arpeggio([523.25, 659.25, 783.99, 1046.5], 0.09, 0.45))
+    write("music_forest.wav", melody([329.63, 392.0, 440.0, 493.88, 440.0, 392.0], 0.35, 4.2, 164.81, 2.5))
+    # The ambience: wind and birds in the forest, and the hub's river, with the bank that plays it.
+    write("ambient_forest.wav", forest())
+    write("ambient_river.wav", river())
+    write_ambience_bank()

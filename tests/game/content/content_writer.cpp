@@ -1,4 +1,5 @@
 #include "content_writer.h"
+#include "content_sounds.h"
 #include "generated_levels_writer.h"
 
 #include "engine/behaviour_trees/blueprint.h"
@@ -360,9 +361,10 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
     return collider;
 }
 
-// Saves object as the archetype name, then takes it out of the scene.
+// Saves object, with its sounds, as the archetype name, then takes it out of the scene.
 void save_archetype(ResourceManager& resources, const char* name, Object* object)
 {
+    give_sounds(resources, *object);
     create_archetype(resources, name, object);
     object->destroy();
     object->m_scene->m_object_manager->destroy_pending();
@@ -396,7 +398,6 @@ Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const ch
     drop->m_vel_drop = 2.0f;
     drop->m_acc_drop = 12.0f;
     drop->m_peak_drop = 30.0f;
-    drop->m_sound = resources.get<Sound>("s_token.wav");
     return object;
 }
 
@@ -572,7 +573,6 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     drop->m_vel_drop = 2.0f;
     drop->m_acc_drop = 12.0f;
     drop->m_peak_drop = 30.0f;
-    drop->m_sound = resources.get<Sound>("s_drink.wav");
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
@@ -1457,7 +1457,6 @@ void add_boss(ResourceManager& resources, ObjectManager& manager)
     collider->m_colliders.push_back(shell);
     BossLife* life = boss->add_component<BossLife>();
     life->m_hps = 12;
-    life->m_sound = resources.get<Sound>("s_enemy_death.wav");
     life->m_effect = resources.get<Archetype>("splash particles.arch");
     life->m_minion_seed = resources.get<Archetype>("minion seed.arch");
     life->m_kamika_seed = resources.get<Archetype>("kamika seed.arch");
@@ -1553,6 +1552,7 @@ void write_session(
         Scene* scene = make_scene_ready();
         engine.m_current_scene = scene;
         levels[i].second(engine.m_resources, *scene);
+        set_up_scene_audio(engine.m_resources, *scene);
         save_level(*handles[i], *scene);
         engine.m_level_scenes.emplace(handles[i], scene);
     }

@@ -1,5 +1,6 @@
 #include "generated_levels_writer.h"
 
+#include "content_sounds.h"
 #include "content_writer.h"
 
 #include "engine/components/collider.h"
@@ -20,9 +21,11 @@
 #include "engine/physics/collision_table.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/sound.h"
 #include "game/components/enemy_life.h"
 #include "game/components/falling_tile.h"
 #include "game/components/player.h"
+#include "game/components/respawn_on_fall.h"
 #include "game/systems/game.h"
 
 #include <cstdint>
@@ -390,6 +393,10 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
         generator->m_session_doors = {resources.get<SessionDataResource>(boss_session_name)};
     }
 
+    // The fall handling that generating adds to the level's object is made here, so that it is
+    // saved with its splash sound and generating keeps it.
+    owner->add_component<RespawnOnFall>();
+
     add_play_level_parts(resources, scene, cell_position(level.start_x, level.start_y, 0.5f));
     // The player's walk dust and dash trail, while the player holds none of its own: small pale
     // puffs at the feet that die out within half a second.
@@ -501,6 +508,7 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
         engine.m_current_scene = scene;
         engine.m_current_level = levels[i];
         build_level(engine.m_resources, *scene, level_plans[i], levels, i);
+        set_up_scene_audio(engine.m_resources, *scene);
         save_level(*levels[i], *scene);
         engine.m_level_scenes.emplace(levels[i], scene);
     }
@@ -512,6 +520,8 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
     engine.m_physics.m_show_colliders = false;
     engine.m_physics.m_collision_table_res = write_collision_table(engine.m_resources);
     engine.m_session_properties.m_style = Season::spring;
+    engine.m_session_properties.m_simple = true;
+    engine.m_session_properties.m_music_simple = engine.m_resources.get<Sound>(forest_music);
     ResourceHandler<SessionDataResource> session =
         engine.m_resources.get<SessionDataResource>(forest_session_name);
     if (!session)

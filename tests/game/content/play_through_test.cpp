@@ -43,6 +43,7 @@
 #include "support/report_capture.h"
 #include "support/source_root.h"
 
+#include "content_sounds.h"
 #include "content_writer.h"
 
 #include <GL/glew.h>
@@ -642,6 +643,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
             const std::string level = "Forest_0" + std::to_string(i) + ".level";
             ASSERT_TRUE(in_level(level));
             frames(40);
+            EXPECT_EQ(music_playing(), forest_music);
             check_stage("forest " + std::to_string(i));
             if (i < 3)
             {

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_fixtures.h"
 #include "engine/behaviour_trees/blueprint.h"
+#include "engine/behaviour_trees/node.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
@@ -25,7 +26,10 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
+#include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/sound.h"
+#include "engine/utils/json_io.h"
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
 #include "game/components/hub_manager.h"
@@ -49,6 +53,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -876,4 +882,162 @@ TEST_F(ShippedContentTest, TheMenusButtonsLieInsideTheirPanelsAndOnScreen)
     }
     release_scene(scene);
     m_engine.m_current_scene = nullptr;
+}
+
+namespace
+{
+// The sound members that shipped content leaves empty on purpose, as "Class member.path", and why.
+const std::map<std::string, std::string> silent_on_purpose = {
+    {"Player m_movement.m_step_sound", "walking does not play the step sound"},
+    {"SlowDownPlayer m_sound", "the slow-down does not play its sound"},
+};
+
+// A sound member met in a shipped document: "Class member.path" (nested values and list places
+// left out of the path) and whether it is empty.
+struct SoundMember
+{
+    std::string name;
+    bool empty;
+};
+
+// What a saved component or node is read back from to tell its sound members: only its resource
+// references, each empty one naming the probe sound and each named one empty, and the objects and
+// lists that hold them; every other value null, which a read leaves as it is.
+Json::Value probe_of(const Json::Value& value, const std::string& probe)
+{
+    if (value.isObject() && value.size() == 1 && value.isMember("Resource Name"))
+    {
+        Json::Value reference(Json::objectValue);
+        reference["Resource Name"] = value["Resource Name"].isNull() ? Json::Value(probe) : Json::Value();
+        return reference;
+    }
+    if (value.isObject())
+    {
+        Json::Value out(Json::objectValue);
+        for (const std::string& key : value.getMemberNames())
+            out[key] = probe_of(value[key], probe);
+        return out;
+    }
+    if (value.isArray() &&
+        std::any_of(value.begin(), value.end(), [](const Json::Value& v) { return v.isObject(); }))
+    {
+        Json::Value out(Json::arrayValue);
+        for (const Json::Value& element : value)
+            out.append(probe_of(element, probe));
+        return out;
+    }
+    return Json::Value();
+}
+
+// Walks the saved part and what a fresh object of its class wrote after reading its probe side by
+// side. An empty reference that came back naming the probe is an empty sound member; a named one
+// that names a sound is a set one. A node's link that is linked takes its value from a variable
+// of the tree, so its own value does not count.
+void collect_sounds(const Json::Value& saved, const Json::Value& read, const std::string& probe,
+                    const std::set<std::string>& sounds, const std::string& path,
+                    std::vector<SoundMember>& out)
+{
+    if (saved.isObject() && saved.size() == 1 && saved.isMember("Resource Name"))
+    {
+        const Json::Value& name = saved["Resource Name"];
+        if (name.isNull() && read.isObject() && read["Resource Name"] == Json::Value(probe))
+            out.push_back({path, true});
+        else if (name.isString() && sounds.count(name.asString()) != 0)
+            out.push_back({path, false});
+        return;
+    }
+    if (saved.isObject())
+    {
+        for (const std::string& key : saved.getMemberNames())
+        {
+            const bool level = key == "Value" || key == "Properties";
+            const std::string inner = level ? path : path.empty() ? key : path + "." + key;
+            collect_sounds(saved[key], read.isObject() ? read[key] : Json::Value(), probe, sounds, inner,
+                           out);
+        }
+    }
+    else if (saved.isArray())
+    {
+        if (saved.size() == 3 && saved[0].isBool() && saved[0].asBool() && saved[1].isString())
+            return;
+        for (Json::ArrayIndex i = 0; i < saved.size(); ++i)
+            collect_sounds(saved[i], read.isArray() ? read[i] : Json::Value(), probe, sounds, path, out);
+    }
+}
+
+// Every component and behaviour-tree node saved in document, each tagged {"ID": class, "Value"}:
+// its sound members, found by reading its probe into a fresh object of its class.
+void collect_document_sounds(const Json::Value& document, const std::string& probe,
+                             const std::set<std::string>& sounds, std::vector<SoundMember>& out)
+{
+    if (document.isObject() && document["ID"].isString() && document["Value"].isObject())
+    {
+        const std::string id = document["ID"].asString();
+        const bool component = FactoryManager<Component>::registry().count(id) != 0;
+        const bool node = FactoryManager<Node>::registry().count(id) != 0 && id != get_type_name<Blueprint>();
+        if (component || node)
+        {
+            Serializable* fresh = FactoryManager<Serializable>::create(id);
+            ASSERT_NE(fresh, nullptr) << id;
+            fresh->from_json(probe_of(document["Value"], probe));
+            Json::Value read;
+            fresh->to_json(read);
+            engine_delete(fresh);
+            std::vector<SoundMember> found;
+            collect_sounds(document["Value"], read, probe, sounds, "", found);
+            for (SoundMember& member : found)
+                out.push_back({id + " " + member.name, member.empty});
+            return;
+        }
+    }
+    if (document.isObject() || document.isArray())
+        for (const Json::Value& part : document)
+            collect_document_sounds(part, probe, sounds, out);
+}
+} // namespace
+
+// Every sound member of every component and behaviour-tree node in a shipped level, archetype or
+// tree holds a sound, unless it is listed as silent on purpose. The members are told from the
+// other resource references by the classes' own readers, so a class placed later is covered too.
+TEST_F(ShippedContentTest, EverySoundMemberOfTheShippedComponentsHoldsASound)
+{
+    std::set<std::string> sounds;
+    for (const auto& [name, sound] : m_engine.m_resources.table<Sound>())
+        sounds.insert(name);
+    ASSERT_FALSE(sounds.empty());
+    const std::string probe = *sounds.begin();
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"levels", "archetypes", "blueprints"})
+        for (const auto& entry : std::filesystem::directory_iterator(repository / "resources" / folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+
+    ReportCapture capture;
+    std::set<std::string> members;
+    std::set<std::string> empty;
+    for (const std::filesystem::path& file : files)
+    {
+        Json::Value document;
+        if (!read_json_file(file.string(), document))
+            continue;
+        std::vector<SoundMember> found;
+        collect_document_sounds(document, probe, sounds, found);
+        for (const SoundMember& member : found)
+        {
+            members.insert(member.name);
+            if (member.empty && silent_on_purpose.count(member.name) == 0)
+                empty.insert(member.name + " in " + file.filename().string());
+        }
+    }
+    EXPECT_EQ(empty, std::set<std::string>{});
+    // The members are told apart by type: the sound members of the player, the pick-ups, the enemies,
+    // the falls and the menus are found, an enemy's effect archetype is not one.
+    for (const char* wanted :
+         {"Player m_hurt_sound", "Player m_movement.m_dash_sound", "Player m_movement.m_step_sound",
+          "Player m_sword.m_attacks.m_sound", "Player m_bow.m_shot_sound", "Player m_potion.m_sound_drink",
+          "Token m_sound", "Drop m_sound", "EnemyLife m_sound", "BossLife m_sound", "RespawnOnFall m_sound",
+          "MenuEditor m_menu.m_hovered_sound", "MenuEditor m_menu.m_clicked_sound"})
+        EXPECT_EQ(members.count(wanted), 1u) << wanted;
+    EXPECT_EQ(members.count("EnemyLife m_effect"), 0u);
 }
