@@ -114,3 +114,6 @@ if __name__ == "__main__":
     write("s_token.wav", chime([1318.5, 1975.5], 0.3))
     write("s_drink.wav", sweep(300.0, 600.0, 0.35, 0.05, 6))
     write("s_enemy_death.wav", sweep(400.0, 80.0, 0.3, 0.4, 7))
+    # The arena's sounds: a killed beefy enemy bursting into bullets, and sap slowing the player.
+    write("s_burst.wav", sweep(900.0, 120.0, 0.35, 0.6, 8))
+    write("s_slow.wav", sweep(260.0, 110.0, 0.4, 0.1, 9))
