@@ -280,7 +280,7 @@ void add_arena(ResourceManager& resources, Scene& scene)
 
     // The fight starts when the player walks a little way into the yard holding enemies.
     Object* arena = add_object(manager, arena_name, centre + glm::vec3(0.5f, 1.0f, 0.0f), glm::vec3(1.0f));
-    add_body_and_shape(arena, false, false, Collider_Mesh::aabb, glm::vec3(4.5f, 2.0f, 7.0f),
+    add_body_and_shape(arena, false, false, Collider_Mesh::aabb, glm::vec3(5.5f, 2.0f, 9.0f),
                        CollisionGroup::basic, true);
     InteractiveArenaGameplay* fight = arena->add_component<InteractiveArenaGameplay>();
     fight->m_event_start_id = arena_group;

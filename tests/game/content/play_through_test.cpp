@@ -575,9 +575,9 @@ protected:
     // Turns the player towards at (a few frames of the stick that way, then still).
     void face(glm::vec3 at)
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8; ++i)
         {
-            Pad::stick = stick_towards(at - player_position()) * 0.3f;
+            Pad::stick = stick_towards(at - player_position()) * 0.5f;
             frame();
         }
         Pad::stick = glm::vec2(0.0f);
@@ -655,6 +655,8 @@ protected:
         ASSERT_NE(arena, nullptr);
         const auto fight = [&] { return arena->get_component<InteractiveArenaGameplay>(); };
         const glm::vec3 inside = *named(arena_name);
+        // The ground grid is made again without the gate.
+        m_grid.reset();
         EXPECT_TRUE(
             walk_to([&] { return inside; }, [&] { return fight() == nullptr || fight()->m_started; }, 1200))
             << "the player did not get into the arena";
