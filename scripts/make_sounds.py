@@ -249,3 +249,6 @@ if __name__ == "__main__":
     write("ambient_forest.wav", forest())
     write("ambient_river.wav", river())
     write_ambience_bank()
+    # The arena's sounds: a killed beefy enemy bursting into bullets, and sap slowing the player.
+    write("s_burst.wav", sweep(900.0, 120.0, 0.35, 0.6, 8))
+    write("s_slow.wav", sweep(260.0, 110.0, 0.4, 0.1, 9))

@@ -1,4 +1,5 @@
 #include "content_writer.h"
+#include "combat_writer.h"
 #include "content_sounds.h"
 #include "generated_levels_writer.h"
 
@@ -1463,6 +1464,7 @@ void add_boss(ResourceManager& resources, ObjectManager& manager)
     life->m_icy_seed = resources.get<Archetype>("icy seed.arch");
     life->m_cactus_seed = resources.get<Archetype>("cactus seed.arch");
     life->m_ranged_seed = resources.get<Archetype>("ranged seed.arch");
+    set_kept_seeds(resources, *life);
     BossLifeBar* bar = boss->add_component<BossLifeBar>();
     bar->m_bar_pos = glm::vec2(0.0f, 0.88f);
     bar->m_bar_sc = glm::vec2(0.45f, 0.035f);
@@ -1683,6 +1685,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         engine.m_current_scene = scene;
         write_archetypes(engine.m_resources, *scene->m_object_manager);
         write_seed_archetypes(engine.m_resources, *scene->m_object_manager);
+        write_combat_archetypes(engine.m_resources, *scene->m_object_manager);
         write_menu_archetypes(engine.m_resources, *scene->m_object_manager);
         release_scene(scene);
         set_current_resource_manager(previous);
@@ -1723,6 +1726,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
               // The bow is found on the way to the exit.
               instantiate_at(*scene.m_object_manager, resources.get<Archetype>("bow pick-up.arch"),
                              glm::vec3(3.0f, 0.5f, -6.0f));
+              add_arena(resources, scene);
           }}},
         "music_tutorial.wav");
     // The forest's levels come before the hub, whose gate and level select name them.

@@ -28,6 +28,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"
 #include "game/components/hub_manager.h"
+#include "game/components/interactive_gameplay.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
@@ -43,6 +44,7 @@
 #include "support/report_capture.h"
 #include "support/source_root.h"
 
+#include "combat_writer.h"
 #include "content_sounds.h"
 #include "content_writer.h"
 
@@ -591,6 +593,132 @@ protected:
         ASSERT_TRUE(in_level(next));
     }
 
+    // ---- The combat side: the vine, the bow, the arena and the boss's seeds ----
+
+    static std::optional<glm::vec3> named(const std::string& name)
+    {
+        return find_position([&](Object& object) { return object.m_name == name; });
+    }
+    static glm::vec3 player_position() { return scene().m_player->m_owner->get_world_position(); }
+    // Turns the player towards at (a few frames of the stick that way, then still).
+    void face(glm::vec3 at)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            Pad::stick = stick_towards(at - player_position()) * 0.5f;
+            frame();
+        }
+        Pad::stick = glm::vec2(0.0f);
+        frame();
+    }
+
+    // Walks to the pick-up of that name until unlocked says it was taken.
+    void pick_up(const char* name, const std::function<bool()>& unlocked)
+    {
+        ASSERT_TRUE(named(name)) << "no " << name << " in " << level_name();
+        EXPECT_TRUE(walk_to([&] { return named(name); }, unlocked, 1200)) << name << " was not picked up";
+    }
+
+    // The first level: the vine found beside the start is taken, shot out and held, then let go.
+    void take_and_use_the_vine()
+    {
+        pick_up("vine pick-up", [] { return game_record().m_vine_enabled; });
+        face(player_position() + glm::vec3(1.0f, 0.0f, 0.0f));
+        press(ControllerButton::a);
+        frame();
+        for (int i = 0; i < 8; ++i)
+        {
+            Pad::pressed[static_cast<int>(ControllerButton::a)] = true;
+            frame();
+        }
+        Player* player = scene().m_player;
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->m_state, &Player::state_vine) << "the vine was not shot";
+        Pad::pressed[static_cast<int>(ControllerButton::a)] = true;
+        check_stage("vine");
+        frames(30);
+        EXPECT_NE(player->m_state, &Player::state_vine) << "the vine was not let go";
+    }
+
+    // The second level: the bow is taken; an arrow strikes the arena's bell, which opens the gate
+    // (the sap on the way slows the player); inside, the walls close while the first wave lives
+    // and open when it is beaten.
+    void take_the_bow_and_fight_the_arena()
+    {
+        Game& game = game_record();
+        pick_up("bow pick-up", [&] { return game.m_thorn_enabled; });
+        ASSERT_TRUE(named(arena_bell_name));
+        const glm::vec3 bell = *named(arena_bell_name);
+        const auto struck = [&]
+        {
+            Object* object = scene().m_object_manager->find_by_name(arena_bell_name);
+            return object != nullptr && object->get_component<InteractiveButtonGameplay>() == nullptr;
+        };
+        const glm::vec3 stand = bell + glm::vec3(-3.5f, 0.0f, 0.0f);
+        EXPECT_TRUE(walk_to([&] { return stand; },
+                            [&] {
+                                return glm::length(glm::vec2(player_position().x - stand.x,
+                                                             player_position().z - stand.z)) < 0.5f;
+                            },
+                            1200));
+        EXPECT_GT(game.m_ammo, 0u) << "no arrows to shoot";
+        face(bell);
+        const unsigned int arrows = game.m_ammo;
+        press(ControllerButton::y);
+        frames(6);
+        EXPECT_EQ(game.m_ammo + 1, arrows) << "the bow did not shoot";
+        check_stage("bow");
+        EXPECT_TRUE(frames_until(struck, 120)) << "the arrow did not strike the bell";
+        if (!struck())
+        {
+            // The sword strikes it instead, so that the route goes on.
+            walk_to([&] { return bell; }, [&] { return glm::length(bell - player_position()) < 1.6f; }, 600);
+            face(bell);
+            press(ControllerButton::x);
+            frames_until(struck, 60);
+        }
+        frames(30);
+
+        Object* arena = scene().m_object_manager->find_by_name(arena_name);
+        ASSERT_NE(arena, nullptr);
+        const auto fight = [&] { return arena->get_component<InteractiveArenaGameplay>(); };
+        const glm::vec3 inside = *named(arena_name);
+        // The ground grid is made again without the gate.
+        m_grid.reset();
+        EXPECT_TRUE(
+            walk_to([&] { return inside; }, [&] { return fight() == nullptr || fight()->m_started; }, 1200))
+            << "the player did not get into the arena";
+        ASSERT_NE(fight(), nullptr) << "the arena held no enemy when the player came in";
+        frames(30);
+        check_stage("arena wave");
+        EXPECT_TRUE(walk_to(
+            [&]() -> std::optional<glm::vec3>
+            {
+                if (scene().m_enemies.empty())
+                    return std::nullopt;
+                Object* nearest = enemy_near(player_position(), 1000.0f);
+                return nearest != nullptr ? nearest->get_world_position() : inside;
+            },
+            [&] { return fight() == nullptr; }, 4800))
+            << "the arena's fight was not won";
+        frames(30);
+    }
+
+    // The boss: it is fought until the seeds of its first stage change have hatched.
+    void watch_the_seeds_hatch()
+    {
+        const auto hatched = []
+        {
+            for (Object* enemy : scene().m_enemies)
+                if (enemy->m_name != "boss")
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(walk_to([] { return named("boss"); }, hatched, 3600)) << "no seed of the boss hatched";
+        frames(20);
+        check_stage("boss seeds");
+    }
+
     ReportCapture m_capture;
     std::optional<GroundGrid> m_grid;
     bool m_started = false;
@@ -616,9 +744,11 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     frames(40);
     EXPECT_EQ(music_playing(), "music_tutorial.wav");
     check_stage("tutorial");
+    take_and_use_the_vine();
     leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
     frames(40);
     check_stage("tutorial 2");
+    take_the_bow_and_fight_the_arena();
     leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
 
     // The hub: the arrival raises the bridge over the river; the forest gate lies beyond it.
@@ -672,6 +802,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     frames(40);
     EXPECT_EQ(music_playing(), "music_boss.wav");
     check_stage("boss");
+    watch_the_seeds_hatch();
     const auto boss_position = [] { return find_position([](Object& o) { return o.m_name == "boss"; }); };
     EXPECT_TRUE(walk_to(
         [&]() -> std::optional<glm::vec3>
