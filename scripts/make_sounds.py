@@ -114,3 +114,8 @@ if __name__ == "__main__":
     write("s_token.wav", chime([1318.5, 1975.5], 0.3))
     write("s_drink.wav", sweep(300.0, 600.0, 0.35, 0.05, 6))
     write("s_enemy_death.wav", sweep(400.0, 80.0, 0.3, 0.4, 7))
+    # The level objects' sounds: a chest's creak as it opens and drops, the rustle of a bush the
+    # player walks through and the chime of a heart picked up.
+    write("s_chest.wav", sweep(180.0, 420.0, 0.3, 0.25, 8))
+    write("s_bush.wav", sweep(900.0, 500.0, 0.2, 0.8, 9))
+    write("s_heart.wav", chime([880.0, 1108.7, 1318.5], 0.4))
