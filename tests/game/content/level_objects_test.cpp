@@ -68,7 +68,7 @@ protected:
     {
         std::vector<C*> found;
         for (const auto& [id, object] : scene.m_object_manager->objects())
-            if (C* component = object->get_component<C>())
+            if (C* component = object->template get_component<C>())
                 found.push_back(component);
         return found;
     }
