@@ -248,8 +248,10 @@ void write_level_object_archetypes(ResourceManager& resources, ObjectManager& ma
     write_coin(resources, manager, "red token", TokenType::red, glm::vec4(0.9f, 0.2f, 0.15f, 1.0f));
     write_coin(resources, manager, "blue token", TokenType::blue, glm::vec4(0.2f, 0.45f, 0.95f, 1.0f));
 
-    // What a picked heart leaves: a small heart that flies to the HUD's corner and is gone there.
-    Object* collected = add_object(manager, "collected heart", glm::vec3(0.0f), glm::vec3(0.3f));
+    // What a picked heart leaves: a small heart that flies towards the camera, to the point one
+    // unit before it that the HUD's counters are given, and is gone there. It is small, as that
+    // point lies near the middle of the view.
+    Object* collected = add_object(manager, "collected heart", glm::vec3(0.0f), glm::vec3(0.08f));
     add_model(resources, collected, "sphere.obj", {{0.9f, 0.15f, 0.25f, 1.0f}});
     collected->add_component<SendToHud>();
     save_archetype(resources, "collected heart.arch", collected);
