@@ -351,9 +351,120 @@ def write_animation(number, name, make, bow, length):
     (OUT / ("player.anim.%02d %s.dae" % (number, name))).write_text(text)
 
 
+# ---- Level objects ----------------------------------------------------------------------------
+
+# The animated level objects, each a model of boxes as nodes like the player's, with its
+# animations in files of their own: name, parts (name, colour, box size, rest position; the
+# model's origin on the ground), and the animations in their model's order (name, pose maker of
+# the time from 0 to 1, number of keys: at the model's 24 frames per second the last pose shows
+# at key count - 2).
+def sign_pose(t):
+    # The board turns from edge-on to facing the player and rises on its post.
+    k = math.sin(0.5 * math.pi * t)
+    return {"board": matrix((0.0, 1.05 + 0.25 * k, 0.05), yaw=0.5 * math.pi * (1.0 - k))}
+
+
+def chest_idle(t):
+    # The lid lifts a little and falls back, as if something moved inside.
+    lift = 0.06 * math.sin(math.pi * t)
+    return {"lid": matrix((0.0, 0.72 + lift, 0.0), pitch=-0.25 * lift)}
+
+
+def chest_open(t):
+    # The lid turns back about its hinge at the back edge.
+    a = -1.9 * math.sin(0.5 * math.pi * t)
+    hinge_y, hinge_z = 0.6, -0.35
+    # The lid's centre relative to the hinge is (0, 0.12, 0.35) at rest.
+    cy = 0.12 * math.cos(a) - 0.35 * math.sin(a)
+    cz = 0.12 * math.sin(a) + 0.35 * math.cos(a)
+    return {"lid": matrix((0.0, hinge_y + cy, hinge_z + cz), pitch=a),
+            "lock": matrix((0.0, hinge_y + cy - 0.05, hinge_z + cz + 0.37), pitch=a)}
+
+
+def target_fall(t):
+    # The face tips backwards off its post and lies on the ground.
+    k = t * t
+    return {"face": matrix((0.0, 1.1 - 0.95 * k, -0.6 * k), pitch=-0.5 * math.pi * k)}
+
+
+LEVEL_OBJECTS = [
+    ("sign", [("post", (0.45, 0.3, 0.15), (0.15, 1.2, 0.15), (0.0, 0.6, 0.0)),
+              ("board", (0.8, 0.62, 0.38), (1.2, 0.6, 0.08), (0.0, 1.05, 0.05))],
+     [("unfold", sign_pose, 17)]),
+    ("chest", [("base", (0.55, 0.33, 0.15), (1.0, 0.6, 0.7), (0.0, 0.3, 0.0)),
+               ("lid", (0.62, 0.4, 0.18), (1.0, 0.25, 0.7), (0.0, 0.72, 0.0)),
+               ("lock", (0.95, 0.8, 0.3), (0.16, 0.2, 0.06), (0.0, 0.67, 0.37))],
+     [("idle", chest_idle, 13), ("open", chest_open, 13)]),
+    ("target", [("post", (0.45, 0.3, 0.15), (0.12, 0.7, 0.12), (0.0, 0.35, -0.1)),
+                ("face", (0.9, 0.85, 0.8), (0.9, 0.9, 0.12), (0.0, 1.1, 0.0))],
+     [("fall", target_fall, 17)]),
+]
+
+
+def object_scene(root, parts, with_geometry):
+    nodes = []
+    for name, _, _, position in parts:
+        m = " ".join(fmt(x) for row in matrix(position) for x in row)
+        geometry = (f'<instance_geometry url="#{name}-mesh"><bind_material><technique_common>'
+                    f'<instance_material symbol="{name}-material" target="#{name}-material"/>'
+                    f'</technique_common></bind_material></instance_geometry>') if with_geometry else ""
+        nodes.append(f'        <node id="{name}" name="{name}" sid="{name}" type="NODE">'
+                     f'<matrix sid="transform">{m}</matrix>{geometry}</node>')
+    identity = " ".join(fmt(x) for row in matrix((0, 0, 0)) for x in row)
+    return (f"""  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="{root}" name="{root}" sid="{root}" type="NODE"><matrix sid="transform">{identity}</matrix>
+""" + "\n".join(nodes) + """
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+""")
+
+
+def write_level_object(root, parts, animations):
+    effects = "".join(
+        f'    <effect id="{n}-effect"><profile_COMMON><technique sid="common"><lambert><diffuse>'
+        f'<color sid="diffuse">{fmt(c[0])} {fmt(c[1])} {fmt(c[2])} 1</color></diffuse></lambert></technique>'
+        f'</profile_COMMON></effect>\n' for n, c, _, _ in parts)
+    materials = "".join(f'    <material id="{n}-material" name="{n}"><instance_effect url="#{n}-effect"/></material>\n'
+                        for n, _, _, _ in parts)
+    geometries = "".join(box_geometry(n, s) for n, _, s, _ in parts)
+    (OUT / (root + ".dae")).write_text(
+        HEADER + "  <library_effects>\n" + effects + "  </library_effects>\n  <library_materials>\n" + materials +
+        "  </library_materials>\n  <library_geometries>\n" + geometries + "  </library_geometries>\n" +
+        object_scene(root, parts, True) + "</COLLADA>\n")
+    for number, (name, make, keys) in enumerate(animations):
+        times = [k / 24.0 for k in range(keys)]
+        poses = []
+        for k in range(keys):
+            full = {n: matrix(position) for n, _, _, position in parts}
+            full.update(make(k / (keys - 2) if k < keys - 1 else 1.0))
+            poses.append(full)
+        channels = []
+        for part, _, _, _ in parts:
+            out = " ".join(fmt(x) for p in poses for row in p[part] for x in row)
+            channels.append(f"""      <animation id="{part}-move">
+        <source id="{part}-time"><float_array id="{part}-time-array" count="{keys}">{" ".join(fmt(t) for t in times)}</float_array>
+          <technique_common><accessor source="#{part}-time-array" count="{keys}" stride="1"><param name="TIME" type="float"/></accessor></technique_common></source>
+        <source id="{part}-output"><float_array id="{part}-output-array" count="{16 * keys}">{out}</float_array>
+          <technique_common><accessor source="#{part}-output-array" count="{keys}" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+        <source id="{part}-interpolation"><Name_array id="{part}-interpolation-array" count="{keys}">{" ".join(["LINEAR"] * keys)}</Name_array>
+          <technique_common><accessor source="#{part}-interpolation-array" count="{keys}" stride="1"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+        <sampler id="{part}-sampler"><input semantic="INPUT" source="#{part}-time"/><input semantic="OUTPUT" source="#{part}-output"/><input semantic="INTERPOLATION" source="#{part}-interpolation"/></sampler>
+        <channel source="#{part}-sampler" target="{part}/transform"/>
+      </animation>
+""")
+        (OUT / ("%s.anim.%02d %s.dae" % (root, number, name))).write_text(
+            HEADER + f'  <library_animations>\n    <animation id="clip" name="{name}">\n' + "".join(channels) +
+            "    </animation>\n  </library_animations>\n" + object_scene(root, parts, False) + "</COLLADA>\n")
+
+
 if __name__ == "__main__":
     OUT.mkdir(parents=True, exist_ok=True)
     write_vine()
     write_model()
     for number, (name, make, bow, length) in enumerate(ANIMATIONS):
         write_animation(number, name, make, bow, length)
+    for root, parts, animations in LEVEL_OBJECTS:
+        write_level_object(root, parts, animations)

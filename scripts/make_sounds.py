@@ -252,3 +252,8 @@ if __name__ == "__main__":
     # The arena's sounds: a killed beefy enemy bursting into bullets, and sap slowing the player.
     write("s_burst.wav", sweep(900.0, 120.0, 0.35, 0.6, 8))
     write("s_slow.wav", sweep(260.0, 110.0, 0.4, 0.1, 9))
+    # The level objects' sounds: a chest's creak as it opens and drops, the rustle of a bush the
+    # player walks through and the chime of a heart picked up.
+    write("s_chest.wav", sweep(180.0, 420.0, 0.3, 0.25, 8))
+    write("s_bush.wav", sweep(900.0, 500.0, 0.2, 0.8, 9))
+    write("s_heart.wav", chime([880.0, 1108.7, 1318.5], 0.4))

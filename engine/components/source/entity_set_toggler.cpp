@@ -7,6 +7,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <string>
+
 void activate_tree(Object* object)
 {
     for (ComponentEntry& entry : object->m_components)
@@ -45,8 +48,16 @@ void EntitySetToggler::enter_scene()
 
 void EntitySetToggler::leave_scene()
 {
-    for (IconHierarchy* set : m_sets)
-        activate_tree(set->m_owner);
+    // The heads are looked up again by name: when the whole scene goes, the heads made before
+    // this component are gone already, with the components m_sets points to.
+    const ObjectManager& objects = *m_owner->m_scene->m_object_manager;
+    for (const std::string& name : m_entity_set_names)
+    {
+        Object* head = objects.find_by_name(name);
+        IconHierarchy* icon = head != nullptr ? head->get_component<IconHierarchy>() : nullptr;
+        if (icon != nullptr && std::find(m_sets.begin(), m_sets.end(), icon) != m_sets.end())
+            activate_tree(head);
+    }
 }
 
 void EntitySetToggler::on_toggle_set(const ToggleSet& event)

@@ -45,7 +45,10 @@ void BushParticles::enter_scene()
 
 void BushParticles::leave_scene()
 {
-    m_owner->m_scene->m_particle_system.destroy_emitter(m_particle_id);
+    // An emitter that could not be made (no OpenGL context, a full particle system) has nothing
+    // to destroy.
+    if (m_particle_id.m_id != -1)
+        m_owner->m_scene->m_particle_system.destroy_emitter(m_particle_id);
     m_particle_id = ParticleID();
 }
 

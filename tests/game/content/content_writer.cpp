@@ -2,6 +2,7 @@
 #include "combat_writer.h"
 #include "content_sounds.h"
 #include "generated_levels_writer.h"
+#include "level_objects_writer.h"
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
@@ -1686,6 +1687,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         write_archetypes(engine.m_resources, *scene->m_object_manager);
         write_seed_archetypes(engine.m_resources, *scene->m_object_manager);
         write_combat_archetypes(engine.m_resources, *scene->m_object_manager);
+        write_level_object_archetypes(engine.m_resources, *scene->m_object_manager);
         write_menu_archetypes(engine.m_resources, *scene->m_object_manager);
         release_scene(scene);
         set_current_resource_manager(previous);
@@ -1711,6 +1713,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
               // The vine is found beside the start.
               instantiate_at(*scene.m_object_manager, resources.get<Archetype>("vine pick-up.arch"),
                              glm::vec3(-3.0f, 0.5f, 2.0f));
+              add_first_level_objects(resources, scene);
           }},
          {second_level_name,
           [](ResourceManager& resources, Scene& scene)
@@ -1727,16 +1730,22 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
               instantiate_at(*scene.m_object_manager, resources.get<Archetype>("bow pick-up.arch"),
                              glm::vec3(3.0f, 0.5f, -6.0f));
               add_arena(resources, scene);
+              add_second_level_objects(resources, scene);
           }}},
         "music_tutorial.wav");
     // The forest's levels come before the hub, whose gate and level select name them.
     write_generated_levels(resources_folder);
-    write_session(
-        resources_folder, hub_session_name,
-        {{hub_level_name, [](ResourceManager& resources, Scene& scene) { build_hub(resources, scene); }}},
-        "music_hub.wav");
+    write_session(resources_folder, hub_session_name,
+                  {{hub_level_name,
+                    [](ResourceManager& resources, Scene& scene)
+                    {
+                        build_hub(resources, scene);
+                        add_hub_objects(resources, scene);
+                    }}},
+                  "music_hub.wav");
     write_session(resources_folder, start_session_name,
-                  {{start_level_name,
+                  {{logo_level_name, build_logo_screen},
+                   {start_level_name,
                     [](ResourceManager& resources, Scene& scene) { build_start_screen(resources, scene); }}},
                   "music_start.wav");
     write_session(resources_folder, boss_session_name,

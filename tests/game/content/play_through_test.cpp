@@ -10,6 +10,7 @@
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"
+#include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -27,6 +28,8 @@
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"
+#include "game/components/chest_logic.h"
+#include "game/components/event_block.h"
 #include "game/components/hub_manager.h"
 #include "game/components/interactive_gameplay.h"
 #include "game/components/level_change.h"
@@ -35,6 +38,7 @@
 #include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
 #include "game/components/session_changer.h"
+#include "game/components/sign_logic.h"
 #include "game/components/world_rules.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"
@@ -47,6 +51,7 @@
 #include "combat_writer.h"
 #include "content_sounds.h"
 #include "content_writer.h"
+#include "level_objects_writer.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -717,6 +722,86 @@ protected:
         EXPECT_TRUE(walk_to([] { return named("boss"); }, hatched, 3600)) << "no seed of the boss hatched";
         frames(20);
         check_stage("boss seeds");
+    // ---- The level objects on the route -------------------------------------------------------
+
+    // The logo shows first; the start menu's level follows by itself.
+    void meet_the_logo()
+    {
+        frames(30);
+        ASSERT_EQ(level_name(), logo_level_name);
+        check_stage("logo");
+        ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 300))
+            << "the logo did not lead to the start menu";
+    }
+
+    // Walks to the current level's sign until its page shows, then reads it away with "a". While
+    // the page is up every frame is drawn: the HUD pass holds the game and takes the press.
+    void read_the_sign(const std::string& stage)
+    {
+        const std::optional<glm::vec3> sign =
+            find_position([](Object& object) { return object.get_component<SignLogic>() != nullptr; });
+        ASSERT_TRUE(sign) << "no sign in " << level_name();
+        ASSERT_TRUE(walk_to([&] { return sign; }, [] { return !dialogue_queue.empty(); }, 1200))
+            << "the sign's page did not show";
+        for (int i = 0; i < 30 && !HasFatalFailure(); ++i)
+        {
+            m_draw_next = true;
+            frame();
+        }
+        EXPECT_EQ(time_and_input().m_time_scale, 0.0f) << "the page does not hold the game";
+        check_stage(stage);
+        m_draw_next = true;
+        press(ControllerButton::a);
+        frame();
+        EXPECT_TRUE(dialogue_queue.empty());
+        EXPECT_GT(time_and_input().m_time_scale, 0.0f);
+    }
+
+    // Steps on the shrine's plate, whose event shuts the shrine, opens its chest with the sword
+    // and waits for the drops and for the shrine to open again.
+    void loot_the_shrine()
+    {
+        ObjectManager& manager = *scene().m_object_manager;
+        Object* door = manager.find_by_name("shrine door");
+        Object* plate = manager.find_by_name("shrine plate");
+        Object* chest_object = manager.find_by_name("chest");
+        ASSERT_TRUE(door != nullptr && plate != nullptr && chest_object != nullptr)
+            << "no shrine in " << level_name();
+        EventBlock* shut = door->get_component<EventBlock>();
+        ChestLogic* chest = chest_object->get_component<ChestLogic>();
+        ASSERT_TRUE(shut != nullptr && chest != nullptr);
+        const glm::vec3 plate_at = plate->get_world_position();
+        ASSERT_TRUE(
+            walk_to([&] { return std::optional<glm::vec3>(plate_at); }, [&] { return shut->m_begun; }, 1800))
+            << "the shrine's plate did not begin its event";
+        frames(30);
+        EXPECT_TRUE(door->get_component<Model>()->m_visible) << "the shrine's wall did not pop in";
+        check_stage("shrine");
+
+        // The chest, hit from its south side.
+        const glm::vec3 chest_at = chest_object->get_world_position();
+        const glm::vec3 stand = chest_at + glm::vec3(0.0f, 0.0f, 1.3f);
+        const auto player_at = [] { return scene().m_player->m_owner->get_world_position(); };
+        walk_to([&] { return std::optional<glm::vec3>(stand); },
+                [&]
+                { return glm::length(glm::vec2(player_at().x - stand.x, player_at().z - stand.z)) < 0.4f; },
+                600);
+        for (int i = 0; i < 8 && !chest->m_opened && !HasFatalFailure(); ++i)
+        {
+            Pad::stick = stick_towards(chest_at - player_at());
+            press(ControllerButton::x);
+            frame();
+            Pad::stick = glm::vec2(0.0f);
+            frames(25);
+        }
+        ASSERT_TRUE(chest->m_opened) << "the sword did not open the chest";
+        ASSERT_TRUE(frames_until([&] { return chest->m_dropped; }, 120));
+        frames(20);
+        check_stage("chest");
+        ASSERT_TRUE(frames_until([&] { return shut->m_ended; }, 600)) << "the shrine did not open again";
+        frames(30);
+        EXPECT_FALSE(door->get_component<Model>()->m_visible);
+        m_grid.reset();
     }
 
     ReportCapture m_capture;
@@ -732,7 +817,8 @@ protected:
 
 TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBack)
 {
-    // The start menu, with its music.
+    // The logo, then the start menu, with its music.
+    meet_the_logo();
     frames(30);
     ASSERT_EQ(level_name(), start_level_name);
     EXPECT_EQ(music_playing(), "music_start.wav");
@@ -744,10 +830,12 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     frames(40);
     EXPECT_EQ(music_playing(), "music_tutorial.wav");
     check_stage("tutorial");
+    read_the_sign("sign");
     take_and_use_the_vine();
     leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
     frames(40);
     check_stage("tutorial 2");
+    loot_the_shrine();
     take_the_bow_and_fight_the_arena();
     leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
 
@@ -822,7 +910,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     EXPECT_EQ(music_playing(), "music_credits.wav");
     check_stage("credits");
     press(ControllerButton::x);
-    ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 60));
+    ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 300));
     frames(10);
     if (Object* start = scene().m_object_manager->find_by_name("startmenu"))
         EXPECT_TRUE(start->get_component<MenuEditor>()->m_menu.m_draw);

@@ -8,6 +8,7 @@
 //   --gtest_filter='ShippedContentTest.DISABLED_WriteTheShippedContent'
 // The enabled tests open what is committed.
 #include "content_writer.h"
+#include "level_objects_writer.h"
 
 #include "engine/audio/audio_fixtures.h"
 #include "engine/behaviour_trees/blueprint.h"
@@ -271,7 +272,11 @@ TEST_F(ShippedContentTest, TheConfiguredSessionOpensTheStartMenuWithNothingRepor
     EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
     ASSERT_TRUE(m_engine.m_current_session);
     EXPECT_EQ(m_engine.m_current_session->m_name, start_session_name);
-    EXPECT_EQ(m_engine.get_current_level_name(), start_level_name);
+    // The logo comes first, and its timer leads to the start menu's level, read with it.
+    EXPECT_EQ(m_engine.get_current_level_name(), logo_level_name);
+    EXPECT_NE(m_engine.m_current_scene->m_object_manager->m_camera_play, nullptr);
+    m_engine.m_current_scene = m_engine.find_scene(m_engine.m_resources.get<Level>(start_level_name));
+    ASSERT_NE(m_engine.m_current_scene, nullptr);
     EXPECT_NE(m_engine.m_current_scene->m_object_manager->m_camera_play, nullptr);
     // The start menu is open with its five buttons; the menus it opens are there, closed.
     Menu* start = menu_named("startmenu");
