@@ -12,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -33,12 +34,18 @@ void RawTextureHandler::load_tile_map(const std::string& name, const LevelGenera
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
-    if (stbi_info(path.c_str(), &width, &height, &channels_in_file) != 0 &&
-        (width > tile_map_size_limit || height > tile_map_size_limit))
+    // A bitmap stored top-down gives its height negative here (stbi_load decodes it at the
+    // magnitude), so the limit is checked on the magnitudes.
+    if (stbi_info(path.c_str(), &width, &height, &channels_in_file) != 0)
     {
-        report_warning("Tile map too large: " + name + " (" + std::to_string(width) + " x " +
-                       std::to_string(height) + " cells)");
-        return;
+        const long long cells_wide = std::llabs(width);
+        const long long cells_tall = std::llabs(height);
+        if (cells_wide > tile_map_size_limit || cells_tall > tile_map_size_limit)
+        {
+            report_warning("Tile map too large: " + name + " (" + std::to_string(cells_wide) + " x " +
+                           std::to_string(cells_tall) + " cells)");
+            return;
+        }
     }
     // The flip flag is global to stb_image: rows are kept from the top of the image.
     stbi_set_flip_vertically_on_load(0);

@@ -118,6 +118,8 @@ TEST_F(TileMap, MissingOrCorruptMapIsReportedAndKeepsThePixels)
     // Headers that claim more cells than a map may have are refused before anything is decoded.
     m_tree.write("resources/biome_data/wide.bmp", bmp_header(tile_map_size_limit + 1, 2));
     m_tree.write("resources/biome_data/tall.bmp", bmp_header(3, 30000));
+    // A negative height is a bitmap stored top-down: its magnitude is the height.
+    m_tree.write("resources/biome_data/top_down.bmp", bmp_header(1, -16777215));
     RawTextureHandler map = make_map({"GG"});
     const std::vector<std::uint8_t> before = map.m_pixels;
     ReportCapture capture;
@@ -125,10 +127,12 @@ TEST_F(TileMap, MissingOrCorruptMapIsReportedAndKeepsThePixels)
     map.load_tile_map("broken", data());
     map.load_tile_map("wide", data());
     map.load_tile_map("tall", data());
+    map.load_tile_map("top_down", data());
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{
                                    "warning: Texture not Found: absent", "warning: Texture not Found: broken",
                                    "warning: Tile map too large: wide (1025 x 2 cells)",
-                                   "warning: Tile map too large: tall (3 x 30000 cells)"}));
+                                   "warning: Tile map too large: tall (3 x 30000 cells)",
+                                   "warning: Tile map too large: top_down (1 x 16777215 cells)"}));
     EXPECT_EQ(map.m_pixels, before);
     EXPECT_EQ(map.m_map_width, 2);
 
