@@ -40,7 +40,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/pointer_table.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include <json/value.h>
 

@@ -37,7 +37,7 @@
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/name_list.h"
 #include "engine/serialization/pointer_table.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include <json/value.h>
 

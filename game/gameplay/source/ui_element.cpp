@@ -4,7 +4,7 @@
 #include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/systems/buttons.h"
 #include "game/systems/ui_support.h"

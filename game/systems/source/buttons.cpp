@@ -10,7 +10,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/components/menu_editor.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"

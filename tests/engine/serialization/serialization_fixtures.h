@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/resources/json_resources.h"
 #include "engine/serialization/pointer_document.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/nodes/source/node_world.h"
+#include "game/nodes/source/world_queries.h"
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
