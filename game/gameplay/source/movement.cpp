@@ -49,17 +49,6 @@ constexpr unsigned int run_dust_burst = 10;
 // Particles of the upgraded dash's hit box when it appears.
 constexpr unsigned int hit_box_burst = 300;
 
-Scene* scene_of(const Object* owner)
-{
-    return owner != nullptr ? owner->m_scene : nullptr;
-}
-
-PushPool* pushes_of(const Object* owner)
-{
-    Scene* scene = scene_of(owner);
-    return scene != nullptr ? &scene->m_push_pool : nullptr;
-}
-
 Rigidbody* body_of(Object* owner)
 {
     return owner != nullptr ? owner->get_component<Rigidbody>() : nullptr;

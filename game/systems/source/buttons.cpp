@@ -163,8 +163,7 @@ std::string extension_of(const std::string& name)
 // button's menu stays, so the player is never left without a menu to click.
 void open_menu_object(Button& button, const std::string& name, const std::string& missing)
 {
-    Object* object = find_in_current_scene(name.c_str());
-    MenuEditor* editor = object != nullptr ? object->get_component<MenuEditor>() : nullptr;
+    MenuEditor* editor = menu_editor_named(name.c_str());
     if (editor == nullptr)
     {
         report_error(missing);
