@@ -379,24 +379,25 @@ struct Archetypes
     ResourceHandler<Archetype> token;
 };
 
-// A pick-up of kind that falls where it is thrown and is drawn to a player nearby: a small ball
-// of that colour.
+// A pick-up of kind that falls where it is thrown and is drawn to a player nearby, after a wait
+// of that many seconds, and plays the sound when taken: a small ball of that colour.
 Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const char* name, DropType kind,
-                    glm::vec4 colour)
+                    glm::vec4 colour, glm::vec3 position = glm::vec3(0.0f, 0.5f, 0.0f), float wait = 0.5f,
+                    const char* sound = "s_token.wav")
 {
-    Object* object = add_object(manager, name, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.45f));
+    Object* object = add_object(manager, name, position, glm::vec3(0.45f));
     add_model(resources, object, "sphere.obj", colour);
     add_body(object, true, true);
     add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
     Drop* drop = object->add_component<Drop>();
     drop->m_dropType = kind;
     drop->m_magnetism_active = true;
-    drop->m_max_time = 0.5f;
+    drop->m_max_time = wait;
     drop->m_dist_drop = 3.0f;
     drop->m_vel_drop = 2.0f;
     drop->m_acc_drop = 12.0f;
     drop->m_peak_drop = 30.0f;
-    drop->m_sound = resources.get<Sound>("s_token.wav");
+    drop->m_sound = resources.get<Sound>(sound);
     return object;
 }
 
@@ -560,19 +561,8 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
 
     // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
     // drawn to a player nearby and adds a potion to the player's stock when touched.
-    Object* potion = add_object(manager, "potion", glm::vec3(0.0f), glm::vec3(0.45f));
-    add_model(resources, potion, "sphere.obj", glm::vec4(0.8f, 0.25f, 0.8f, 1.0f));
-    add_body(potion, true, true);
-    add_shape(potion, Collider_Mesh::sphere, one, CollisionGroup::drop);
-    Drop* drop = potion->add_component<Drop>();
-    drop->m_dropType = DropType::potion;
-    drop->m_magnetism_active = true;
-    drop->m_max_time = 1.0f;
-    drop->m_dist_drop = 3.0f;
-    drop->m_vel_drop = 2.0f;
-    drop->m_acc_drop = 12.0f;
-    drop->m_peak_drop = 30.0f;
-    drop->m_sound = resources.get<Sound>("s_drink.wav");
+    Object* potion = add_pick_up(resources, manager, "potion", DropType::potion, glm::vec4(0.8f, 0.25f, 0.8f, 1.0f),
+                                 glm::vec3(0.0f), 1.0f, "s_drink.wav");
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
@@ -790,17 +780,27 @@ Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
     return levels.object;
 }
 
+// The pause menu, opened by the pause input: Resume, the level select (in the hub only), Options
+// and Exit.
+Object* add_pause_menu(ResourceManager& resources, ObjectManager& manager, bool level_select)
+{
+    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
+    std::size_t row = 0;
+    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", row++);
+    if (level_select)
+        add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", row++);
+    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", row++);
+    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", row++);
+    fit_panel(pause.menu);
+    pause.object->add_component<OpenPause>();
+    return pause.object;
+}
+
 // The menus of a play level, saved as the archetypes that levels instantiate: the pause menu
 // (opened by the pause input), its options and the volume; and the start screen's options.
 void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
-    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
-    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
-    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 1);
-    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 2);
-    fit_panel(pause.menu);
-    pause.object->add_component<OpenPause>();
-    save_archetype(resources, "pausemenu.arch", pause.object);
+    save_archetype(resources, "pausemenu.arch", add_pause_menu(resources, manager, false));
     save_archetype(resources, "optionsmenufrompause.arch",
                    add_options_menu(resources, manager, "pausemenu", true));
     save_archetype(resources, "volumemenu.arch", add_volume_menu(resources, manager, true));
@@ -1298,13 +1298,7 @@ Object* add_passage_and_rock(ResourceManager& resources, ObjectManager& manager)
 // options.
 void add_hub_pause_menu(ResourceManager& resources, ObjectManager& manager)
 {
-    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
-    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
-    add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", 1);
-    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 2);
-    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 3);
-    fit_panel(pause.menu);
-    pause.object->add_component<OpenPause>();
+    add_pause_menu(resources, manager, true);
 }
 
 // The vendor: an orange ball that hops beside its stall and sells the one potion it has to the
