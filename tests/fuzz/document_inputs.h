@@ -62,7 +62,8 @@ inline void level_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    Level* level = document_resource<Level>(resources, "fuzz.level", "fuzz-resources/levels/", FileType::level, bytes);
+    Level* level =
+        document_resource<Level>(resources, "fuzz.level", "fuzz-resources/levels/", FileType::level, bytes);
     std::unique_ptr<Scene, ZelkDeleter> scene(make_scene_ready());
     if (load_level_into(resources, *level, *scene))
     {
@@ -105,8 +106,8 @@ inline void session_input(std::string_view bytes)
         level->m_document = level_document(*scene);
         scene->clear();
     }
-    document_resource<SessionDataResource>(engine.m_resources, "fuzz.session_data", "fuzz-resources/sessions/",
-                                           FileType::session_data, bytes);
+    document_resource<SessionDataResource>(engine.m_resources, "fuzz.session_data",
+                                           "fuzz-resources/sessions/", FileType::session_data, bytes);
     engine.m_current_scene = make_scene_ready();
     engine.m_pending_session = engine.m_resources.get<SessionDataResource>("fuzz.session_data");
     load_session(engine);

@@ -98,7 +98,8 @@ inline void tree_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    document_resource<BehaviourTree>(resources, "fuzz.tree", "fuzz-resources/blueprints/", FileType::tree, bytes);
+    document_resource<BehaviourTree>(resources, "fuzz.tree", "fuzz-resources/blueprints/", FileType::tree,
+                                     bytes);
     Blueprint blueprint("fuzz");
     blueprint.load();
     Json::Value written;
@@ -111,8 +112,8 @@ inline void table_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    ColTable* table =
-        document_resource<ColTable>(resources, "fuzz.table", "fuzz-resources/colision_tables/", FileType::table, bytes);
+    ColTable* table = document_resource<ColTable>(resources, "fuzz.table", "fuzz-resources/colision_tables/",
+                                                  FileType::table, bytes);
     const CollisionTable read = table->get_table();
     (void)read;
 }
@@ -308,7 +309,8 @@ inline void editor_layout_input(std::string_view bytes)
         {"Key": 3, "Value": {"ID": "InverterNode", "Value": null}}]],
         "Free Trees": [[4], [{"Key": 4, "Value": {"ID": "SequenceNode", "Value": null}}]]})",
                tree->m_document, "fuzz.tree");
-    document_resource<BehaviourTree_Editor>(resources, "fuzz.editor_tree", "fuzz-resources/blueprints/editor/", FileType::editor_tree, bytes);
+    document_resource<BehaviourTree_Editor>(
+        resources, "fuzz.editor_tree", "fuzz-resources/blueprints/editor/", FileType::editor_tree, bytes);
     Blueprint blueprint("fuzz");
     blueprint.load();
     set_edited_blueprint(&blueprint);
@@ -322,7 +324,8 @@ inline void animation_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    TransformAnimationResource* animation = document_resource<TransformAnimationResource>(resources, "fuzz.animtr", "fuzz-resources/animation_data/", FileType::animtr, bytes);
+    TransformAnimationResource* animation = document_resource<TransformAnimationResource>(
+        resources, "fuzz.animtr", "fuzz-resources/animation_data/", FileType::animtr, bytes);
     std::unique_ptr<Scene, ZelkDeleter> scene(make_scene_ready());
     TransformAnimator* animator =
         scene->m_object_manager->create_object()->add_component<TransformAnimator>();

@@ -4,7 +4,6 @@
 // engine/data/renderables_data.h. A component class without COMPONENT in its body gets it.
 #include "scanner/scanner.h"
 
-
 namespace
 {
 
@@ -77,8 +76,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> headers =
         scan_class_headers(generator, scanner, {"engine/components", "game/components"});
 
-    generator.write_output("engine/data/components_data.h", "#pragma once\n" + reversed_include_lines(headers) +
-                                                                "\n" + reversed_blocks(scanner.m_registrations));
+    generator.write_output("engine/data/components_data.h", "#pragma once\n" +
+                                                                reversed_include_lines(headers) + "\n" +
+                                                                reversed_blocks(scanner.m_registrations));
 
     const std::string blocks = include_line("components_data.h") + include_line("properties.h") +
                                include_line("events.h") + "\n" + reversed_blocks(scanner.m_blocks);

@@ -3,7 +3,6 @@
 // engine/data/source/nodes_data.cpp. A node class without NODE in its body gets it.
 #include "scanner/scanner.h"
 
-
 namespace
 {
 
@@ -49,10 +48,11 @@ int main(int argc, char** argv)
     Generator generator("fennick", argc, argv);
     NodeScanner scanner(generator);
 
-    const std::vector<std::string> headers = scan_class_headers(generator, scanner, {"engine/nodes", "game/nodes"});
+    const std::vector<std::string> headers =
+        scan_class_headers(generator, scanner, {"engine/nodes", "game/nodes"});
 
-    const std::string text =
-        include_line("properties.h") + reversed_include_lines(headers) + "\n" + reversed_blocks(scanner.m_blocks);
+    const std::string text = include_line("properties.h") + reversed_include_lines(headers) + "\n" +
+                             reversed_blocks(scanner.m_blocks);
     generator.write_output("engine/data/source/nodes_data.cpp", text);
 
     generator.print_line("translating complete");

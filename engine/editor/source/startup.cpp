@@ -174,9 +174,10 @@ void build_editor_spaces()
     space("inspector_space", {{"Inspector", show_inspector_window}});
     // The behaviour-tree editor's node palette, node inspector and settings; the frame draws
     // this space only while that editor is open.
-    space("blueprint_space", {{"Nodes", show_node_palette},
-                              {"Inspector", show_node_inspector_tab},
-                              {"Settings", show_editor_settings}},
+    space("blueprint_space",
+          {{"Nodes", show_node_palette},
+           {"Inspector", show_node_inspector_tab},
+           {"Settings", show_editor_settings}},
           true);
 }
 

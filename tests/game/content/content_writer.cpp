@@ -561,8 +561,8 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
 
     // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
     // drawn to a player nearby and adds a potion to the player's stock when touched.
-    Object* potion = add_pick_up(resources, manager, "potion", DropType::potion, glm::vec4(0.8f, 0.25f, 0.8f, 1.0f),
-                                 glm::vec3(0.0f), 1.0f, "s_drink.wav");
+    Object* potion = add_pick_up(resources, manager, "potion", DropType::potion,
+                                 glm::vec4(0.8f, 0.25f, 0.8f, 1.0f), glm::vec3(0.0f), 1.0f, "s_drink.wav");
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
