@@ -360,6 +360,18 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
     return collider;
 }
 
+// A ghost copy of the collider's first shape, of that scale, in the low hazard group: the shell
+// that hurts the player who touches the body.
+void add_hurt_shell(Collider& collider, float scale)
+{
+    Collider_Mesh shell = collider.m_colliders.front();
+    shell.m_name = "hurt shell";
+    shell.m_scale = glm::vec3(scale);
+    shell.m_ghost = true;
+    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
+    collider.m_colliders.push_back(shell);
+}
+
 // Saves object as the archetype name, then takes it out of the scene.
 void save_archetype(ResourceManager& resources, const char* name, Object* object)
 {
@@ -434,12 +446,7 @@ void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, co
         add_body(enemy, true, true);
         Collider* body_shape =
             add_shape(enemy, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
-        Collider_Mesh shell = body_shape->m_colliders.front();
-        shell.m_name = "hurt shell";
-        shell.m_scale = glm::vec3(1.6f);
-        shell.m_ghost = true;
-        shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-        body_shape->m_colliders.push_back(shell);
+        add_hurt_shell(*body_shape, 1.6f);
         EnemyLife* life = enemy->add_component<EnemyLife>();
         life->m_hps = tuning.hit_points;
         set_enemy_drops(resources, *life);
@@ -522,12 +529,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     add_body(minion, true, true);
     Collider* body_shape = add_shape(minion, Collider_Mesh::sphere, one, CollisionGroup::enemy);
     // A ghost shell a little larger than the body hurts the player it touches.
-    Collider_Mesh shell = body_shape->m_colliders.front();
-    shell.m_name = "hurt shell";
-    shell.m_scale = glm::vec3(1.6f);
-    shell.m_ghost = true;
-    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-    body_shape->m_colliders.push_back(shell);
+    add_hurt_shell(*body_shape, 1.6f);
     minion->add_component<EnemyLife>()->m_hps = 3;
     MinionBehavior* behaviour = minion->add_component<MinionBehavior>();
     behaviour->m_patrol_area = 3.0f;
@@ -1443,12 +1445,7 @@ void add_boss(ResourceManager& resources, ObjectManager& manager)
     body->m_mass = 50.0f;
     body->m_inv_mass = 1.0f / 50.0f;
     Collider* collider = add_shape(boss, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
-    Collider_Mesh shell = collider->m_colliders.front();
-    shell.m_name = "hurt shell";
-    shell.m_scale = glm::vec3(1.25f);
-    shell.m_ghost = true;
-    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-    collider->m_colliders.push_back(shell);
+    add_hurt_shell(*collider, 1.25f);
     BossLife* life = boss->add_component<BossLife>();
     life->m_hps = 12;
     life->m_sound = resources.get<Sound>("s_enemy_death.wav");
