@@ -14,7 +14,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/utils/json_io.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/serialization/pointer_document.h"
-#include "engine/serialization/properties.h"
 #include "engine/utils/json_io.h"
 
 #include <benchmark/benchmark.h>

@@ -39,8 +39,8 @@
 #include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/serialization/json_access.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/serialization/pointer_table.h"
-#include "engine/serialization/properties.h"
 
 #include <json/value.h>
 

@@ -47,13 +47,15 @@ struct SpaceTab
     std::function<void()> m_draw;
 };
 
-// A group of tabs drawn in one editor window, one tab at a time.
+// A group of tabs drawn in one editor window, one tab at a time. The behaviour-tree editor's
+// space is marked as such and drawn only while that editor is open.
 struct EditorSpace
 {
     ImFont* m_font = nullptr;
     int m_selected_tab = 0;
     std::vector<SpaceTab> m_tabs;
     std::string m_name;
+    bool m_tree_editor_only = false;
 };
 
 // Its flag-change hook is the default one, which does nothing. The object and archetype

@@ -7,6 +7,7 @@
 
 #include "engine/core/component_marker.h"
 #include "engine/editor/edit_with_undo.h"
+#include "engine/serialization/name_list.h"
 
 #include <cstddef>
 #include <string>
@@ -16,10 +17,6 @@
 #include <utility>
 
 class Object;
-
-// The name of the row that starts at position in a shown-name list ("m_a, m_b"), without its
-// blanks; position moves behind the comma that ends it.
-std::string cut_shown_name(std::string_view names, std::size_t& position);
 
 // The walk over the rows: every row is drawn, in list order, whatever the earlier rows
 // reported; true when any row reported a change. An entry is ShowAsDefault, for which
@@ -34,7 +31,8 @@ bool walk_shown_rows(C& object, std::string_view names, const std::tuple<Entries
     bool changed = false;
     const auto row = [&](auto member, const auto& entry)
     {
-        const std::string name = cut_shown_name(names, position);
+        std::string name;
+        position = cut_property_name(names, position, name);
         bool row_changed = false;
         if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, ShowAsDefault_t>)
             row_changed = default_row(object, member, name);

@@ -35,9 +35,9 @@
 #include "engine/registration/component_records.h"
 #include "engine/registration/register_component.h"
 #include "engine/serialization/json_access.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/serialization/name_list.h"
 #include "engine/serialization/pointer_table.h"
-#include "engine/serialization/properties.h"
 
 #include <json/value.h>
 

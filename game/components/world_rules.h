@@ -8,11 +8,15 @@
 #include <glm/vec3.hpp>
 
 struct EngineState;
+class Object;
 class Scene;
 
 // Whether a contact's group is the player's body, walking ("player") or dashing
 // ("player_dashing").
 bool is_player_contact(int group);
+
+// The owner of the scene's Player component; null for a null scene or one without a player.
+Object* player_object_of(const Scene* scene);
 
 // Whether an object of the scene carries a LevelGenerator: only generated levels are tinted by
 // the season.

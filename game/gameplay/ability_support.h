@@ -39,8 +39,12 @@ glm::vec3 stick_direction(const Scene& scene, const glm::vec2& stick);
 // Rotates object (Object::rotate) by the shortest arc from its world Z axis onto direction.
 void turn_forward_onto(Object& object, const glm::vec3& direction);
 
-// The push pool of the object's scene.
+// The scene of the object; null for a null object.
+Scene* scene_of(const Object* object);
+// The push pool of the object's scene (the object is in one).
 PushPool& pushes_of(Object& object);
+// The push pool of the object's scene; null for a null object or one in no scene.
+PushPool* pushes_of(const Object* object);
 
 // The particle system of the object's scene; null when the object is in no scene or the scene's
 // system has no slots (a scene not made ready for play has nothing to draw particles with).

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+class MenuEditor;
 class Object;
 class Player;
 class Scene;
@@ -44,6 +45,9 @@ void release_player(Player& player);
 bool player_frozen(const Player& player);
 // The object of that name in the current scene, or null.
 Object* find_in_current_scene(const char* name);
+// The MenuEditor of the current scene's object of that name; null without such an object or
+// when it has no menu.
+MenuEditor* menu_editor_named(const char* name);
 
 // time_scale = normal_time_scale.
 void restore_time_scale();

@@ -46,14 +46,24 @@ private:
     ResourceManager* m_previous;
 };
 
+// The resource of type T named name in folder of resources (inserted as loaded), holding the
+// document the bytes parse into, as if read from its file.
+template <class T>
+T* document_resource(ResourceManager& resources, const std::string& name, const char* folder, FileType type,
+                     std::string_view bytes)
+{
+    T* resource = resources.table<T>().insert(name, folder, type, true).first;
+    resource->m_document = parse_input(bytes, name);
+    return resource;
+}
+
 // A level document read into a scene, entered, saved back into a document and read once more.
 inline void level_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
     Level* level =
-        resources.table<Level>().insert("fuzz.level", "fuzz-resources/levels/", FileType::level, true).first;
-    level->m_document = parse_input(bytes, "fuzz.level");
+        document_resource<Level>(resources, "fuzz.level", "fuzz-resources/levels/", FileType::level, bytes);
     std::unique_ptr<Scene, ZelkDeleter> scene(make_scene_ready());
     if (load_level_into(resources, *level, *scene))
     {
@@ -72,10 +82,7 @@ inline void archetype_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    Archetype* archetype = resources.table<Archetype>()
-                               .insert("fuzz.arch", "fuzz-resources/archetypes/", FileType::arch, true)
-                               .first;
-    archetype->m_document = parse_input(bytes, "fuzz.arch");
+    document_resource<Archetype>(resources, "fuzz.arch", "fuzz-resources/archetypes/", FileType::arch, bytes);
     std::unique_ptr<Scene, ZelkDeleter> scene(make_scene_ready());
     const ResourceHandler<Archetype> handle = resources.get<Archetype>("fuzz.arch");
     instantiate(*scene->m_object_manager, handle);
@@ -99,11 +106,8 @@ inline void session_input(std::string_view bytes)
         level->m_document = level_document(*scene);
         scene->clear();
     }
-    SessionDataResource* session =
-        engine.m_resources.table<SessionDataResource>()
-            .insert("fuzz.session_data", "fuzz-resources/sessions/", FileType::session_data, true)
-            .first;
-    session->m_document = parse_input(bytes, "fuzz.session_data");
+    document_resource<SessionDataResource>(engine.m_resources, "fuzz.session_data",
+                                           "fuzz-resources/sessions/", FileType::session_data, bytes);
     engine.m_current_scene = make_scene_ready();
     engine.m_pending_session = engine.m_resources.get<SessionDataResource>("fuzz.session_data");
     load_session(engine);

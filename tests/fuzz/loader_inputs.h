@@ -40,6 +40,7 @@
 namespace loader_inputs
 {
 using document_inputs::archetype_input;
+using document_inputs::document_resource;
 using document_inputs::level_input;
 using document_inputs::ManagerScope;
 using document_inputs::parse_input;
@@ -97,10 +98,8 @@ inline void tree_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    BehaviourTree* tree = resources.table<BehaviourTree>()
-                              .insert("fuzz.tree", "fuzz-resources/blueprints/", FileType::tree, true)
-                              .first;
-    tree->m_document = parse_input(bytes, "fuzz.tree");
+    document_resource<BehaviourTree>(resources, "fuzz.tree", "fuzz-resources/blueprints/", FileType::tree,
+                                     bytes);
     Blueprint blueprint("fuzz");
     blueprint.load();
     Json::Value written;
@@ -113,10 +112,8 @@ inline void table_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    ColTable* table = resources.table<ColTable>()
-                          .insert("fuzz.table", "fuzz-resources/colision_tables/", FileType::table, true)
-                          .first;
-    table->m_document = parse_input(bytes, "fuzz.table");
+    ColTable* table = document_resource<ColTable>(resources, "fuzz.table", "fuzz-resources/colision_tables/",
+                                                  FileType::table, bytes);
     const CollisionTable read = table->get_table();
     (void)read;
 }
@@ -312,11 +309,8 @@ inline void editor_layout_input(std::string_view bytes)
         {"Key": 3, "Value": {"ID": "InverterNode", "Value": null}}]],
         "Free Trees": [[4], [{"Key": 4, "Value": {"ID": "SequenceNode", "Value": null}}]]})",
                tree->m_document, "fuzz.tree");
-    BehaviourTree_Editor* layout =
-        resources.table<BehaviourTree_Editor>()
-            .insert("fuzz.editor_tree", "fuzz-resources/blueprints/editor/", FileType::editor_tree, true)
-            .first;
-    layout->m_document = parse_input(bytes, "fuzz.editor_tree");
+    document_resource<BehaviourTree_Editor>(
+        resources, "fuzz.editor_tree", "fuzz-resources/blueprints/editor/", FileType::editor_tree, bytes);
     Blueprint blueprint("fuzz");
     blueprint.load();
     set_edited_blueprint(&blueprint);
@@ -330,11 +324,8 @@ inline void animation_input(std::string_view bytes)
 {
     ResourceManager resources("fuzz-resources");
     ManagerScope scope(resources);
-    TransformAnimationResource* animation =
-        resources.table<TransformAnimationResource>()
-            .insert("fuzz.animtr", "fuzz-resources/animation_data/", FileType::animtr, true)
-            .first;
-    animation->m_document = parse_input(bytes, "fuzz.animtr");
+    TransformAnimationResource* animation = document_resource<TransformAnimationResource>(
+        resources, "fuzz.animtr", "fuzz-resources/animation_data/", FileType::animtr, bytes);
     std::unique_ptr<Scene, ZelkDeleter> scene(make_scene_ready());
     TransformAnimator* animator =
         scene->m_object_manager->create_object()->add_component<TransformAnimator>();

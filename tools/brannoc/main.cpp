@@ -4,8 +4,6 @@
 // engine/data/renderables_data.h. A component class without COMPONENT in its body gets it.
 #include "scanner/scanner.h"
 
-#include <filesystem>
-
 namespace
 {
 
@@ -76,32 +74,18 @@ int main(int argc, char** argv)
     ComponentScanner scanner(generator);
 
     const std::vector<std::string> headers =
-        parse_headers(generator, {"engine/components", "game/components"},
-                      [&](const std::string& path) { return scanner.parse_header(path); });
-    generator.print_parse_complete();
+        scan_class_headers(generator, scanner, {"engine/components", "game/components"});
 
-    std::error_code ec;
-    std::filesystem::create_directories("engine/data/source", ec);
+    generator.write_output("engine/data/components_data.h", "#pragma once\n" +
+                                                                reversed_include_lines(headers) + "\n" +
+                                                                reversed_blocks(scanner.m_registrations));
 
-    std::string list = "#pragma once\n";
-    for (auto it = headers.rbegin(); it != headers.rend(); ++it)
-        list += include_line(*it);
-    list += "\n";
-    for (auto it = scanner.m_registrations.rbegin(); it != scanner.m_registrations.rend(); ++it)
-        list += *it + "\n";
-    generator.write_output("engine/data/components_data.h", list);
-
-    std::string blocks =
-        include_line("components_data.h") + include_line("properties.h") + include_line("events.h");
-    blocks += "\n";
-    for (auto it = scanner.m_blocks.rbegin(); it != scanner.m_blocks.rend(); ++it)
-        blocks += *it + "\n";
+    const std::string blocks = include_line("components_data.h") + include_line("properties.h") +
+                               include_line("events.h") + "\n" + reversed_blocks(scanner.m_blocks);
     generator.write_output("engine/data/source/components_data.cpp", blocks);
 
-    std::string renderables = "#pragma once\n" + include_line("graphics_utils.h");
-    for (auto it = scanner.m_renderable_headers.rbegin(); it != scanner.m_renderable_headers.rend(); ++it)
-        renderables += include_line(*it);
-    renderables += "\n";
+    std::string renderables = "#pragma once\n" + include_line("graphics_utils.h") +
+                              reversed_include_lines(scanner.m_renderable_headers) + "\n";
     renderables += reversed_list_line("ALL_RENDERABLES", scanner.m_renderables);
     generator.write_output("engine/data/renderables_data.h", renderables);
 

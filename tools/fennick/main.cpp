@@ -3,8 +3,6 @@
 // engine/data/source/nodes_data.cpp. A node class without NODE in its body gets it.
 #include "scanner/scanner.h"
 
-#include <filesystem>
-
 namespace
 {
 
@@ -51,19 +49,10 @@ int main(int argc, char** argv)
     NodeScanner scanner(generator);
 
     const std::vector<std::string> headers =
-        parse_headers(generator, {"engine/nodes", "game/nodes"},
-                      [&](const std::string& path) { return scanner.parse_header(path); });
-    generator.print_parse_complete();
+        scan_class_headers(generator, scanner, {"engine/nodes", "game/nodes"});
 
-    std::error_code ec;
-    std::filesystem::create_directories("engine/data/source", ec);
-
-    std::string text = include_line("properties.h");
-    for (auto it = headers.rbegin(); it != headers.rend(); ++it)
-        text += include_line(*it);
-    text += "\n";
-    for (auto it = scanner.m_blocks.rbegin(); it != scanner.m_blocks.rend(); ++it)
-        text += *it + "\n";
+    const std::string text = include_line("properties.h") + reversed_include_lines(headers) + "\n" +
+                             reversed_blocks(scanner.m_blocks);
     generator.write_output("engine/data/source/nodes_data.cpp", text);
 
     generator.print_line("translating complete");

@@ -179,11 +179,21 @@ private:
     ClassMembers m_members;
 };
 
+// The registration generators' walk: parses the headers under roots with the scanner (as
+// parse_headers does), prints the parse-complete line and makes the folder of the generated
+// sources ("engine/data/source"); gives the headers that hold a recognised class, in walk order.
+std::vector<std::string> scan_class_headers(Generator& generator, ClassScanner& scanner,
+                                            const std::vector<std::string>& roots);
+
 // Pieces of the generated text; every line ends with a line feed.
 // The include line of a header given by its bare file name.
 std::string include_line(const std::string& name);
 // macro + "(" + first, then ", " + item_prefix + item for each item, then ")".
 std::string macro_line(std::string_view macro, const std::string& first,
                        const std::vector<std::string>& items, std::string_view item_prefix = "");
+// The include lines of the headers, last one first.
+std::string reversed_include_lines(const std::vector<std::string>& headers);
+// The texts, last one first, each followed by a line feed.
+std::string reversed_blocks(const std::vector<std::string>& blocks);
 // macro + "(" + the items, last one first, separated by ", ", then ")".
 std::string reversed_list_line(std::string_view macro, const std::vector<std::string>& items);

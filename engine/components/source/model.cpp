@@ -10,12 +10,12 @@
 #include "engine/editor/widgets.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/shader.h"
+#include "engine/graphics/uniforms.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -61,10 +61,6 @@ int shader_slot(ModelDrawKind kind)
     }
 }
 
-void set_mat4(GLuint program, const char* name, const glm::mat4& value)
-{
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(value));
-}
 } // namespace
 
 void Model::initialize()
@@ -227,11 +223,9 @@ void Model::draw_part(const MeshPart& part, const glm::mat4& world, bool skinned
                             "no_normal_texture"});
         const glm::vec3 diffuse =
             textured ? (material ? glm::vec3(material->m_diffuse_color) : glm::vec3(1.0f)) : glm::vec3(color);
-        glUniform3fv(glGetUniformLocation(program, "material.diffuse_color"), 1, glm::value_ptr(diffuse));
-        glUniform1f(glGetUniformLocation(program, "material.shininess"),
-                    material ? material->m_shininess : 256.0f);
-        glUniform1f(glGetUniformLocation(program, "material.specular_intensity"),
-                    material ? material->m_specular_intensity : 0.1f);
+        set_vec3(program, "material.diffuse_color", diffuse);
+        set_float(program, "material.shininess", material ? material->m_shininess : 256.0f);
+        set_float(program, "material.specular_intensity", material ? material->m_specular_intensity : 0.1f);
         if (textured)
         {
             if (material && !material->m_diffuse)
@@ -239,7 +233,7 @@ void Model::draw_part(const MeshPart& part, const glm::mat4& world, bool skinned
                 if (ResourceManager* manager = current_resource_manager())
                     material->m_diffuse = manager->get<Texture>("error.png");
             }
-            glUniform1i(glGetUniformLocation(program, "material.diffuse_texture"), 0);
+            set_int(program, "material.diffuse_texture", 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D,
                           material && material->m_diffuse ? material->m_diffuse->m_texture_id : 0);
@@ -247,7 +241,7 @@ void Model::draw_part(const MeshPart& part, const glm::mat4& world, bool skinned
         break;
     }
     case ModelDrawKind::flat:
-        glUniform3fv(glGetUniformLocation(program, "color"), 1, glm::value_ptr(glm::vec3(color)));
+        set_vec3(program, "color", glm::vec3(color));
         break;
     case ModelDrawKind::shadow:
         break;

@@ -1,48 +1,13 @@
 #include "engine/editor/editor.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/object.h"
-#include "engine/core/object_manager.h"
-#include "engine/core/scene.h"
 #include "engine/editor/blueprint_editor.h"
-#include "engine/editor/hierarchy.h"
-#include "engine/editor/object_inspector.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
-
-void editor_forget_object(const Object* object)
-{
-    Editor& record = editor();
-    for (Object** kept : {&record.m_selected, &record.m_dragged, &record.m_archetype_preview})
-        if (*kept == object)
-            *kept = nullptr;
-    if (inspected_object() == object)
-        inspected_object() = nullptr;
-    forget_preview_cameras(object);
-    // The behaviour-tree editor must not outlive the tree it edits: it is closed (which saves the
-    // tree and its layout) while the object and its blueprint still exist.
-    BlueprintEditorState& tree_editor = blueprint_editor();
-    if (tree_editor.m_blueprint != nullptr && tree_editor.m_owner == object)
-        close_blueprint_editor();
-}
-
-void drop_stale_editor_pointers(Scene* scene)
-{
-    static const Scene* checked_scene = nullptr;
-    if (scene == checked_scene)
-        return;
-    checked_scene = scene;
-    Editor& record = editor();
-    record.m_selected = nullptr;
-    record.m_dragged = nullptr;
-    record.m_archetype_preview = nullptr;
-    inspected_object() = nullptr;
-    forget_preview_cameras(nullptr);
-}
 
 namespace
 {
@@ -153,7 +118,7 @@ void draw_editor_frame()
     for (std::size_t i = 0; i < record.m_spaces.size(); ++i)
     {
         // The behaviour-tree editor's tabs are shown while that editor is open.
-        if (record.m_spaces[i].m_name == "blueprint_space" && !tree_editor_open)
+        if (record.m_spaces[i].m_tree_editor_only && !tree_editor_open)
             continue;
         if (has_drawable_tab(record.m_spaces[i]))
             draw_space(record.m_spaces[i], i);

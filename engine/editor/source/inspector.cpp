@@ -9,21 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-std::string cut_shown_name(std::string_view names, std::size_t& position)
-{
-    if (position > names.size())
-        position = names.size();
-    std::size_t end = names.find(',', position);
-    if (end == std::string_view::npos)
-        end = names.size();
-    std::string name;
-    for (const char c : names.substr(position, end - position))
-        if (c != ' ')
-            name.push_back(c);
-    position = end + 1;
-    return name;
-}
-
 bool begin_component_section(const std::string& type_name, bool& header_open)
 {
     if (!header_open)

@@ -159,12 +159,13 @@ void build_editor_spaces()
     Editor& record = editor();
     // The spaces never change once built; a second start-up builds them afresh.
     record.m_spaces.clear();
-    const auto space = [&](const char* name, std::vector<SpaceTab> tabs)
+    const auto space = [&](const char* name, std::vector<SpaceTab> tabs, bool tree_editor_only = false)
     {
         EditorSpace built;
         built.m_font = record.m_font_medium;
         built.m_name = name;
         built.m_tabs = std::move(tabs);
+        built.m_tree_editor_only = tree_editor_only;
         record.m_spaces.push_back(std::move(built));
     };
     space("hierarchy_space", {{"Scene", show_hierarchy_window},
@@ -173,9 +174,11 @@ void build_editor_spaces()
     space("inspector_space", {{"Inspector", show_inspector_window}});
     // The behaviour-tree editor's node palette, node inspector and settings; the frame draws
     // this space only while that editor is open.
-    space("blueprint_space", {{"Nodes", show_node_palette},
-                              {"Inspector", show_node_inspector_tab},
-                              {"Settings", show_editor_settings}});
+    space("blueprint_space",
+          {{"Nodes", show_node_palette},
+           {"Inspector", show_node_inspector_tab},
+           {"Settings", show_editor_settings}},
+          true);
 }
 
 //-----------------------------------------------------------------------------

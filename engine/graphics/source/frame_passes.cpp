@@ -19,6 +19,7 @@
 #include "engine/graphics/gui_render.h"
 #include "engine/graphics/present.h"
 #include "engine/graphics/shader.h"
+#include "engine/graphics/uniforms.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
 
@@ -29,7 +30,6 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -45,34 +45,6 @@ constexpr glm::vec4 selection_color(1.0f, 1.0f, 0.0f, 1.0f);
 // Vine segments are this long.
 constexpr float vine_step = 0.45f;
 
-GLint location(GLuint program, const char* name)
-{
-    return glGetUniformLocation(program, name);
-}
-void set_int(GLuint program, const char* name, GLint value)
-{
-    glUniform1i(location(program, name), value);
-}
-void set_uint(GLuint program, const char* name, GLuint value)
-{
-    glUniform1ui(location(program, name), value);
-}
-void set_float(GLuint program, const char* name, float value)
-{
-    glUniform1f(location(program, name), value);
-}
-void set_vec2(GLuint program, const char* name, const glm::vec2& value)
-{
-    glUniform2fv(location(program, name), 1, glm::value_ptr(value));
-}
-void set_vec3(GLuint program, const char* name, const glm::vec3& value)
-{
-    glUniform3fv(location(program, name), 1, glm::value_ptr(value));
-}
-void set_mat4(GLuint program, const char* name, const glm::mat4& value)
-{
-    glUniformMatrix4fv(location(program, name), 1, GL_FALSE, glm::value_ptr(value));
-}
 // Sampler name = unit, with the texture bound to that unit's 2D target.
 void set_sampler(GLuint program, const char* name, GLint unit, GLuint texture)
 {

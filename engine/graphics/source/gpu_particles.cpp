@@ -4,10 +4,10 @@
 #include "engine/core/object.h"
 #include "engine/core/report.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/graphics/uniforms.h"
 #include "engine/utils/types.h"
 
 #include <GL/glew.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <utility>
 
@@ -112,7 +112,7 @@ void GpuParticles::simulate(ParticleSystem& system, float dt)
     glMemoryBarrier(pass_barrier);
 
     glUseProgram(m_update_program);
-    glUniform1f(glGetUniformLocation(m_update_program, "dt"), dt);
+    set_float(m_update_program, "dt", dt);
     for (std::uint32_t slot = 0; slot < system.m_count; ++slot)
     {
         const EmitterBuffers& buffers = system.m_buffers[slot];
@@ -134,13 +134,12 @@ void GpuParticles::draw(Camera& camera, const ParticleSystem& system)
 {
     glUseProgram(m_draw_program);
     const glm::mat4 projection_view = camera.m_projection * camera.m_view;
-    glUniformMatrix4fv(glGetUniformLocation(m_draw_program, "projection_view"), 1, GL_FALSE,
-                       glm::value_ptr(projection_view));
+    set_mat4(m_draw_program, "projection_view", projection_view);
     const glm::vec3 right = camera.m_owner->get_world_x_axis();
     const glm::vec3 up = camera.m_owner->get_world_y_axis();
-    glUniform3fv(glGetUniformLocation(m_draw_program, "cam_rigth"), 1, glm::value_ptr(right));
-    glUniform3fv(glGetUniformLocation(m_draw_program, "cam_up"), 1, glm::value_ptr(up));
-    glUniform1i(glGetUniformLocation(m_draw_program, "sprite"), 0);
+    set_vec3(m_draw_program, "cam_rigth", right);
+    set_vec3(m_draw_program, "cam_up", up);
+    set_int(m_draw_program, "sprite", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     for (std::uint32_t slot = 0; slot < system.m_count; ++slot)

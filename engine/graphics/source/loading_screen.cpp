@@ -3,6 +3,7 @@
 #include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/text_draw.h"
+#include "engine/graphics/uniforms.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/session_resources.h"
@@ -12,7 +13,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <memory>
 
@@ -53,16 +53,11 @@ public:
     bool do_load() override { return load_glyphs(192); }
 };
 
-void set_world(GLuint program, const glm::mat4& world)
-{
-    glUniformMatrix4fv(glGetUniformLocation(program, "world"), 1, GL_FALSE, glm::value_ptr(world));
-}
-
 // The screen quad with the texture on unit 0.
 void draw_image(const Graphics& graphics, GLuint program, const glm::mat4& world, const Texture& image)
 {
-    set_world(program, world);
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    set_mat4(program, "world", world);
+    set_int(program, "image", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, image.m_texture_id);
     glBindVertexArray(graphics.m_quad_vao);
@@ -177,7 +172,7 @@ void loading_screen_paint(bool startup)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLuint text = graphics->m_shaders[static_cast<int>(ShaderId::hud_font)];
     glUseProgram(text);
-    glUniform3f(glGetUniformLocation(text, "color"), 1.0f, 1.0f, 1.0f);
+    set_vec3(text, "color", glm::vec3(1.0f));
     glActiveTexture(GL_TEXTURE0);
     const std::string tip =
         LoadingScreenState::tips[static_cast<size_t>(state.m_tip_index % LoadingScreenState::tip_count)];

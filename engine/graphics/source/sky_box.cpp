@@ -3,9 +3,9 @@
 #include "engine/components/camera.h"
 #include "engine/core/report.h"
 #include "engine/graphics/gl_context.h"
+#include "engine/graphics/uniforms.h"
 
 #include <GL/glew.h>
-#include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 #include <stb/stb_image.h>
@@ -141,10 +141,9 @@ void SkyBox::draw(const Camera& camera, std::uint32_t program) const
     glDepthFunc(GL_LEQUAL);
     glUseProgram(program);
     const glm::mat4 view(glm::mat3(camera.m_view));
-    glUniformMatrix4fv(glGetUniformLocation(program, "view"), 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE,
-                       glm::value_ptr(camera.m_projection));
-    glUniform1i(glGetUniformLocation(program, "sky"), 0);
+    set_mat4(program, "view", view);
+    set_mat4(program, "projection", camera.m_projection);
+    set_int(program, "sky", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
     glBindVertexArray(m_vertex_array);

@@ -1,6 +1,6 @@
 #include "engine/registration/component_records.h"
 
-#include "engine/serialization/properties.h"
+#include "engine/serialization/name_list.h"
 
 #include <map>
 

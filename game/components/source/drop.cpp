@@ -7,18 +7,11 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
 #include "game/components/player.h"
+#include "game/components/world_rules.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"
 
 #include <algorithm>
-
-namespace
-{
-Object* player_object_of(const Scene* scene)
-{
-    return scene != nullptr && scene->m_player != nullptr ? scene->m_player->m_owner : nullptr;
-}
-} // namespace
 
 void Drop::enter_scene()
 {
@@ -34,8 +27,7 @@ void Drop::leave_scene()
 
 void Drop::on_collision_started(const OnCollisionStarted& event)
 {
-    if (event.m_other_group != static_cast<int>(CollisionGroup::player) &&
-        event.m_other_group != static_cast<int>(CollisionGroup::player_dashing))
+    if (!is_player_contact(event.m_other_group))
         return;
     Game& game = game_record();
     switch (m_dropType)

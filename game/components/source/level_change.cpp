@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
+#include "game/components/world_rules.h"
 
 #include <glm/geometric.hpp>
 
@@ -54,9 +55,7 @@ void LevelChange::begin_fade_in()
 
 void LevelChange::on_collision_started(const OnCollisionStarted& event)
 {
-    const auto group = static_cast<CollisionGroup>(event.m_other_group);
-    if (m_closed || (group != CollisionGroup::player && group != CollisionGroup::player_dashing) ||
-        !m_next_level)
+    if (m_closed || !is_player_contact(event.m_other_group) || !m_next_level)
         return;
     s_fading_out = true;
     s_fading_in = false;

@@ -11,8 +11,7 @@ namespace
 // The menu of the named object, when it has one.
 Menu* menu_of(const char* name)
 {
-    Object* object = find_in_current_scene(name);
-    MenuEditor* editor = object != nullptr ? object->get_component<MenuEditor>() : nullptr;
+    MenuEditor* editor = menu_editor_named(name);
     return editor != nullptr ? &editor->m_menu : nullptr;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
+#include "game/components/world_rules.h"
 #include "game/systems/game.h"
 #include "game/systems/ui_support.h"
 
@@ -35,12 +36,6 @@ void splash_at(Scene& scene, const ResourceHandler<Archetype>& splash, const glm
     }
     scene.m_particle_system.burst(emitter->m_emitter_id, 100);
 }
-
-Object* player_object(const Object& owner)
-{
-    const Player* player = owner.m_scene->m_player;
-    return player != nullptr ? player->m_owner : nullptr;
-}
 } // namespace
 
 const TileData* tile_at_cell(const Object& owner, int x, int y)
@@ -56,7 +51,7 @@ const TileData* tile_at_cell(const Object& owner, int x, int y)
 
 const TileData* tile_under_player(const Object& owner)
 {
-    Object* hero = player_object(owner);
+    Object* hero = player_object_of(owner.m_scene);
     const LevelGenerator* generator = owner.get_component<LevelGenerator>();
     if (hero == nullptr || generator == nullptr)
         return nullptr;
@@ -74,7 +69,7 @@ void RespawnOnFall::on_logic_update(const LogicUpdate&)
 
 void RespawnOnFall::on_logic_update_respawn(const LogicUpdate&)
 {
-    Object* hero = player_object(*m_owner);
+    Object* hero = player_object_of(m_owner->m_scene);
     if (hero == nullptr)
         return;
     if (!m_falling && hero->get_world_position().y < -2.0f)
@@ -133,12 +128,10 @@ void RespawnOnFall::on_logic_update_respawn(const LogicUpdate&)
 
 void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
 {
-    const auto own = static_cast<CollisionGroup>(event.m_own_group);
-    const auto other = static_cast<CollisionGroup>(event.m_other_group);
-    if (m_falling || own != CollisionGroup::player_fall ||
-        (other != CollisionGroup::player && other != CollisionGroup::player_dashing))
+    if (m_falling || event.m_own_group != static_cast<int>(CollisionGroup::player_fall) ||
+        !is_player_contact(event.m_other_group))
         return;
-    Object* hero = player_object(*m_owner);
+    Object* hero = player_object_of(m_owner->m_scene);
     if (hero == nullptr)
         return;
     if (Rigidbody* body = hero->get_component<Rigidbody>())
@@ -181,7 +174,7 @@ void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
 void RespawnOnFall::fall()
 {
     m_falling = true;
-    Object* hero = player_object(*m_owner);
+    Object* hero = player_object_of(m_owner->m_scene);
     ResourceManager* resources = current_resource_manager();
     const ResourceHandler<Archetype> splash = resources != nullptr
                                                   ? resources->get<Archetype>("splash particles.arch")

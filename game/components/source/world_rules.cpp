@@ -6,11 +6,17 @@
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
 #include "engine/utils/types.h"
+#include "game/components/player.h"
 
 bool is_player_contact(int group)
 {
     return group == static_cast<int>(CollisionGroup::player) ||
            group == static_cast<int>(CollisionGroup::player_dashing);
+}
+
+Object* player_object_of(const Scene* scene)
+{
+    return scene != nullptr && scene->m_player != nullptr ? scene->m_player->m_owner : nullptr;
 }
 
 bool scene_has_level_generator(const Scene& scene)

@@ -58,9 +58,20 @@ void turn_forward_onto(Object& object, const glm::vec3& direction)
     object.rotate(glm::rotation(object.get_world_z_axis(), direction));
 }
 
+Scene* scene_of(const Object* object)
+{
+    return object != nullptr ? object->m_scene : nullptr;
+}
+
 PushPool& pushes_of(Object& object)
 {
     return object.m_scene->m_push_pool;
+}
+
+PushPool* pushes_of(const Object* object)
+{
+    Scene* scene = scene_of(object);
+    return scene != nullptr ? &scene->m_push_pool : nullptr;
 }
 
 ParticleSystem* particles_of(const Object& object)

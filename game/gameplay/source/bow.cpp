@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/editor/member_editors.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
 
 #include <glm/ext/scalar_constants.hpp>

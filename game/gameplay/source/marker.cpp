@@ -1,7 +1,7 @@
 #include "game/gameplay/marker.h"
 
 #include "engine/editor/member_editors.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include <imgui.h>
 

@@ -13,7 +13,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"
 
@@ -48,17 +48,6 @@ Animation* animation_of(Model* model, int index)
 constexpr unsigned int run_dust_burst = 10;
 // Particles of the upgraded dash's hit box when it appears.
 constexpr unsigned int hit_box_burst = 300;
-
-Scene* scene_of(const Object* owner)
-{
-    return owner != nullptr ? owner->m_scene : nullptr;
-}
-
-PushPool* pushes_of(const Object* owner)
-{
-    Scene* scene = scene_of(owner);
-    return scene != nullptr ? &scene->m_push_pool : nullptr;
-}
 
 Rigidbody* body_of(Object* owner)
 {

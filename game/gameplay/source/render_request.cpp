@@ -3,7 +3,7 @@
 #include "engine/core/report.h"
 #include "engine/editor/member_editors.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include <imgui.h>
 

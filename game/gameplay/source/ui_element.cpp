@@ -4,7 +4,7 @@
 #include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/systems/buttons.h"
 #include "game/systems/ui_support.h"
@@ -157,10 +157,7 @@ void Menu::load_sounds()
 {
     if (m_buttons.empty())
         return;
-    std::uint32_t index = 0;
-    while (index < m_buttons.size() && !(m_buttons[index]->m_interactuable && m_buttons[index]->m_draw))
-        ++index;
-    m_selected_index = index;
+    select_first_button(*this);
     ResourceManager* manager = current_resource_manager();
     m_clicked_sound = manager ? manager->get<Sound>("s_menu_click24.wav") : ResourceHandler<Sound>();
     m_hovered_sound = manager ? manager->get<Sound>("s_menu_click13.wav") : ResourceHandler<Sound>();

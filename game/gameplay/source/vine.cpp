@@ -14,7 +14,7 @@
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/contact.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/utils/types.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"

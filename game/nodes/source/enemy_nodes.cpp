@@ -11,7 +11,7 @@
 #include "engine/utils/random.h"
 #include "game/components/enemy_life.h"
 #include "game/components/player.h"
-#include "game/nodes/source/node_world.h"
+#include "game/nodes/source/world_queries.h"
 
 #include <glm/geometric.hpp>
 

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/window.h"
 #include "game/components/sign_logic.h"
-#include "game/nodes/source/node_world.h"
+#include "game/nodes/source/world_queries.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

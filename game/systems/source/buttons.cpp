@@ -10,7 +10,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 #include "game/components/menu_editor.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"
@@ -163,8 +163,7 @@ std::string extension_of(const std::string& name)
 // button's menu stays, so the player is never left without a menu to click.
 void open_menu_object(Button& button, const std::string& name, const std::string& missing)
 {
-    Object* object = find_in_current_scene(name.c_str());
-    MenuEditor* editor = object != nullptr ? object->get_component<MenuEditor>() : nullptr;
+    MenuEditor* editor = menu_editor_named(name.c_str());
     if (editor == nullptr)
     {
         report_error(missing);

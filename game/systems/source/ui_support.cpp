@@ -5,6 +5,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
+#include "game/components/menu_editor.h"
 #include "game/components/player.h"
 
 #include <GLFW/glfw3.h>
@@ -100,6 +101,12 @@ Object* find_in_current_scene(const char* name)
     Scene* scene = ui_current_scene();
     return scene != nullptr && scene->m_object_manager ? scene->m_object_manager->find_by_name(name)
                                                        : nullptr;
+}
+
+MenuEditor* menu_editor_named(const char* name)
+{
+    Object* object = find_in_current_scene(name);
+    return object != nullptr ? object->get_component<MenuEditor>() : nullptr;
 }
 
 void restore_time_scale()

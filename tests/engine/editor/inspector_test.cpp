@@ -197,10 +197,12 @@ TEST_F(InspectorTest, AResourceValueMovesOneReferenceBackOnUndo)
 TEST(InspectorWalk, NamesAreCutAtCommasWithoutBlanks)
 {
     const std::string_view names = "m_final_size, m_time";
-    std::size_t position = 0;
-    EXPECT_EQ(cut_shown_name(names, position), "m_final_size");
+    std::string name;
+    std::size_t position = cut_property_name(names, 0, name);
+    EXPECT_EQ(name, "m_final_size");
     EXPECT_EQ(position, 13u);
-    EXPECT_EQ(cut_shown_name(names, position), "m_time");
+    position = cut_property_name(names, position, name);
+    EXPECT_EQ(name, "m_time");
     EXPECT_EQ(position, 21u);
 }
 

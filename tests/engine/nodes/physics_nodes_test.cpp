@@ -5,7 +5,7 @@
 #include "engine/components/model.h"
 #include "engine/core/window.h"
 
-#include "node_world.h"
+#include "node_world_fixture.h"
 
 #include <gtest/gtest.h>
 

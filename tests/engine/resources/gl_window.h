@@ -3,36 +3,27 @@
 // Skips without a display.
 #pragma once
 
-#include "engine/core/window.h"
 #include "engine/resources/resource_manager.h"
-#include "support/gl_driver.h"
+#include "support/small_window.h"
 #include "temp_tree.h"
 
 #include <GL/glew.h>
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <imgui.h>
 
-class GlResourceTest : public testing::Test
+class GlResourceTest : public SmallWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        create_window(16, 16);
-        ASSERT_TRUE(window_open());
-        // Tests run side by side in one folder: none reads or writes an imgui.ini there.
-        ImGui::GetIO().IniFilename = nullptr;
-        keep_gl_driver_loaded();
+        SmallWindowTest::SetUp();
+        if (!window_open())
+            return;
         m_previous = set_current_resource_manager(&m_manager);
     }
     void TearDown() override
     {
-        if (!window_open())
-            return;
-        set_current_resource_manager(m_previous);
-        destroy_window();
+        if (window_open())
+            set_current_resource_manager(m_previous);
+        SmallWindowTest::TearDown();
     }
 
     // Lists the tree, after the test has written its files.

@@ -12,8 +12,8 @@
 
 #include "engine/core/component.h"
 #include "engine/resources/json_resources.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/serialization/pointer_document.h"
-#include "engine/serialization/properties.h"
 
 #include <map>
 #include <memory>

@@ -90,12 +90,7 @@ Object* add_walking_enemy(ResourceManager& resources, ObjectManager& manager, co
     Collider* collider = add_body_and_shape(enemy, true, true, Collider_Mesh::sphere, glm::vec3(1.0f),
                                             CollisionGroup::enemy, false);
     // A ghost shell a little larger than the body hurts the player it touches.
-    Collider_Mesh shell = collider->m_colliders.front();
-    shell.m_name = "hurt shell";
-    shell.m_scale = glm::vec3(1.6f);
-    shell.m_ghost = true;
-    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-    collider->m_colliders.push_back(shell);
+    add_hurt_shell(*collider, 1.6f);
     EnemyLife* life = enemy->add_component<EnemyLife>();
     life->m_hps = hit_points;
     life->m_sound = resources.get<Sound>("s_enemy_death.wav");

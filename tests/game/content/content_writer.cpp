@@ -363,6 +363,21 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
     return collider;
 }
 
+} // namespace
+
+void add_hurt_shell(Collider& collider, float scale)
+{
+    Collider_Mesh shell = collider.m_colliders.front();
+    shell.m_name = "hurt shell";
+    shell.m_scale = glm::vec3(scale);
+    shell.m_ghost = true;
+    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
+    collider.m_colliders.push_back(shell);
+}
+
+namespace
+{
+
 // Saves object, with its sounds, as the archetype name, then takes it out of the scene.
 void save_archetype(ResourceManager& resources, const char* name, Object* object)
 {
@@ -383,19 +398,19 @@ struct Archetypes
     ResourceHandler<Archetype> token;
 };
 
-// A pick-up of kind that falls where it is thrown and is drawn to a player nearby: a small ball
-// of that colour.
+// A pick-up of kind that falls where it is thrown and is drawn to a player nearby, after a wait
+// of that many seconds, and plays the sound when taken: a small ball of that colour.
 Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const char* name, DropType kind,
-                    glm::vec4 colour)
+                    glm::vec4 colour, glm::vec3 position = glm::vec3(0.0f, 0.5f, 0.0f), float wait = 0.5f)
 {
-    Object* object = add_object(manager, name, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.45f));
+    Object* object = add_object(manager, name, position, glm::vec3(0.45f));
     add_model(resources, object, "sphere.obj", colour);
     add_body(object, true, true);
     add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
     Drop* drop = object->add_component<Drop>();
     drop->m_dropType = kind;
     drop->m_magnetism_active = true;
-    drop->m_max_time = 0.5f;
+    drop->m_max_time = wait;
     drop->m_dist_drop = 3.0f;
     drop->m_vel_drop = 2.0f;
     drop->m_acc_drop = 12.0f;
@@ -436,12 +451,7 @@ void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, co
         add_body(enemy, true, true);
         Collider* body_shape =
             add_shape(enemy, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
-        Collider_Mesh shell = body_shape->m_colliders.front();
-        shell.m_name = "hurt shell";
-        shell.m_scale = glm::vec3(1.6f);
-        shell.m_ghost = true;
-        shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-        body_shape->m_colliders.push_back(shell);
+        add_hurt_shell(*body_shape, 1.6f);
         EnemyLife* life = enemy->add_component<EnemyLife>();
         life->m_hps = tuning.hit_points;
         set_enemy_drops(resources, *life);
@@ -524,12 +534,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     add_body(minion, true, true);
     Collider* body_shape = add_shape(minion, Collider_Mesh::sphere, one, CollisionGroup::enemy);
     // A ghost shell a little larger than the body hurts the player it touches.
-    Collider_Mesh shell = body_shape->m_colliders.front();
-    shell.m_name = "hurt shell";
-    shell.m_scale = glm::vec3(1.6f);
-    shell.m_ghost = true;
-    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-    body_shape->m_colliders.push_back(shell);
+    add_hurt_shell(*body_shape, 1.6f);
     minion->add_component<EnemyLife>()->m_hps = 3;
     MinionBehavior* behaviour = minion->add_component<MinionBehavior>();
     behaviour->m_patrol_area = 3.0f;
@@ -563,18 +568,8 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
 
     // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
     // drawn to a player nearby and adds a potion to the player's stock when touched.
-    Object* potion = add_object(manager, "potion", glm::vec3(0.0f), glm::vec3(0.45f));
-    add_model(resources, potion, "sphere.obj", glm::vec4(0.8f, 0.25f, 0.8f, 1.0f));
-    add_body(potion, true, true);
-    add_shape(potion, Collider_Mesh::sphere, one, CollisionGroup::drop);
-    Drop* drop = potion->add_component<Drop>();
-    drop->m_dropType = DropType::potion;
-    drop->m_magnetism_active = true;
-    drop->m_max_time = 1.0f;
-    drop->m_dist_drop = 3.0f;
-    drop->m_vel_drop = 2.0f;
-    drop->m_acc_drop = 12.0f;
-    drop->m_peak_drop = 30.0f;
+    Object* potion = add_pick_up(resources, manager, "potion", DropType::potion,
+                                 glm::vec4(0.8f, 0.25f, 0.8f, 1.0f), glm::vec3(0.0f), 1.0f);
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
@@ -792,17 +787,27 @@ Object* add_level_menu(ResourceManager& resources, ObjectManager& manager)
     return levels.object;
 }
 
+// The pause menu, opened by the pause input: Resume, the level select (in the hub only), Options
+// and Exit.
+Object* add_pause_menu(ResourceManager& resources, ObjectManager& manager, bool level_select)
+{
+    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
+    std::size_t row = 0;
+    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", row++);
+    if (level_select)
+        add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", row++);
+    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", row++);
+    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", row++);
+    fit_panel(pause.menu);
+    pause.object->add_component<OpenPause>();
+    return pause.object;
+}
+
 // The menus of a play level, saved as the archetypes that levels instantiate: the pause menu
 // (opened by the pause input), its options and the volume; and the start screen's options.
 void write_menu_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
-    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
-    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
-    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 1);
-    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 2);
-    fit_panel(pause.menu);
-    pause.object->add_component<OpenPause>();
-    save_archetype(resources, "pausemenu.arch", pause.object);
+    save_archetype(resources, "pausemenu.arch", add_pause_menu(resources, manager, false));
     save_archetype(resources, "optionsmenufrompause.arch",
                    add_options_menu(resources, manager, "pausemenu", true));
     save_archetype(resources, "volumemenu.arch", add_volume_menu(resources, manager, true));
@@ -1300,13 +1305,7 @@ Object* add_passage_and_rock(ResourceManager& resources, ObjectManager& manager)
 // options.
 void add_hub_pause_menu(ResourceManager& resources, ObjectManager& manager)
 {
-    const MenuObject pause = add_menu(resources, manager, "pausemenu", false, true);
-    add_button<ButtonLogic::Resume>(resources, pause.menu, "Resume", 0);
-    add_button<ButtonLogic::SelectLevel>(resources, pause.menu, "Select level", 1);
-    add_button<ButtonLogic::Options>(resources, pause.menu, "Options", 2);
-    add_button<ButtonLogic::Exit>(resources, pause.menu, "Exit", 3);
-    fit_panel(pause.menu);
-    pause.object->add_component<OpenPause>();
+    add_pause_menu(resources, manager, true);
 }
 
 // The vendor: an orange ball that hops beside its stall and sells the one potion it has to the
@@ -1451,12 +1450,7 @@ void add_boss(ResourceManager& resources, ObjectManager& manager)
     body->m_mass = 50.0f;
     body->m_inv_mass = 1.0f / 50.0f;
     Collider* collider = add_shape(boss, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
-    Collider_Mesh shell = collider->m_colliders.front();
-    shell.m_name = "hurt shell";
-    shell.m_scale = glm::vec3(1.25f);
-    shell.m_ghost = true;
-    shell.m_group = static_cast<int>(CollisionGroup::hazard_low);
-    collider->m_colliders.push_back(shell);
+    add_hurt_shell(*collider, 1.25f);
     BossLife* life = boss->add_component<BossLife>();
     life->m_hps = 12;
     life->m_effect = resources.get<Archetype>("splash particles.arch");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+class Collider;
 class ResourceManager;
 class Scene;
 
@@ -51,3 +52,7 @@ void write_shipped_content(const std::filesystem::path& resources, const std::fi
 // What every play level holds besides its ground, its enemies and its ways out: the level's
 // settings and light, the cameras, the player at player_start, the HUD and the pause menus.
 void add_play_level_parts(ResourceManager& resources, Scene& scene, glm::vec3 player_start);
+
+// Adds to collider a ghost copy of its first shape, of that scale, in the low hazard group: the
+// shell that hurts the player who touches the body.
+void add_hurt_shell(Collider& collider, float scale);

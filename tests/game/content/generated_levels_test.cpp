@@ -37,8 +37,8 @@
 #include "game/components/player.h"
 #include "game/components/session_changer.h"
 #include "game/systems/game.h"
-#include "support/gl_driver.h"
 #include "support/report_capture.h"
+#include "support/small_window.h"
 #include "support/source_root.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +62,14 @@ const std::filesystem::path repository = source_root;
 // A small window with its OpenGL context, the repository as the working folder (the tile maps and
 // the master biome file are read from "resources/" there), the master biome data read as the
 // program reads it, and the Forest session opened.
-class GeneratedLevelsTest : public testing::Test
+class GeneratedLevelsTest : public SmallWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        create_window(16, 16);
-        ASSERT_TRUE(window_open());
-        ImGui::GetIO().IniFilename = nullptr;
-        keep_gl_driver_loaded();
+        SmallWindowTest::SetUp();
+        if (!window_open())
+            return;
         init_font_library();
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);
@@ -92,7 +89,7 @@ protected:
         set_current_resource_manager(m_previous_manager);
         std::filesystem::current_path(m_previous_folder);
         shutdown_font_library();
-        destroy_window();
+        SmallWindowTest::TearDown();
     }
 
     // The master biome file into the engine's generation data, then the session, as the

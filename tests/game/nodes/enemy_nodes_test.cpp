@@ -9,7 +9,7 @@
 #include "game/components/enemy_life.h"
 #include "game/components/player.h"
 
-#include "game_node_world.h"
+#include "game_node_world_fixture.h"
 
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/geometric.hpp>

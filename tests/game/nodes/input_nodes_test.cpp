@@ -17,7 +17,7 @@
 #include "game/systems/ui_support.h"
 
 #include "engine/audio/audio_fixtures.h"
-#include "game_node_world.h"
+#include "game_node_world_fixture.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

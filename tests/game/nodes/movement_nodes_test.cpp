@@ -9,7 +9,7 @@
 #include "game/components/player.h"
 #include "game/components/sign_logic.h"
 
-#include "game_node_world.h"
+#include "game_node_world_fixture.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

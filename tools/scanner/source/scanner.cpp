@@ -273,6 +273,17 @@ std::vector<std::string> parse_headers(Generator& generator, const std::vector<s
     return accepted;
 }
 
+std::vector<std::string> scan_class_headers(Generator& generator, ClassScanner& scanner,
+                                            const std::vector<std::string>& roots)
+{
+    const std::vector<std::string> headers =
+        parse_headers(generator, roots, [&](const std::string& path) { return scanner.parse_header(path); });
+    generator.print_parse_complete();
+    std::error_code ec;
+    fs::create_directories("engine/data/source", ec);
+    return headers;
+}
+
 void walk_headers(const std::vector<std::string>& roots,
                   const std::function<void(const std::string& folder, const std::string& name)>& visit)
 {
@@ -637,6 +648,22 @@ std::string macro_line(std::string_view macro, const std::string& first,
     }
     line += ")\n";
     return line;
+}
+
+std::string reversed_include_lines(const std::vector<std::string>& headers)
+{
+    std::string lines;
+    for (auto it = headers.rbegin(); it != headers.rend(); ++it)
+        lines += include_line(*it);
+    return lines;
+}
+
+std::string reversed_blocks(const std::vector<std::string>& blocks)
+{
+    std::string text;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        text += *it + "\n";
+    return text;
 }
 
 std::string reversed_list_line(std::string_view macro, const std::vector<std::string>& items)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/serialization/json_values.h"
+#include "engine/serialization/name_list.h"
 
 #include <json/value.h>
 
@@ -22,11 +23,6 @@
 #include <type_traits>
 
 class Object;
-
-// Cuts the name that starts at position in list: the text up to the next ',' (or the end), with
-// every blank removed wherever it stands (tabs and line breaks stay). Stores it in name and
-// returns the position after the comma.
-std::size_t cut_property_name(std::string_view list, std::size_t position, std::string& name);
 
 // The archetype-saving flag of a component's owner; false for a component without an owner.
 bool saving_archetype(const Object* owner);

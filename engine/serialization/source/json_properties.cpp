@@ -1,22 +1,7 @@
-#include "engine/serialization/properties.h"
+#include "engine/serialization/json_properties.h"
 
 #include "engine/core/object.h"
 #include "engine/core/report.h"
-
-#include <algorithm>
-
-std::size_t cut_property_name(std::string_view list, std::size_t position, std::string& name)
-{
-    if (position > list.size())
-    {
-        name.clear();
-        return list.size() + 1;
-    }
-    const std::size_t end = std::min(list.find(',', position), list.size());
-    name.assign(list.substr(position, end - position));
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return end + 1;
-}
 
 bool saving_archetype(const Object* owner)
 {

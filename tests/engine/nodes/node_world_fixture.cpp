@@ -1,4 +1,4 @@
-#include "node_world.h"
+#include "node_world_fixture.h"
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"

@@ -1,11 +1,11 @@
-#include "game/nodes/source/node_world.h"
+#include "game/nodes/source/world_queries.h"
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/physics/contact.h"
 #include "engine/utils/random.h"
-#include "game/components/player.h"
+#include "game/components/world_rules.h"
 
 #include <glm/geometric.hpp>
 
@@ -19,10 +19,7 @@ Scene* current_scene()
 
 Object* player_object()
 {
-    const Scene* scene = current_scene();
-    if (scene == nullptr || scene->m_player == nullptr)
-        return nullptr;
-    return scene->m_player->m_owner;
+    return player_object_of(current_scene());
 }
 
 float random_unit()

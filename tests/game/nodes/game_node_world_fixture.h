@@ -3,7 +3,7 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/nodes/node_world.h"
+#include "engine/nodes/node_world_fixture.h"
 #include "game/components/player.h"
 
 class GameNodeWorld : public NodeWorld
