@@ -1,5 +1,6 @@
 #include "content_sounds.h"
 
+#include "engine/components/audio_play_simple.h"
 #include "engine/components/listener.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
@@ -88,4 +89,11 @@ void set_up_scene_audio(ResourceManager& resources, Scene& scene)
         if (object->get_component<Player>() != nullptr)
             object->add_component<Listener>();
     }
+}
+
+void add_forest_ambience(ResourceManager& resources, ObjectManager& manager)
+{
+    Object* object = manager.create_object();
+    object->m_name = "forest ambience";
+    object->add_component<AudioPlaySimple>()->m_to_play = resources.get<Sound>("ambient_forest.wav");
 }

@@ -1,10 +1,11 @@
 // The sounds of the shipped content: which of the files that scripts/make_sounds.py writes each
 // sound member of a shipped component plays, and the engine's audio components placed where a
-// player expects them (the listener on the player). The content writers run these on every object
-// they save, so that a component placed anywhere gets the sound of its kind.
+// player expects them (the listener on the player and the forest's ambience loop). The content writers run
+// these on every object they save, so that a component placed anywhere gets the sound of its kind.
 #pragma once
 
 class Object;
+class ObjectManager;
 class ResourceManager;
 class Scene;
 
@@ -18,3 +19,6 @@ void give_sounds(ResourceManager& resources, Object& object);
 // give_sounds on every object of the scene, and the Listener on the player's object: what is
 // heard in 3D is heard from where the player stands.
 void set_up_scene_audio(ResourceManager& resources, Scene& scene);
+
+// The wind and birds of the forest, looped on the effects group by an AudioPlaySimple.
+void add_forest_ambience(ResourceManager& resources, ObjectManager& manager);

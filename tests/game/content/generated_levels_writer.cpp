@@ -398,6 +398,7 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
     owner->add_component<RespawnOnFall>();
 
     add_play_level_parts(resources, scene, cell_position(level.start_x, level.start_y, 0.5f));
+    add_forest_ambience(resources, manager);
     // The player's walk dust and dash trail, while the player holds none of its own: small pale
     // puffs at the feet that die out within half a second.
     Object* hero = manager.find_by_name("player");

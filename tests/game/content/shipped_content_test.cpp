@@ -1037,12 +1037,13 @@ TEST_F(ShippedContentTest, EverySoundMemberOfTheShippedComponentsHoldsASound)
     }
     EXPECT_EQ(empty, std::set<std::string>{});
     // The members are told apart by type: the sound members of the player, the pick-ups, the enemies,
-    // the falls and the menus are found, an enemy's effect archetype is not one.
+    // the falls, the menus and the ambience are found, an enemy's effect archetype is not one.
     for (const char* wanted :
          {"Player m_hurt_sound", "Player m_movement.m_dash_sound", "Player m_movement.m_step_sound",
           "Player m_sword.m_attacks.m_sound", "Player m_bow.m_shot_sound", "Player m_potion.m_sound_drink",
           "Token m_sound", "Drop m_sound", "EnemyLife m_sound", "BossLife m_sound", "RespawnOnFall m_sound",
-          "MenuEditor m_menu.m_hovered_sound", "MenuEditor m_menu.m_clicked_sound"})
+          "MenuEditor m_menu.m_hovered_sound", "MenuEditor m_menu.m_clicked_sound",
+          "AudioPlaySimple m_to_play"})
         EXPECT_EQ(members.count(wanted), 1u) << wanted;
     EXPECT_EQ(members.count("EnemyLife m_effect"), 0u);
 }
