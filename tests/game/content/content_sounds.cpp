@@ -1,10 +1,14 @@
 #include "content_sounds.h"
 
+#include "engine/audio/audio.h"
+#include "engine/audio/studio_event.h"
+#include "engine/components/audio_emitter.h"
 #include "engine/components/audio_play_simple.h"
 #include "engine/components/listener.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
+#include "engine/resources/audio_bank.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/sound.h"
 #include "game/components/drop.h"
@@ -89,6 +93,26 @@ void set_up_scene_audio(ResourceManager& resources, Scene& scene)
         if (object->get_component<Player>() != nullptr)
             object->add_component<Listener>();
     }
+}
+
+void add_river_ambience(ResourceManager& resources, ObjectManager& manager, glm::vec3 position)
+{
+    Object* object = manager.create_object();
+    object->m_name = "river ambience";
+    object->m_position = position;
+    object->invalidate_transform();
+    StudioEvent& event = object->add_component<AudioEmitter>()->m_event_descript;
+    event.m_bank = resources.get<AudioBank>("Ambience.bank");
+    event.m_name = "event:/Ambience/River";
+    if (!event.m_bank)
+        return;
+    // The event's game-controlled parameters at their defaults, as choosing it in the editor sets them.
+    event.m_description = event.m_bank->get_event(event.m_name);
+    for (const audio::ParameterDescription& parameter : get_event_parameters(event.m_description))
+        if (parameter.type == 0)
+            event.m_parameters.push_back({parameter.name, parameter.index, parameter.minimum,
+                                          parameter.maximum, parameter.default_value, parameter.type,
+                                          parameter.default_value});
 }
 
 void add_forest_ambience(ResourceManager& resources, ObjectManager& manager)

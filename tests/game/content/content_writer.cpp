@@ -1389,6 +1389,7 @@ void build_hub(ResourceManager& resources, Scene& scene)
                          {{5.0f, 7.0f, 1.0f}, hub_shop}});
     add_field(resources, manager);
     const auto [bridge, second_bridge] = add_river(resources, manager);
+    add_river_ambience(resources, manager, glm::vec3(0.0f, 0.3f, 0.0f));
     Object* rock = add_passage_and_rock(resources, manager);
     Archetypes archetypes{resources.get<Archetype>("sword attack.arch"),
                           resources.get<Archetype>("arrow.arch"), resources.get<Archetype>("minion.arch"),
