@@ -82,6 +82,9 @@ public:
     std::vector<Object*> pending_destroy() const { return listed(m_pending_destroy); }
 
     std::uint32_t m_next_id = 0;
+    // True while clear() empties the manager: what an object does when it is destroyed in play
+    // (a death burst) need not happen when its whole level goes.
+    bool m_clearing = false;
     Scene* m_scene;                    // not owned: the scene that owns this manager
     Camera* m_camera_play = nullptr;   // not owned; set by the camera components
     Camera* m_camera_editor = nullptr; // not owned; set by the camera components

@@ -104,8 +104,16 @@ const audio::Channel* live_channel(int id, bool report)
 
 void stop_channel(int id)
 {
+    // A stopped channel is gone at once: its id is no longer live, so a second stop before the
+    // next update (a component that leaves its scene twice) is silent. A channel whose sound has
+    // ended since the last update has nothing left to stop: its stale handle is not an error.
     if (const audio::Channel* channel = live_channel(id, false))
-        fmod_check(channel->stop());
+    {
+        const audio::Result stopped = channel->stop();
+        if (stopped != audio::Result::invalid_handle)
+            fmod_check(stopped);
+        audio_state().channel_map.erase(id);
+    }
 }
 
 bool channel_exists(int id)

@@ -227,6 +227,7 @@ void ObjectManager::remove(std::uint64_t id)
 
 void ObjectManager::clear()
 {
+    m_clearing = true;
     // An end hook may create objects: repeat until none is left.
     while (!m_objects.empty())
     {
@@ -243,4 +244,5 @@ void ObjectManager::clear()
         destroy_pending();
     }
     m_next_id = 0;
+    m_clearing = false;
 }

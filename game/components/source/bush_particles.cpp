@@ -47,8 +47,9 @@ void BushParticles::leave_scene()
 {
     // An emitter that could not be made (no OpenGL context, a full particle system) has nothing
     // to destroy.
-    if (m_particle_id.m_id != -1)
-        m_owner->m_scene->m_particle_system.destroy_emitter(m_particle_id);
+    ParticleSystem& particles = m_owner->m_scene->m_particle_system;
+    if (particles.m_slot_of.count(m_particle_id) != 0)
+        particles.destroy_emitter(m_particle_id);
     m_particle_id = ParticleID();
 }
 

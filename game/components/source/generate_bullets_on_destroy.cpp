@@ -20,7 +20,9 @@ void GenerateBulletsOnDestroy::enter_scene()
 
 void GenerateBulletsOnDestroy::leave_scene()
 {
-    if (!m_armed || editor().m_mode != editor_mode_play)
+    // A level unloaded with the enemy alive does not burst it: the sound would play over the
+    // next level's loading and the bullets would go into a scene being emptied.
+    if (!m_armed || editor().m_mode != editor_mode_play || m_owner->m_scene->m_object_manager->m_clearing)
         return;
     if (m_sound)
         m_sound->play(0);

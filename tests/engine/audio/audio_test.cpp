@@ -104,8 +104,13 @@ TEST_F(AudioSystem, LoopsLiveUntilStoppedAndStopsEndChannels)
     set_channel_loop(loop);
     set_channel_3d(loop);
     set_channel_position(loop, glm::vec3(1.0f, 2.0f, 3.0f));
-    stop_channel(stopped);
-    EXPECT_TRUE(channel_exists(stopped)); // forgotten by the next update, like any ended channel
+    {
+        ReportCapture capture;
+        stop_channel(stopped);
+        EXPECT_FALSE(channel_exists(stopped)); // gone at once
+        stop_channel(stopped);                 // a second stop is silent
+        EXPECT_TRUE(capture.texts().empty()) << testing::PrintToString(capture.texts());
+    }
     m_audio.play_for(0.0);
     EXPECT_FALSE(channel_exists(stopped));
     EXPECT_TRUE(channel_exists(once));

@@ -166,7 +166,7 @@ TEST_F(EnemySpawningTest, ASpawnerWithOnePointAndOneArchetypeStillSpawnsAndOneWi
     EXPECT_EQ(empty->m_spawned, 0);
 }
 
-TEST_F(EnemySpawningTest, AnObjectLeavingThePlayThrowsARingOfBulletsUnlessThePlayerTouchedIt)
+TEST_F(EnemySpawningTest, AnObjectLeavingThePlayThrowsARingOfBulletsUnlessThePlayerTouchedItOrItsLevelGoes)
 {
     const ResourceHandler<Archetype> bullet = archetype("bullet", true);
     auto make_bomb = [&]
@@ -193,6 +193,10 @@ TEST_F(EnemySpawningTest, AnObjectLeavingThePlayThrowsARingOfBulletsUnlessThePla
     editor().m_mode = editor_mode_editing;
     destroy(make_bomb());
     editor().m_mode = editor_mode_play;
+    // Nor while its level is unloaded.
+    m_scene->m_object_manager->m_clearing = true;
+    destroy(make_bomb());
+    m_scene->m_object_manager->m_clearing = false;
     EXPECT_TRUE(named("bullet").empty());
 
     auto* ring = make_bomb();

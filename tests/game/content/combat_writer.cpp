@@ -272,6 +272,15 @@ void add_arena(ResourceManager& resources, Scene& scene)
     bell_body->m_freeze_collision = glm::vec3(0.0f);
     bell_body->m_drag = 0.0f;
     bell->add_component<InteractiveButtonGameplay>()->m_event_id = gate_group;
+    // The bell also raises the yard's threshold, a wooden plank that lies sunk in the ground
+    // before the opening and rises flush with it in a second.
+    const glm::vec3 sunk(7.9f, -0.3f, -2.5f);
+    Object* threshold = add_object(manager, "arena threshold", sunk, glm::vec3(1.2f, 0.1f, 3.0f));
+    add_model(resources, threshold, "cube.obj", glm::vec4(0.55f, 0.4f, 0.25f, 1.0f));
+    ActivateBridge* rise = threshold->add_component<ActivateBridge>();
+    rise->m_event_id = gate_group;
+    rise->m_active_position = sunk + glm::vec3(0.0f, 0.33f, 0.0f);
+    rise->m_transition_time = 1.0f;
 
     // The fight starts when the player walks a little way into the yard holding enemies.
     Object* arena = add_object(manager, arena_name, centre + glm::vec3(0.5f, 1.0f, 0.0f), glm::vec3(1.0f));

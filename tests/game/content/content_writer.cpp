@@ -11,6 +11,7 @@
 #include "engine/components/model.h"
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
+#include "engine/components/terrain_editor.h"
 #include "engine/components/transform_animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
@@ -1483,6 +1484,15 @@ void build_boss_level(ResourceManager& resources, Scene& scene)
     hero->m_position = glm::vec3(0.0f, 0.5f, 6.0f);
     hero->invalidate_transform();
     add_boss(resources, manager);
+    // The arena's pathfinding grid, its cells blocked where the walls stand, and an overview
+    // camera for the editor that pans the arena at the isometric angle.
+    Object* grid = add_object(manager, "walk grid", glm::vec3(0.0f));
+    TerrainEditor* terrain = grid->add_component<TerrainEditor>();
+    terrain->m_width = 32;
+    terrain->m_height = 32;
+    Object* overview = add_object(manager, "camera overview", glm::vec3(0.0f, 10.0f, 0.0f));
+    overview->add_component_by_name("Camera");
+    overview->add_component_by_name("CameraMovementIsometric");
 
     Object* exit =
         add_object(manager, "credits exit", glm::vec3(0.0f, 1.25f, -13.5f), glm::vec3(2.0f, 2.5f, 0.4f));

@@ -4,6 +4,7 @@
 #include "content_writer.h"
 
 #include "engine/components/collider.h"
+#include "engine/components/level_generation_properties.h"
 #include "engine/components/level_generator.h"
 #include "engine/components/model.h"
 #include "engine/components/palette_preservation.h"
@@ -396,6 +397,8 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
     // The fall handling that generating adds to the level's object is made here, so that it is
     // saved with its splash sound and generating keeps it.
     owner->add_component<RespawnOnFall>();
+    // The editor of the biome data the level is generated from, beside its generator.
+    owner->add_component<LevelGenerationProperties>();
 
     add_play_level_parts(resources, scene, cell_position(level.start_x, level.start_y, 0.5f));
     add_forest_ambience(resources, manager);

@@ -273,21 +273,21 @@ void add_first_level_objects(ResourceManager& resources, Scene& scene)
 
 namespace
 {
-// The shrine in the east of the second level: a nook between two walls and the field's east wall,
-// whose open west side a wall pops into, with a dust cloud, when the player steps on the plate in
+// The shrine in the west of the second level: a nook between two walls and the field's west wall,
+// whose open east side a wall pops into, with a dust cloud, when the player steps on the plate in
 // front of the chest; five seconds later the wall pops away for good and a heart grows where the
 // plate lies. The chest opens to a sword hit and throws coins of every colour, and by chance hearts
 // and arrows.
-const glm::vec3 shrine_centre(12.5f, 0.0f, 1.0f);
+const glm::vec3 shrine_centre(-12.5f, 0.0f, 1.0f);
 
 void add_shrine(ResourceManager& resources, ObjectManager& manager)
 {
     const glm::vec4 stone(0.5f, 0.5f, 0.55f, 1.0f);
     for (const float z : {-2.0f, 4.0f})
-        add_box(resources, manager, "shrine wall", glm::vec3(12.5f, 1.0f, z), glm::vec3(5.0f, 2.0f, 0.5f),
+        add_box(resources, manager, "shrine wall", glm::vec3(-12.5f, 1.0f, z), glm::vec3(5.0f, 2.0f, 0.5f),
                 stone);
 
-    Object* door = add_box(resources, manager, "shrine door", glm::vec3(10.25f, 1.0f, 1.0f),
+    Object* door = add_box(resources, manager, "shrine door", glm::vec3(-10.25f, 1.0f, 1.0f),
                            glm::vec3(0.5f, 2.0f, 5.5f), glm::vec4(0.6f, 0.55f, 0.5f, 1.0f));
     // Open until its first pop, which applies the saved solid and visible values.
     door->get_component<Model>()->m_visible = false;
@@ -298,7 +298,7 @@ void add_shrine(ResourceManager& resources, ObjectManager& manager)
     shut->m_use_time = true;
     shut->m_blocking_time = 5.0f;
 
-    Object* gift = add_object(manager, "shrine gift", shrine_centre + glm::vec3(-1.0f, 0.3f, 1.5f));
+    Object* gift = add_object(manager, "shrine gift", shrine_centre + glm::vec3(1.0f, 0.3f, 1.5f));
     gift->add_component<SpawnModel>();
     SpawnModel* spawn = gift->get_component<SpawnModel>();
     spawn->m_spawn_at_parent = true;
@@ -307,7 +307,7 @@ void add_shrine(ResourceManager& resources, ObjectManager& manager)
     give->m_use_time = true;
     give->m_blocking_time = 5.0f;
 
-    Object* plate = add_object(manager, "shrine plate", shrine_centre + glm::vec3(-1.0f, 0.02f, 1.5f),
+    Object* plate = add_object(manager, "shrine plate", shrine_centre + glm::vec3(1.0f, 0.02f, 1.5f),
                                glm::vec3(1.6f, 0.04f, 1.6f));
     add_model(resources, plate, "cube.obj", {{0.75f, 0.6f, 0.3f, 1.0f}});
     add_body(plate, false, false);
@@ -316,7 +316,7 @@ void add_shrine(ResourceManager& resources, ObjectManager& manager)
     trigger->m_event_blocks_name = {"shrine door", "shrine gift"};
     trigger->m_collisions = {CollisionGroup::player, CollisionGroup::player_dashing};
 
-    Object* chest = add_object(manager, "chest", shrine_centre + glm::vec3(1.0f, 0.0f, 0.0f));
+    Object* chest = add_object(manager, "chest", shrine_centre + glm::vec3(-1.0f, 0.0f, 0.0f));
     add_model(resources, chest, "chest.dae",
               {{0.55f, 0.33f, 0.15f, 1.0f}, {0.62f, 0.4f, 0.18f, 1.0f}, {0.95f, 0.8f, 0.3f, 1.0f}});
     add_immovable_body(chest);

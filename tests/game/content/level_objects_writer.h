@@ -19,7 +19,7 @@ void write_level_object_archetypes(ResourceManager& resources, ObjectManager& ma
 // The first level's sign at the start, with the controls.
 void add_first_level_objects(ResourceManager& resources, Scene& scene);
 // The second level's sign beside the bow, the practice target, the bushes at its entrance and the
-// shrine in its east.
+// shrine in its west.
 void add_second_level_objects(ResourceManager& resources, Scene& scene);
 // The hub's points of interest at the vendor, the shop and the forest gate, its welcome and its
 // two sets of decorations, of which one is shown.

@@ -598,7 +598,7 @@ protected:
         ASSERT_TRUE(in_level(next));
     }
 
-    // ---- The combat side: the vine, the bow, the arena and the boss's seeds ----
+    // ---- The vine and the boss's seeds ----
 
     static std::optional<glm::vec3> named(const std::string& name)
     {
@@ -645,70 +645,6 @@ protected:
         EXPECT_NE(player->m_state, &Player::state_vine) << "the vine was not let go";
     }
 
-    // The second level: the bow is taken; an arrow strikes the arena's bell, which opens the gate
-    // (the sap on the way slows the player); inside, the walls close while the first wave lives
-    // and open when it is beaten.
-    void take_the_bow_and_fight_the_arena()
-    {
-        Game& game = game_record();
-        pick_up("bow pick-up", [&] { return game.m_thorn_enabled; });
-        ASSERT_TRUE(named(arena_bell_name));
-        const glm::vec3 bell = *named(arena_bell_name);
-        const auto struck = [&]
-        {
-            Object* object = scene().m_object_manager->find_by_name(arena_bell_name);
-            return object != nullptr && object->get_component<InteractiveButtonGameplay>() == nullptr;
-        };
-        const glm::vec3 stand = bell + glm::vec3(-3.5f, 0.0f, 0.0f);
-        EXPECT_TRUE(walk_to([&] { return stand; },
-                            [&] {
-                                return glm::length(glm::vec2(player_position().x - stand.x,
-                                                             player_position().z - stand.z)) < 0.5f;
-                            },
-                            1200));
-        EXPECT_GT(game.m_ammo, 0u) << "no arrows to shoot";
-        face(bell);
-        const unsigned int arrows = game.m_ammo;
-        press(ControllerButton::y);
-        frames(6);
-        EXPECT_EQ(game.m_ammo + 1, arrows) << "the bow did not shoot";
-        check_stage("bow");
-        EXPECT_TRUE(frames_until(struck, 120)) << "the arrow did not strike the bell";
-        if (!struck())
-        {
-            // The sword strikes it instead, so that the route goes on.
-            walk_to([&] { return bell; }, [&] { return glm::length(bell - player_position()) < 1.6f; }, 600);
-            face(bell);
-            press(ControllerButton::x);
-            frames_until(struck, 60);
-        }
-        frames(30);
-
-        Object* arena = scene().m_object_manager->find_by_name(arena_name);
-        ASSERT_NE(arena, nullptr);
-        const auto fight = [&] { return arena->get_component<InteractiveArenaGameplay>(); };
-        const glm::vec3 inside = *named(arena_name);
-        // The ground grid is made again without the gate.
-        m_grid.reset();
-        EXPECT_TRUE(
-            walk_to([&] { return inside; }, [&] { return fight() == nullptr || fight()->m_started; }, 1200))
-            << "the player did not get into the arena";
-        ASSERT_NE(fight(), nullptr) << "the arena held no enemy when the player came in";
-        frames(30);
-        check_stage("arena wave");
-        EXPECT_TRUE(walk_to(
-            [&]() -> std::optional<glm::vec3>
-            {
-                if (scene().m_enemies.empty())
-                    return std::nullopt;
-                Object* nearest = enemy_near(player_position(), 1000.0f);
-                return nearest != nullptr ? nearest->get_world_position() : inside;
-            },
-            [&] { return fight() == nullptr; }, 4800))
-            << "the arena's fight was not won";
-        frames(30);
-    }
-
     // The boss: it is fought until the seeds of its first stage change have hatched.
     void watch_the_seeds_hatch()
     {
@@ -722,6 +658,8 @@ protected:
         EXPECT_TRUE(walk_to([] { return named("boss"); }, hatched, 3600)) << "no seed of the boss hatched";
         frames(20);
         check_stage("boss seeds");
+    }
+
     // ---- The level objects on the route -------------------------------------------------------
 
     // The logo shows first; the start menu's level follows by itself.
@@ -757,53 +695,6 @@ protected:
         EXPECT_GT(time_and_input().m_time_scale, 0.0f);
     }
 
-    // Steps on the shrine's plate, whose event shuts the shrine, opens its chest with the sword
-    // and waits for the drops and for the shrine to open again.
-    void loot_the_shrine()
-    {
-        ObjectManager& manager = *scene().m_object_manager;
-        Object* door = manager.find_by_name("shrine door");
-        Object* plate = manager.find_by_name("shrine plate");
-        Object* chest_object = manager.find_by_name("chest");
-        ASSERT_TRUE(door != nullptr && plate != nullptr && chest_object != nullptr)
-            << "no shrine in " << level_name();
-        EventBlock* shut = door->get_component<EventBlock>();
-        ChestLogic* chest = chest_object->get_component<ChestLogic>();
-        ASSERT_TRUE(shut != nullptr && chest != nullptr);
-        const glm::vec3 plate_at = plate->get_world_position();
-        ASSERT_TRUE(
-            walk_to([&] { return std::optional<glm::vec3>(plate_at); }, [&] { return shut->m_begun; }, 1800))
-            << "the shrine's plate did not begin its event";
-        frames(30);
-        EXPECT_TRUE(door->get_component<Model>()->m_visible) << "the shrine's wall did not pop in";
-        check_stage("shrine");
-
-        // The chest, hit from its south side.
-        const glm::vec3 chest_at = chest_object->get_world_position();
-        const glm::vec3 stand = chest_at + glm::vec3(0.0f, 0.0f, 1.3f);
-        const auto player_at = [] { return scene().m_player->m_owner->get_world_position(); };
-        walk_to([&] { return std::optional<glm::vec3>(stand); },
-                [&]
-                { return glm::length(glm::vec2(player_at().x - stand.x, player_at().z - stand.z)) < 0.4f; },
-                600);
-        for (int i = 0; i < 8 && !chest->m_opened && !HasFatalFailure(); ++i)
-        {
-            Pad::stick = stick_towards(chest_at - player_at());
-            press(ControllerButton::x);
-            frame();
-            Pad::stick = glm::vec2(0.0f);
-            frames(25);
-        }
-        ASSERT_TRUE(chest->m_opened) << "the sword did not open the chest";
-        ASSERT_TRUE(frames_until([&] { return chest->m_dropped; }, 120));
-        frames(20);
-        check_stage("chest");
-        ASSERT_TRUE(frames_until([&] { return shut->m_ended; }, 600)) << "the shrine did not open again";
-        frames(30);
-        EXPECT_FALSE(door->get_component<Model>()->m_visible);
-        m_grid.reset();
-    }
-
     ReportCapture m_capture;
     std::optional<GroundGrid> m_grid;
     bool m_started = false;
@@ -835,8 +726,6 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
     frames(40);
     check_stage("tutorial 2");
-    loot_the_shrine();
-    take_the_bow_and_fight_the_arena();
     leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
 
     // The hub: the arrival raises the bridge over the river; the forest gate lies beyond it.

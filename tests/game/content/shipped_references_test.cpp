@@ -10,6 +10,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
+#include "engine/registration/component_records.h"
 #include "engine/resources/font.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"
@@ -109,6 +110,46 @@ TEST(ShippedReferences, EveryResourceAShippedDocumentNamesIsShipped)
             EXPECT_TRUE(names.count(name) != 0)
                 << file.filename() << " names " << name << ", which is not shipped";
     }
+}
+
+// The class names of the objects a document holds: every string under an "ID" key (components,
+// the scene and its manager, the game settings record).
+void collect_class_names(const Json::Value& value, std::set<std::string>& names)
+{
+    if (value.isObject())
+    {
+        for (const std::string& key : value.getMemberNames())
+        {
+            const Json::Value& member = value[key];
+            if (key == "ID" && member.isString())
+                names.insert(member.asString());
+            collect_class_names(member, names);
+        }
+    }
+    else if (value.isArray())
+        for (const Json::Value& element : value)
+            collect_class_names(element, names);
+}
+
+// Every component class a level can hold is used by a shipped level, archetype or session, so
+// that a player meets each one: a class no shipped file uses is named.
+TEST(ShippedReferences, EveryComponentClassIsUsedByAShippedFile)
+{
+    std::set<std::string> used;
+    for (const std::filesystem::path& file : documents_with({".level", ".arch", ".session_data"}))
+        collect_class_names(read_document(file), used);
+    // The catalogue's classes, as the generated registration lists them (the test program's
+    // own components are not in it).
+    const std::vector<std::string>& classes = component_registration_order();
+    ASSERT_EQ(classes.size(), 75u);
+    std::vector<std::string> unused;
+    for (const std::string& name : classes)
+        if (used.count(name) == 0)
+            unused.push_back(name);
+    std::string list;
+    for (const std::string& name : unused)
+        list += " " + name;
+    EXPECT_TRUE(unused.empty()) << unused.size() << " component classes are in no shipped file:" << list;
 }
 
 // The names of resources in the program's own sources: a quoted file name with the extension of an
