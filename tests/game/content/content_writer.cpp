@@ -666,13 +666,15 @@ void fit_panel(Menu& menu)
     menu.m_scale.y = (top - bottom) * 0.5f + 0.1f;
 }
 
-// The options menu that returns to back: the window mode, the volume menu and the way back.
+// The options menu that returns to back: the window mode, the window size, the volume menu and the
+// way back.
 Object* add_options_menu(ResourceManager& resources, ObjectManager& manager, const char* back, bool pauses)
 {
     const MenuObject options = add_menu(resources, manager, "optionsmenu", false, pauses);
     add_button<ButtonLogic::Fullscreen>(resources, options.menu, "Set fullscreen", 0);
-    add_button<ButtonLogic::Volume>(resources, options.menu, "Volume", 1);
-    add_button<ButtonLogic::Return>(resources, options.menu, "Back", 2)->m_menu_to_return = back;
+    add_button<ButtonLogic::ScreenRatio>(resources, options.menu, "Window size", 1);
+    add_button<ButtonLogic::Volume>(resources, options.menu, "Volume", 2);
+    add_button<ButtonLogic::Return>(resources, options.menu, "Back", 3)->m_menu_to_return = back;
     fit_panel(options.menu);
     return options.object;
 }
