@@ -32,52 +32,12 @@ namespace
 constexpr unsigned int gate_group = 20;
 constexpr unsigned int arena_group = 19;
 
-Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position, glm::vec3 scale)
-{
-    Object* object = manager.create_object();
-    object->m_name = name;
-    object->m_position = position;
-    object->m_scale = scale;
-    object->invalidate_transform();
-    return object;
-}
-
-Model* add_model(ResourceManager& resources, Object* object, const char* mesh, glm::vec4 colour)
-{
-    Model* model = object->add_component<Model>();
-    model->m_mesh = resources.get<Mesh>(mesh);
-    Material material;
-    material.m_diffuse = resources.get<Texture>("white.png");
-    material.m_diffuse_color = colour;
-    model->m_materials.assign(1, material);
-    return model;
-}
-
 // A body and a collider of one shape of type and size (in the owner's scale) in group.
 Collider* add_body_and_shape(Object* object, bool dynamic, bool gravity, int type, glm::vec3 size,
                              CollisionGroup group, bool ghost)
 {
-    Rigidbody* body = object->add_component<Rigidbody>();
-    body->m_dynamic = dynamic;
-    body->m_gravity = gravity;
-    Collider* collider = object->add_component<Collider>();
-    collider->m_colliders.resize(1);
-    Collider_Mesh& shape = collider->m_colliders.front();
-    shape.m_type = type;
-    shape.m_scale = size;
-    shape.m_ghost = ghost;
-    shape.m_group = static_cast<int>(CollisionGroup::_derived_from_parent);
-    shape.m_owner = collider;
-    collider->m_collision_group = group;
-    collider->m_bounds_state = Collider::bounds_reshaped;
-    return collider;
-}
-
-void save_archetype(ResourceManager& resources, const std::string& name, Object* object)
-{
-    create_archetype(resources, name, object);
-    object->destroy();
-    object->m_scene->m_object_manager->destroy_pending();
+    add_body(object, dynamic, gravity);
+    return add_shape(object, type, size, group, ghost);
 }
 
 // An enemy that walks like the minion, in its colour and size, with hit points; its drops are

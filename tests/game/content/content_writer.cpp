@@ -309,10 +309,11 @@ void write_effect_images(const std::filesystem::path& folder)
                 [](float, float y) { return rgba(200, static_cast<int>(40 + 40 * y), 40); });
 }
 
+} // namespace
+
 // ---- Objects --------------------------------------------------------------------------------
 
-Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
-                   glm::vec3 scale = glm::vec3(1.0f))
+Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position, glm::vec3 scale)
 {
     Object* object = manager.create_object();
     object->m_name = name;
@@ -346,7 +347,8 @@ Rigidbody* add_body(Object* object, bool dynamic, bool gravity)
 }
 
 // A collider with one shape of type and size (full lengths, in the owner's scale), in group.
-Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup group, bool ghost = false)
+Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup group, bool ghost,
+                    glm::vec3 offset)
 {
     Collider* collider = object->get_component<Collider>();
     if (collider == nullptr)
@@ -354,7 +356,7 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
     collider->m_colliders.resize(1);
     Collider_Mesh& shape = collider->m_colliders.front();
     shape.m_type = type;
-    shape.m_offset = glm::vec3(0.0f);
+    shape.m_offset = offset;
     shape.m_scale = size;
     shape.m_ghost = ghost;
     shape.m_group = static_cast<int>(CollisionGroup::_derived_from_parent);
@@ -363,8 +365,6 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
     collider->m_bounds_state = Collider::bounds_reshaped;
     return collider;
 }
-
-} // namespace
 
 void add_hurt_shell(Collider& collider, float scale)
 {
@@ -376,11 +376,8 @@ void add_hurt_shell(Collider& collider, float scale)
     collider.m_colliders.push_back(shell);
 }
 
-namespace
-{
-
 // Saves object, with its sounds, as the archetype name, then takes it out of the scene.
-void save_archetype(ResourceManager& resources, const char* name, Object* object)
+void save_archetype(ResourceManager& resources, const std::string& name, Object* object)
 {
     give_sounds(resources, *object);
     create_archetype(resources, name, object);
@@ -388,6 +385,8 @@ void save_archetype(ResourceManager& resources, const char* name, Object* object
     object->m_scene->m_object_manager->destroy_pending();
 }
 
+namespace
+{
 // ---- Archetypes -----------------------------------------------------------------------------
 
 // The archetypes a play level places or its player uses.

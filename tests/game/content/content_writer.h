@@ -4,13 +4,21 @@
 // objects and saved with its own writers, so the files always have the form the readers expect.
 #pragma once
 
+#include "engine/utils/types.h"
+
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 
 class Collider;
+class Model;
+class Object;
+class ObjectManager;
 class ResourceManager;
+class Rigidbody;
 class Scene;
 
 // The session "zelk.config" names, with the start screen, and the session its Start button
@@ -52,6 +60,21 @@ void write_shipped_content(const std::filesystem::path& resources, const std::fi
 // What every play level holds besides its ground, its enemies and its ways out: the level's
 // settings and light, the cameras, the player at player_start, the HUD and the pause menus.
 void add_play_level_parts(ResourceManager& resources, Scene& scene, glm::vec3 player_start);
+
+// The building blocks of the content writers' objects.
+// A new object of that name, position and scale.
+Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
+                   glm::vec3 scale = glm::vec3(1.0f));
+// A Model of mesh in one colour.
+Model* add_model(ResourceManager& resources, Object* object, const char* mesh, glm::vec4 colour);
+// A body (the object's own, or a new one): dynamic with gravity, or static.
+Rigidbody* add_body(Object* object, bool dynamic, bool gravity);
+// A collider (the object's own, or a new one) with one shape of type and size (full lengths, in the
+// owner's scale) at offset, in group.
+Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup group, bool ghost = false,
+                    glm::vec3 offset = glm::vec3(0.0f));
+// Saves object, with its sounds, as the archetype name, then takes it out of the scene.
+void save_archetype(ResourceManager& resources, const std::string& name, Object* object);
 
 // Adds to collider a ghost copy of its first shape, of that scale, in the low hazard group: the
 // shell that hurts the player who touches the body.

@@ -1,5 +1,7 @@
 #include "level_objects_writer.h"
 
+#include "content_writer.h"
+
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/entity_set_toggler.h"
@@ -45,17 +47,6 @@ namespace
 {
 // ---- Objects --------------------------------------------------------------------------------
 
-Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
-                   glm::vec3 scale = glm::vec3(1.0f))
-{
-    Object* object = manager.create_object();
-    object->m_name = name;
-    object->m_position = position;
-    object->m_scale = scale;
-    object->invalidate_transform();
-    return object;
-}
-
 Material coloured(ResourceManager& resources, glm::vec4 colour, const char* image = "white.png")
 {
     Material material;
@@ -79,14 +70,6 @@ Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
     return model;
 }
 
-Rigidbody* add_body(Object* object, bool dynamic, bool gravity)
-{
-    Rigidbody* body = object->add_component<Rigidbody>();
-    body->m_dynamic = dynamic;
-    body->m_gravity = gravity;
-    return body;
-}
-
 // A body that the physics moves never: dynamic, so that the static hit boxes of the sword and the
 // camera's view meet it, but without gravity, drag or contact corrections.
 void add_immovable_body(Object* object)
@@ -94,24 +77,6 @@ void add_immovable_body(Object* object)
     Rigidbody* body = add_body(object, true, false);
     body->m_drag = 0.0f;
     body->m_freeze_collision = glm::vec3(0.0f);
-}
-
-// A collider with one shape of type and size (full lengths, in the owner's scale) at offset.
-Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup group, bool ghost,
-                    glm::vec3 offset = glm::vec3(0.0f))
-{
-    Collider* collider = object->add_component<Collider>();
-    collider->m_colliders.resize(1);
-    Collider_Mesh& shape = collider->m_colliders.front();
-    shape.m_type = type;
-    shape.m_offset = offset;
-    shape.m_scale = size;
-    shape.m_ghost = ghost;
-    shape.m_group = static_cast<int>(CollisionGroup::_derived_from_parent);
-    shape.m_owner = collider;
-    collider->m_collision_group = group;
-    collider->m_bounds_state = Collider::bounds_reshaped;
-    return collider;
 }
 
 Object* add_box(ResourceManager& resources, ObjectManager& manager, const char* name, glm::vec3 position,
@@ -122,13 +87,6 @@ Object* add_box(ResourceManager& resources, ObjectManager& manager, const char* 
     add_body(box, false, false);
     add_shape(box, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, false);
     return box;
-}
-
-void save_archetype(ResourceManager& resources, const char* name, Object* object)
-{
-    create_archetype(resources, name, object);
-    object->destroy();
-    object->m_scene->m_object_manager->destroy_pending();
 }
 
 // Soft particles of colour thrown up and around: the dust of a popping wall.
