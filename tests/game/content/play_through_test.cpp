@@ -801,8 +801,9 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     press(ControllerButton::x);
     ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 300));
     frames(10);
-    if (Object* start = scene().m_object_manager->find_by_name("startmenu"))
-        EXPECT_TRUE(start->get_component<MenuEditor>()->m_menu.m_draw);
+    Object* start = scene().m_object_manager->find_by_name("startmenu");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->get_component<MenuEditor>()->m_menu.m_draw);
     EXPECT_EQ(m_capture.texts(), std::vector<std::string>{});
     if (!skipped.empty() && !HasFailure())
         GTEST_SKIP() << skipped;
