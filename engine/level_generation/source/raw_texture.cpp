@@ -5,6 +5,7 @@
 #include "engine/core/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/level_generation/biome_data.h"
+#include "engine/utils/file_writer.h"
 
 #include <GL/glew.h>
 #include <imgui.h>
@@ -70,12 +71,21 @@ bool RawTextureHandler::save_tile_map(const std::string& name) const
     if (!m_loaded)
         return true;
     const std::string path = std::string(tile_map_folder) + name + ".bmp";
-    if (stbi_write_bmp(path.c_str(), m_map_width, m_map_height, m_channels, m_pixels.data()) == 0)
+    // The image is encoded in memory and replaces the map in one rename: a level that leaves its
+    // scene writes its map back, and another reader of the folder (a second instance, a level
+    // loading) must never find it cut short.
+    std::string bytes;
+    const auto append = [](void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (stbi_write_bmp_to_func(append, &bytes, m_map_width, m_map_height, m_channels, m_pixels.data()) == 0)
     {
         report_warning("Could not open file for writing: " + path);
         return false;
     }
-    return true;
+    return write_file(path, bytes);
 }
 
 std::vector<std::uint8_t> RawTextureHandler::get_pixel(int x, int y) const

@@ -110,6 +110,16 @@ TEST_F(TileMap, SavedMapLoadsBackWithColoursSnappedToTheirTiles)
     EXPECT_EQ(loaded.get_pixel(1, 0), colour_of('W'));
     EXPECT_EQ(loaded.get_pixel(2, 0), colour_of('D'));
     EXPECT_EQ(loaded.get_pixel(2, 1), colour_of('.')); // no tile: kept as it is
+
+    // Saving again replaces the file in one rename instead of rewriting it in place: a reader
+    // that holds the old file (here a second name for it) still finds it whole.
+    const std::string before = m_tree.read("resources/biome_data/level_a.bmp");
+    std::filesystem::create_hard_link(m_tree.path("resources/biome_data/level_a.bmp"),
+                                      m_tree.path("held.bmp"));
+    map.paint_cell(0, 0, colour_of('W'));
+    ASSERT_TRUE(map.save_tile_map("level_a"));
+    EXPECT_EQ(m_tree.read("held.bmp"), before);
+    EXPECT_NE(m_tree.read("resources/biome_data/level_a.bmp"), before);
 }
 
 TEST_F(TileMap, MissingOrCorruptMapIsReportedAndKeepsThePixels)
