@@ -14,7 +14,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ZELK_WRITE_PLAY_REFERENCES=1
 filter='PlayThrough.*'
+# From the test program's folder, as the test suite runs it: the route's frames depend on the
+# folder the program starts in (the test then works in the repository folder).
+cd build/test/tests
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" build/test/tests/zelk_tests --gtest_filter="$filter"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" ./zelk_tests --gtest_filter="$filter"
 fi
-exec build/test/tests/zelk_tests --gtest_filter="$filter"
+exec ./zelk_tests --gtest_filter="$filter"
