@@ -176,6 +176,62 @@ def box_geometry(name, size):
 """
 
 
+def triangles_geometry(name, triangles):
+    """Flat-shaded triangles (each three corners, counter-clockwise seen from outside), with one
+    normal per triangle and the texture's corners (0, 0), (1, 0) and (0, 1)."""
+    positions, normals, p = [], [], []
+    for t, (a, b, c) in enumerate(triangles):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        length = math.sqrt(sum(x * x for x in n))
+        normals.append(tuple(x / length for x in n))
+        for k, corner in enumerate((a, b, c)):
+            positions.append(corner)
+            p += [3 * t + k, t, k]
+    uvs = [(0, 0), (1, 0), (0, 1)]
+    flat = lambda rows: " ".join(fmt(x) for row in rows for x in row)
+    return f"""    <geometry id="{name}-mesh" name="{name}">
+      <mesh>
+        <source id="{name}-positions">
+          <float_array id="{name}-positions-array" count="{3 * len(positions)}">{flat(positions)}</float_array>
+          <technique_common><accessor source="#{name}-positions-array" count="{len(positions)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
+        </source>
+        <source id="{name}-normals">
+          <float_array id="{name}-normals-array" count="{3 * len(normals)}">{flat(normals)}</float_array>
+          <technique_common><accessor source="#{name}-normals-array" count="{len(normals)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
+        </source>
+        <source id="{name}-uvs">
+          <float_array id="{name}-uvs-array" count="6">{flat(uvs)}</float_array>
+          <technique_common><accessor source="#{name}-uvs-array" count="3" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common>
+        </source>
+        <vertices id="{name}-vertices"><input semantic="POSITION" source="#{name}-positions"/></vertices>
+        <triangles material="{name}-material" count="{len(triangles)}">
+          <input semantic="VERTEX" source="#{name}-vertices" offset="0"/>
+          <input semantic="NORMAL" source="#{name}-normals" offset="1"/>
+          <input semantic="TEXCOORD" source="#{name}-uvs" offset="2" set="0"/>
+          <p>{" ".join(str(i) for i in p)}</p>
+        </triangles>
+      </mesh>
+    </geometry>
+"""
+
+
+def spikes(name):
+    """Nine four-sided spikes in a 3 x 3 bed, 0.45 high on bases 0.16 across, each turned a
+    little so that the bed does not look ruled."""
+    triangles = []
+    for i, x in enumerate((-0.25, 0.0, 0.25)):
+        for j, z in enumerate((-0.25, 0.0, 0.25)):
+            turn = 0.3 * (i + 2 * j)
+            tip = (x, 0.45, z)
+            base = [(x + 0.08 * math.cos(turn + 0.5 * math.pi * k), 0.0, z - 0.08 * math.sin(turn + 0.5 * math.pi * k))
+                    for k in range(4)]
+            for k in range(4):
+                triangles.append((base[k], base[(k + 1) % 4], tip))
+    return triangles_geometry(name, triangles)
+
+
 def matrix(position, yaw=0.0, pitch=0.0, roll=0.0, scale=1.0):
     """Row-major 4 x 4 (Collada's order): scale, then roll about Z, pitch about X, yaw about Y,
     then the move."""
@@ -387,6 +443,16 @@ def target_fall(t):
     return {"face": matrix((0.0, 1.1 - 0.95 * k, -0.6 * k), pitch=-0.5 * math.pi * k)}
 
 
+def thorns_retract(t):
+    # The spikes sink a whole unit, below the ground the bed lies on.
+    return {"spikes": matrix((0.0, 0.05 - t, 0.0))}
+
+
+def thorns_come_out(t):
+    return {"spikes": matrix((0.0, 0.05 - (1.0 - t), 0.0))}
+
+
+# A part's size is a box's (x, y, z) or a function that makes the part's geometry from its name.
 LEVEL_OBJECTS = [
     ("sign", [("post", (0.45, 0.3, 0.15), (0.15, 1.2, 0.15), (0.0, 0.6, 0.0)),
               ("board", (0.8, 0.62, 0.38), (1.2, 0.6, 0.08), (0.0, 1.05, 0.05))],
@@ -398,6 +464,10 @@ LEVEL_OBJECTS = [
     ("target", [("post", (0.45, 0.3, 0.15), (0.12, 0.7, 0.12), (0.0, 0.35, -0.1)),
                 ("face", (0.9, 0.85, 0.8), (0.9, 0.9, 0.12), (0.0, 1.1, 0.0))],
      [("fall", target_fall, 17)]),
+    # The thorns' hitbox slides one unit down and up in step with these two animations.
+    ("thorns", [("bed", (0.35, 0.25, 0.2), (0.9, 0.05, 0.9), (0.0, 0.025, 0.0)),
+                ("spikes", (0.45, 0.3, 0.35), spikes, (0.0, 0.05, 0.0))],
+     [("retract", thorns_retract, 13), ("come out", thorns_come_out, 13)]),
 ]
 
 
@@ -429,7 +499,7 @@ def write_level_object(root, parts, animations):
         f'</profile_COMMON></effect>\n' for n, c, _, _ in parts)
     materials = "".join(f'    <material id="{n}-material" name="{n}"><instance_effect url="#{n}-effect"/></material>\n'
                         for n, _, _, _ in parts)
-    geometries = "".join(box_geometry(n, s) for n, _, s, _ in parts)
+    geometries = "".join(s(n) if callable(s) else box_geometry(n, s) for n, _, s, _ in parts)
     (OUT / (root + ".dae")).write_text(
         HEADER + "  <library_effects>\n" + effects + "  </library_effects>\n  <library_materials>\n" + materials +
         "  </library_materials>\n  <library_geometries>\n" + geometries + "  </library_geometries>\n" +

@@ -282,7 +282,8 @@ void add_arena(ResourceManager& resources, Scene& scene)
     {
         Object* thorns = add_object(
             manager, "thorns", glm::vec3(10.0f + 1.5f * static_cast<float>(i), 0.0f, 5.0f), glm::vec3(1.2f));
-        add_model(resources, thorns, "prop_thorns.obj", glm::vec4(0.45f, 0.3f, 0.35f, 1.0f));
+        // The animated bed: its spikes sink (animation 0) and come out (1) as the hitbox slides.
+        add_model(resources, thorns, "thorns.dae", {{0.35f, 0.25f, 0.2f, 1.0f}, {0.45f, 0.3f, 0.35f, 1.0f}});
         Collider* hitbox = add_body_and_shape(thorns, false, false, Collider_Mesh::aabb,
                                               glm::vec3(0.8f, 0.6f, 0.8f), CollisionGroup::hazard_low, true);
         hitbox->m_colliders.front().m_offset = glm::vec3(0.0f, 0.3f, 0.0f);
