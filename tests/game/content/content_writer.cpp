@@ -335,6 +335,26 @@ Model* add_model(ResourceManager& resources, Object* object, const char* mesh, g
     return model;
 }
 
+// A Model of mesh with one coloured material per part, in the mesh's part order.
+Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
+                 std::initializer_list<glm::vec4> colours)
+{
+    Model* model = object->add_component<Model>();
+    model->m_mesh = resources.get<Mesh>(mesh);
+    model->m_materials.clear();
+    for (const glm::vec4& colour : colours)
+    {
+        Material material;
+        material.m_diffuse = resources.get<Texture>("white.png");
+        material.m_diffuse_color = colour;
+        model->m_materials.push_back(material);
+    }
+    // The animated models keep their animation list in the file: it is what their components
+    // select and play.
+    model->sync_animations();
+    return model;
+}
+
 // A body: dynamic with gravity, or static.
 Rigidbody* add_body(Object* object, bool dynamic, bool gravity)
 {

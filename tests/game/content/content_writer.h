@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,10 @@ Object* add_object(ObjectManager& manager, const char* name, glm::vec3 position,
                    glm::vec3 scale = glm::vec3(1.0f));
 // A Model of mesh in one colour.
 Model* add_model(ResourceManager& resources, Object* object, const char* mesh, glm::vec4 colour);
+// A Model of mesh with one coloured material per part, in the mesh's part order, and the mesh's
+// animation list.
+Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
+                 std::initializer_list<glm::vec4> colours);
 // A body (the object's own, or a new one): dynamic with gravity, or static.
 Rigidbody* add_body(Object* object, bool dynamic, bool gravity);
 // A collider (the object's own, or a new one) with one shape of type and size (full lengths, in the

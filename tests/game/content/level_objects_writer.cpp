@@ -55,21 +55,6 @@ Material coloured(ResourceManager& resources, glm::vec4 colour, const char* imag
     return material;
 }
 
-// A Model of mesh with one coloured material per part, in the mesh's part order.
-Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
-                 std::initializer_list<glm::vec4> colours)
-{
-    Model* model = object->add_component<Model>();
-    model->m_mesh = resources.get<Mesh>(mesh);
-    model->m_materials.clear();
-    for (const glm::vec4& colour : colours)
-        model->m_materials.push_back(coloured(resources, colour));
-    // The animated models keep their animation list in the file: it is what their components
-    // select and play.
-    model->sync_animations();
-    return model;
-}
-
 // A body that the physics moves never: dynamic, so that the static hit boxes of the sword and the
 // camera's view meet it, but without gravity, drag or contact corrections.
 void add_immovable_body(Object* object)
