@@ -2,6 +2,7 @@
 // shipped level, the way a level change does, against jsoncpp's parse of the same file; "ratio" is
 // the first over the second, "cpu_ratio" the same in this thread's processor time (the figure to
 // quote on a loaded machine).
+#include "jsoncpp_reference.h"
 #include "reference_timing.h"
 
 #include "engine/audio/audio.h"
@@ -9,6 +10,7 @@
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_json.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
@@ -16,6 +18,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/json_io.h"
+#include "engine/utils/plain_json.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,9 +114,11 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
         },
         [&](Stopwatch& watch)
         {
+            // The file is read as the load reads it, then parsed by jsoncpp.
             Json::Value document;
             watch.start();
-            const bool parsed = read_json_file(path, document);
+            std::string text;
+            const bool parsed = read_whole_file(path, text) && jsoncpp_parse(text, document);
             watch.stop();
             if (!parsed)
                 state.SkipWithError("the level file did not parse");
@@ -187,4 +192,55 @@ void BM_ShippedLevelLoadAgainstJsoncppParse(benchmark::State& state)
     set_current_resource_manager(previous);
 }
 BENCHMARK(BM_ShippedLevelLoadAgainstJsoncppParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The engine's reader of plain JSON against jsoncpp's parse, on the same text: the largest shipped
+// level (from the repository folder) and a written level of 10,000 objects with a component each.
+void BM_PlainJsonAgainstJsoncppParse(benchmark::State& state)
+{
+    std::string text;
+    if (state.range(0) == 0)
+    {
+        if (!read_whole_file("resources/levels/Forest_02.level", text))
+        {
+            state.SkipWithError("run from the repository folder");
+            return;
+        }
+    }
+    else
+    {
+        ScenePtr source(make_scene_ready());
+        for (int i = 0; i < level_object_count; ++i)
+        {
+            Object* object = source->m_object_manager->create_object();
+            object->m_name = "object " + std::to_string(i);
+            object->add_component<LevelProp>();
+        }
+        Json::Value document;
+        write_scene_json(*source, document);
+        text = json_to_string(document);
+        source->clear();
+    }
+    time_against_reference(
+        state,
+        [&](Stopwatch& watch)
+        {
+            Json::Value document;
+            watch.start();
+            const bool read = read_plain_json(text, document);
+            watch.stop();
+            if (!read)
+                state.SkipWithError("the text is not plain JSON");
+        },
+        [&](Stopwatch& watch)
+        {
+            Json::Value document;
+            watch.start();
+            jsoncpp_parse(text, document);
+            watch.stop();
+        });
+}
+BENCHMARK(BM_PlainJsonAgainstJsoncppParse)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

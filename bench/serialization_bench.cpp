@@ -1,6 +1,8 @@
 // Writing a scene into its level document and reading it back, against jsoncpp's own work on the
 // same document (writing it as text and parsing that text). The scene: 100 parents and 10,000
 // objects, each the child of one parent and holding three components.
+#include "jsoncpp_reference.h"
+
 #include "engine/core/component.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
@@ -157,7 +159,7 @@ void BM_JsoncppWriteAndParse(benchmark::State& state)
     {
         const std::string text = json_to_string(document);
         Json::Value parsed;
-        parse_json(text, parsed, "bench level");
+        jsoncpp_parse(text, parsed);
         benchmark::DoNotOptimize(parsed);
     }
 }

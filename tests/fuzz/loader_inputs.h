@@ -29,10 +29,14 @@
 #include "engine/resources/font.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/mesh.h"
+#include "engine/utils/plain_json.h"
+
+#include <json/reader.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -331,6 +335,24 @@ inline void animation_input(std::string_view bytes)
         scene->m_object_manager->create_object()->add_component<TransformAnimator>();
     animation->load_into(*animator);
     scene->clear();
+}
+
+// Any text through the engine's reader of plain JSON and through jsoncpp: what the first reads,
+// the second must read too, to the same document (equality compares every node's type); a
+// difference stops the fuzzer.
+inline void json_input(std::string_view bytes)
+{
+    Json::Value fast;
+    if (!read_plain_json(bytes, fast))
+        return;
+    Json::CharReaderBuilder builder;
+    builder["stackLimit"] = 256;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value reference;
+    std::string errors;
+    if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &reference, &errors) ||
+        !(fast == reference))
+        __builtin_trap();
 }
 
 // A "zelk.config" file read at start-up by an engine state holding one session

@@ -4,7 +4,7 @@
 #   tests/fuzz/run.sh                   builds every target and replays every committed corpus
 #   tests/fuzz/run.sh LOADER [ARGS...]  builds, then fuzzes one loader (level, archetype, session,
 #                                       tree, table, biome, tile_map, level_obj, mesh, font, bank,
-#                                       editor_settings, editor_layout, animation, config) with
+#                                       editor_settings, editor_layout, animation, config, json) with
 #                                       libFuzzer's ARGS (default: -max_total_time=1800)
 # Fuzzing grows build/fuzz/corpus/LOADER from the committed corpus and writes what it finds to
 # build/fuzz/artifacts/LOADER/; minimised finds belong in the committed corpus

@@ -2,6 +2,7 @@
 
 #include "engine/core/report.h"
 #include "engine/utils/file_writer.h"
+#include "engine/utils/plain_json.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -61,6 +62,10 @@ bool read_whole_file(const std::string& path, std::string& text)
 
 bool parse_json(std::string_view text, Json::Value& target, const std::string& origin)
 {
+    // The engine's own files are plain JSON, read by the fast reader; anything else, and every
+    // error, is jsoncpp's to read and report.
+    if (read_plain_json(text, target))
+        return true;
     const std::unique_ptr<Json::CharReader> reader(reader_builder().newCharReader());
     Json::Value parsed;
     std::string errors;

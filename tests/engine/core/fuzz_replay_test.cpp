@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Loaders, LoaderCorpusTest,
                                                       loader_inputs::editor_settings_input},
                                          LoaderCorpus{"editor_layout", loader_inputs::editor_layout_input},
                                          LoaderCorpus{"animation", loader_inputs::animation_input},
-                                         LoaderCorpus{"config", loader_inputs::config_input}),
+                                         LoaderCorpus{"config", loader_inputs::config_input},
+                                         LoaderCorpus{"json", loader_inputs::json_input}),
                          [](const testing::TestParamInfo<LoaderCorpus>& info)
                          { return std::string(info.param.loader); });
 
