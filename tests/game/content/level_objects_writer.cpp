@@ -382,25 +382,28 @@ void add_hub_objects(ResourceManager& resources, Scene& scene)
 void build_logo_screen(ResourceManager& resources, Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
+    // The screen stands high above the liquid plane every scene draws (at y = -1.5), which the
+    // camera's view then meets only far behind the board.
+    const glm::vec3 centre(0.0f, 20.0f, 0.0f);
     Object* settings = add_object(manager, "level settings", glm::vec3(0.0f));
     for (const char* type : {"GraphicsSettings", "PhysicsSettings", "GameSettings"})
         settings->add_component_by_name(type);
     // The light falls straight on the logo.
-    Object* light = add_object(manager, "light", glm::vec3(0.0f, 0.0f, 10.0f));
+    Object* light = add_object(manager, "light", centre + glm::vec3(0.0f, 0.0f, 10.0f));
     Light* front = light->add_component<Light>();
     front->m_type = LightType::directional;
     front->m_direction = glm::vec3(0.0f, 0.0f, -1.0f);
     for (Camera** slot : {&manager.m_camera_play, &manager.m_camera_editor})
     {
         Object* object = add_object(manager, slot == &manager.m_camera_play ? "camera play" : "camera editor",
-                                    glm::vec3(0.0f, 0.0f, 10.0f));
+                                    centre + glm::vec3(0.0f, 0.0f, 10.0f));
         Camera* camera = object->add_component<Camera>();
         camera->m_perspective = true;
         camera->m_fov = 50.0f;
         *slot = camera;
     }
     // The logo's image on the front of a thin board that fills the view.
-    Object* board = add_object(manager, "logo", glm::vec3(0.0f), glm::vec3(16.5f, 9.3f, 0.05f));
+    Object* board = add_object(manager, "logo", centre, glm::vec3(16.5f, 9.3f, 0.05f));
     add_model(resources, board, "cube.obj", {})->m_materials = {
         coloured(resources, glm::vec4(1.0f), "ravelto.png")};
     add_object(manager, "logo timer", glm::vec3(0.0f))->add_component<RaveltoLogo>()->m_max_timer = 2.5f;
