@@ -34,8 +34,10 @@ public:
     // Renders the codes 0 to 127 at a pixel height of 48, one texture each (filtered linearly,
     // clamped at the edges). Sets OpenGL's unpack alignment to 1 and leaves it so, since glyph rows
     // are byte-packed. A glyph that FreeType cannot render reports "Failed to load Glyph : " and
-    // the character and still gets a record. A file that cannot be opened reports "Failed to load
-    // font" and fails, as does a load while FreeType is not started ("Font library not initialized"
+    // the character and still gets a record. A glyph more than 4 times the pixel height wide or
+    // tall is not rendered: it warns "Glyph too large to render : " and the character and gets an
+    // empty record (no texture, zero size, bearing and advance). A file that cannot be opened reports "Failed
+    // to load font" and fails, as does a load while FreeType is not started ("Font library not initialized"
     // first) or while no context is current (a warning).
     bool do_load() override;
     // Deletes every glyph's texture and forgets the glyphs; a later load renders them anew.

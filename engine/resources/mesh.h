@@ -116,8 +116,11 @@ public:
     // root last, one part and one material per mesh of the file, the bones, the bounding box in
     // model space and the animations of the files animation_files_of finds in the current
     // resource manager. A file Assimp cannot read reports the error "loading mesh" + name +
-    // Assimp's error text and fails, leaving the mesh empty. Without a current context it warns
-    // and fails.
+    // Assimp's error text and fails, leaving the mesh empty. A file Assimp may take for an md5mesh
+    // is first checked (md5mesh_check.h): a faulty one reports "loading mesh" + name + ": not a
+    // well-formed md5mesh, " + the fault and fails the same way, and a faulty animation file
+    // reports "loading animation " + its path + the same text and adds nothing. Without a current
+    // context it warns and fails.
     bool do_load() override;
     // Deletes the vertex arrays and buffers and empties every list; the bounding box is kept.
     bool do_unload() override;

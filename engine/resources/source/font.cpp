@@ -37,6 +37,12 @@ const unsigned char* packed_rows(const FT_Bitmap& bitmap, std::vector<unsigned c
     return scratch.data();
 }
 
+// A glyph's bitmap may be at most this many times the pixel height on either side. The shipped
+// fonts stay within 1.2 times; a damaged or hostile font can describe an outline of thousands of
+// pixels, which FreeType spends a fraction of a second on per character and then mostly fails to
+// render anyway.
+constexpr long glyph_size_limit = 4;
+
 GLuint upload_glyph(const FT_Bitmap& bitmap, std::vector<unsigned char>& scratch)
 {
     GLuint name = 0;
@@ -109,14 +115,26 @@ bool Font::load_glyphs(int pixel_height)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     std::vector<unsigned char> scratch;
+    const FT_Pos limit = glyph_size_limit * pixel_height * 64; // glyph metrics are in 1/64 pixel
     for (int code = 0; code < 128; ++code)
     {
         const char c = static_cast<char>(code);
-        // A glyph that fails keeps whatever the slot holds, so the character still gets a record.
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0)
-            report_error(std::string("Failed to load Glyph : ") + c);
         const FT_GlyphSlot slot = face->glyph;
         FontGlyph glyph;
+        // The glyph is measured before it is rendered: one far larger than the pixel height gets an
+        // empty record (no texture, no size, no advance), so it draws nothing.
+        FT_Error failed = FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT);
+        if (failed == 0 && (slot->metrics.width > limit || slot->metrics.height > limit))
+        {
+            report_warning(std::string("Glyph too large to render : ") + c);
+            m_glyphs.emplace(c, glyph);
+            continue;
+        }
+        if (failed == 0 && slot->format != FT_GLYPH_FORMAT_BITMAP)
+            failed = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+        // A glyph that fails keeps whatever the slot holds, so the character still gets a record.
+        if (failed != 0)
+            report_error(std::string("Failed to load Glyph : ") + c);
         glyph.m_texture_id = upload_glyph(slot->bitmap, scratch);
         glyph.m_size = {static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
         glyph.m_bearing = {slot->bitmap_left, slot->bitmap_top};

@@ -3,6 +3,7 @@
 #include "engine/core/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/resources/dummy_resources.h"
+#include "engine/resources/md5mesh_check.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/resource_table.h"
 #include "engine/resources/unavailable_load.h"
@@ -16,6 +17,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -26,6 +29,17 @@ constexpr unsigned import_flags = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_SortByPType |
                                   aiProcess_GenUVCoords;
 static_assert(import_flags == 0x4802B);
+
+// The fault for which a file Assimp would read as an md5mesh is refused, or empty. A file that
+// cannot be read is left to Assimp, which reports it.
+std::string md5mesh_fault_of_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return checked_as_md5mesh(path, text) ? md5mesh_fault(text) : std::string();
+}
 
 // Assimp's matrices are row-major, glm's column-major: the same matrix, transposed storage.
 glm::mat4 to_mat4(const aiMatrix4x4& source)
@@ -323,6 +337,11 @@ bool Mesh::do_load()
     if (!gl_context_ready_for(*this))
         return false;
     // The importer owns the scenes it reads; it lives until the animation files are read too.
+    if (const std::string fault = md5mesh_fault_of_file(m_path); !fault.empty())
+    {
+        report_error("loading mesh" + m_name + ": not a well-formed md5mesh, " + fault);
+        return false;
+    }
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(m_path, import_flags);
     if (!scene || !scene->mRootNode)
@@ -365,6 +384,11 @@ bool Mesh::do_load()
     {
         for (const std::string& path : animation_files_of(manager->table<AnimDummy>(), m_path))
         {
+            if (const std::string fault = md5mesh_fault_of_file(path); !fault.empty())
+            {
+                report_error("loading animation " + path + ": not a well-formed md5mesh, " + fault);
+                continue;
+            }
             const aiScene* animations = importer.ReadFile(path, import_flags);
             if (animations && animations->mNumAnimations > 0)
                 m_animations.push_back(

@@ -1,6 +1,6 @@
 // Fonts rendered into glyph textures in a real window: the records against FreeType's own
-// metrics and bitmaps, the fonts the repository ships, unloading, files that cannot be opened,
-// and loads without the library or without a context.
+// metrics and bitmaps, the fonts the repository ships, glyphs too large to render, unloading,
+// files that cannot be opened, and loads without the library or without a context.
 #include "engine/resources/font.h"
 
 #include "gl_window.h"
@@ -11,11 +11,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -80,6 +83,68 @@ GLint unpack_alignment()
     GLint value = -1;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
     return value;
+}
+
+// A TrueType font of three glyphs: an empty one for every unmapped code, 'A' a square of
+// `a_size` units and 'B' a square of 500 units, on an em of 1000 units.
+std::string square_font(int16_t a_size)
+{
+    std::string out;
+    const auto u16 = [](std::string& to, int value)
+    {
+        to += static_cast<char>((value >> 8) & 0xFF);
+        to += static_cast<char>(value & 0xFF);
+    };
+    const auto u32 = [&](std::string& to, uint32_t value)
+    {
+        u16(to, static_cast<int>(value >> 16));
+        u16(to, static_cast<int>(value & 0xFFFF));
+    };
+    const auto words = [&](std::initializer_list<int> values)
+    {
+        std::string to;
+        for (const int value : values)
+            u16(to, value);
+        return to;
+    };
+    // One contour of four points on the curve, the corners of a square from the origin.
+    const auto square = [&](int size)
+    {
+        return words({1, 0, 0, size, size, 3, 0}) + std::string(4, '\x01') + words({0, size, 0, -size}) +
+               words({0, 0, size, 0});
+    };
+    const std::string glyphs[] = {"", square(a_size), square(500)};
+    std::string glyf;
+    std::string loca;
+    for (const std::string& glyph : glyphs)
+    {
+        u16(loca, static_cast<int>(glyf.size() / 2));
+        glyf += glyph;
+    }
+    u16(loca, static_cast<int>(glyf.size() / 2));
+    std::string head = words({1, 0, 1, 0, 0, 0, 0x5F0F, 0x3CF5, 0, 1000}) + std::string(16, '\0') +
+                       words({0, 0, a_size, a_size, 0, 8, 2, 0, 0});
+    std::string hhea = words({1, 0, 800, -200, 0, a_size, 0, 0, a_size, 1, 0, 0, 0, 0, 0, 0, 0, 3});
+    std::string maxp = words({1, 0, 3, 4, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::string hmtx = words({500, 0, a_size, 0, 600, 0});
+    // A Windows Unicode map of format 4: 'A' and 'B' to glyphs 1 and 2, and the closing segment.
+    std::string cmap =
+        words({0, 1, 3, 1, 0, 12, 4, 32, 0, 4, 4, 1, 0, 66, 0xFFFF, 0, 65, 0xFFFF, -64 & 0xFFFF, 1, 0, 0});
+    const std::pair<const char*, std::string*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                           {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                           {"maxp", &maxp}};
+    out = words({1, 0, static_cast<int>(std::size(tables)), 0, 0, 0});
+    std::string body;
+    const size_t start = out.size() + 16 * std::size(tables);
+    for (const auto& [tag, data] : tables)
+    {
+        out += tag;
+        u32(out, 0);
+        u32(out, static_cast<uint32_t>(start + body.size()));
+        u32(out, static_cast<uint32_t>(data->size()));
+        body += *data + std::string((4 - data->size() % 4) % 4, '\0');
+    }
+    return out + body;
 }
 
 // A window, a resources/ tree holding copies of the given shipped fonts, and FreeType started.
@@ -287,6 +352,42 @@ TEST_F(FontTest, FileThatCannotBeOpenedReportsAndStaysUnloaded)
     GLint bound = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A glyph far larger than the pixel height is measured before FreeType renders it (a damaged
+// font can describe outlines of thousands of pixels, each taking FreeType a long time): it warns
+// and gets an empty record, while the font's other glyphs render as FreeType renders them.
+TEST_F(FontTest, GlyphTooLargeForThePixelHeightIsNotRendered)
+{
+    // 'A' is 30000 units, 1440 pixels at 48; one of 3000 units (144 pixels) is within the limit.
+    m_tree.make_folder("resources/fonts");
+    m_tree.write("resources/fonts/huge.ttf", square_font(30000));
+    m_tree.write("resources/fonts/large.ttf", square_font(3000));
+    scan();
+    {
+        ReportCapture capture;
+        const ResourceHandler<Font> huge = m_manager.get<Font>("huge.ttf");
+        ASSERT_TRUE(huge && huge->is_loaded());
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{"warning: Glyph too large to render : A"});
+        ASSERT_EQ(huge->m_glyphs.size(), 128u);
+        const FontGlyph a = huge->get_character('A');
+        EXPECT_EQ(a.m_texture_id, 0u);
+        EXPECT_EQ(a.m_size, glm::ivec2(0, 0));
+        EXPECT_EQ(a.m_bearing, glm::ivec2(0, 0));
+        EXPECT_EQ(a.m_advance, 0);
+        const FontGlyph b = huge->get_character('B');
+        const Reference reference = freetype_reference(huge->m_path, 'B', 48);
+        EXPECT_EQ(b.m_size, glm::ivec2(24, 24));
+        EXPECT_EQ(b.m_size, glm::ivec2(reference.width, reference.rows));
+        EXPECT_EQ(b.m_advance, reference.advance);
+        EXPECT_EQ(read_red(b.m_texture_id, b.m_size.x, b.m_size.y), reference.pixels);
+    }
+    ReportCapture capture;
+    const ResourceHandler<Font> large = m_manager.get<Font>("large.ttf");
+    ASSERT_TRUE(large && large->is_loaded());
+    EXPECT_EQ(large->get_character('A').m_size, glm::ivec2(144, 144));
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

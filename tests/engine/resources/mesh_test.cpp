@@ -174,6 +174,29 @@ void write_textures(const TempTree& tree)
         stbi_write_png(tree.path(std::string("resources/textures/") + name).c_str(), 1, 1, 4, pixel, 4);
 }
 
+// One joint and one triangle of three vertices with a weight each.
+const char* triangle_md5mesh = R"(MD5Version 10
+commandline ""
+numJoints 1
+numMeshes 1
+joints {
+	"root" -1 ( 0 0 0 ) ( 0 0 0 )
+}
+mesh {
+	shader "skin"
+	numverts 3
+	vert 0 ( 0 0 ) 0 1
+	vert 1 ( 1 0 ) 1 1
+	vert 2 ( 0 1 ) 2 1
+	numtris 1
+	tri 0 0 1 2
+	numweights 3
+	weight 0 0 1 ( 0 0 0 )
+	weight 1 0 1 ( 1 0 0 )
+	weight 2 0 1 ( 0 1 0 )
+}
+)";
+
 class MeshTest : public GlResourceTest
 {
 protected:
@@ -647,4 +670,35 @@ TEST_F(MeshTest, UnreadableFileReportsAndStaysEmpty)
 
     m_tree.write("resources/meshes/gone.obj", textured_obj);
     EXPECT_TRUE(m_manager.get<Mesh>("gone.obj")->is_loaded());
+}
+
+// An md5mesh is read before Assimp imports it: a well-formed one loads; one whose counts do not
+// hold (Assimp's importer overruns its buffers on it) is refused with the fault, as is a file of
+// another extension that Assimp would recognise as an md5mesh.
+TEST_F(MeshTest, FaultyMd5meshIsRefusedBeforeTheImport)
+{
+    const std::string weights = "\tnumweights 3\n\tweight 0 0 1 ( 0 0 0 )\n\tweight 1 0 1 ( 1 0 0 )\n"
+                                "\tweight 2 0 1 ( 0 1 0 )\n}\n";
+    const std::string header(triangle_md5mesh, std::string_view(triangle_md5mesh).find("\tnumverts"));
+    m_tree.write("resources/meshes/triangle.md5mesh", triangle_md5mesh);
+    m_tree.write("resources/meshes/no_vertices.md5mesh", header + weights);
+    m_tree.write("resources/meshes/disguised.obj", header + weights);
+    scan();
+
+    EXPECT_TRUE(m_manager.get<Mesh>("triangle.md5mesh")->is_loaded());
+    struct Case
+    {
+        const char* name;
+        const char* fault;
+    };
+    for (const Case& c : {Case{"no_vertices.md5mesh", "line 10: \"numverts\" was expected"},
+                          Case{"disguised.obj", "line 10: \"numverts\" was expected"}})
+    {
+        ReportCapture capture;
+        const ResourceHandler<Mesh> handle = m_manager.get<Mesh>(c.name);
+        EXPECT_FALSE(handle->is_loaded());
+        EXPECT_TRUE(handle->m_nodes.empty() && handle->m_parts.empty());
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{std::string("error: loading mesh") + c.name +
+                                                            ": not a well-formed md5mesh, " + c.fault});
+    }
 }
