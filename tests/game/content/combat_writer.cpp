@@ -1,5 +1,6 @@
 #include "combat_writer.h"
 
+#include "character_models.h"
 #include "content_writer.h"
 
 #include "engine/components/collider.h"
@@ -40,13 +41,14 @@ Collider* add_body_and_shape(Object* object, bool dynamic, bool gravity, int typ
     return add_shape(object, type, size, group, ghost);
 }
 
-// An enemy that walks like the minion, in its colour and size, with hit points; its drops are
-// coins worth 3 and, by chance, a bundle of arrows. The caller adds what makes it different.
-Object* add_walking_enemy(ResourceManager& resources, ObjectManager& manager, const char* name,
-                          glm::vec4 colour, float size, int hit_points, float chase_speed)
+// An enemy that walks like the minion, its model of its name, in its size, with hit points; its
+// drops are coins worth 3 and, by chance, a bundle of arrows. The caller adds what makes it
+// different.
+Object* add_walking_enemy(ResourceManager& resources, ObjectManager& manager, const char* name, float size,
+                          int hit_points, float chase_speed)
 {
     Object* enemy = add_object(manager, name, glm::vec3(0.0f, 0.5f * size, 0.0f), glm::vec3(size));
-    add_model(resources, enemy, "sphere.obj", colour);
+    add_character_model(resources, enemy, name);
     Collider* collider = add_body_and_shape(enemy, true, true, Collider_Mesh::sphere, glm::vec3(1.0f),
                                             CollisionGroup::enemy, false);
     // A ghost shell a little larger than the body hurts the player it touches.
@@ -74,13 +76,14 @@ Object* add_walking_enemy(ResourceManager& resources, ObjectManager& manager, co
     return enemy;
 }
 
-// Saves enemy as name.arch and a seed that grows into it where it lands as "name seed.arch".
+// Saves enemy as name.arch and a seed that grows into it where it lands as "name seed.arch", its
+// band in colour.
 void save_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, const std::string& name,
-                         Object* enemy)
+                         Object* enemy, glm::vec4 colour)
 {
     save_archetype(resources, name + ".arch", enemy);
     Object* seed = add_object(manager, (name + " seed").c_str(), glm::vec3(0.0f), glm::vec3(0.4f));
-    add_model(resources, seed, "sphere.obj", glm::vec4(0.45f, 0.3f, 0.15f, 1.0f));
+    add_character_model(resources, seed, "seed", 1, colour);
     add_body_and_shape(seed, true, true, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop, false);
     seed->add_component<EnemySeed>()->m_enemy = resources.get<Archetype>(name + ".arch");
     save_archetype(resources, name + " seed.arch", seed);
@@ -153,25 +156,22 @@ void write_combat_archetypes(ResourceManager& resources, ObjectManager& manager)
 
     // The beefy enemy: large, slow and tough; killed, it bursts into a ring of eight bullets
     // unless the player touched it first.
-    Object* beefy =
-        add_walking_enemy(resources, manager, "beefy", glm::vec4(0.55f, 0.25f, 0.15f, 1.0f), 1.4f, 5, 2.0f);
+    Object* beefy = add_walking_enemy(resources, manager, "beefy", 1.4f, 5, 2.0f);
     GenerateBulletsOnDestroy* burst = beefy->add_component<GenerateBulletsOnDestroy>();
     burst->m_bullet_archetype = resources.get<Archetype>("bullet.arch");
     burst->m_number_of_bullets = 8;
     burst->m_force_bullets = 5.0f;
     burst->m_sound = resources.get<Sound>("s_burst.wav");
-    save_enemy_and_seed(resources, manager, "beefy", beefy);
+    save_enemy_and_seed(resources, manager, "beefy", beefy, glm::vec4(0.55f, 0.25f, 0.15f, 1.0f));
 
     // The maxion: its touch throws the player far and flat until the player lands.
-    Object* maxion =
-        add_walking_enemy(resources, manager, "maxion", glm::vec4(0.9f, 0.85f, 0.3f, 1.0f), 1.0f, 3, 3.0f);
+    Object* maxion = add_walking_enemy(resources, manager, "maxion", 1.0f, 3, 3.0f);
     maxion->add_component<MaxionLongKnockback>()->m_knock_speed = 14.0f;
-    save_enemy_and_seed(resources, manager, "maxion", maxion);
+    save_enemy_and_seed(resources, manager, "maxion", maxion, glm::vec4(0.9f, 0.85f, 0.3f, 1.0f));
 
     // The knockback enemy: it throws away from itself the player who touches it, walking or
     // dashing, and the other enemies it bumps into.
-    Object* knocker =
-        add_walking_enemy(resources, manager, "knockback", glm::vec4(0.3f, 0.4f, 0.9f, 1.0f), 1.0f, 3, 3.0f);
+    Object* knocker = add_walking_enemy(resources, manager, "knockback", 1.0f, 3, 3.0f);
     Knockback* knock = knocker->add_component<Knockback>();
     for (const CollisionGroup group :
          {CollisionGroup::player, CollisionGroup::player_dashing, CollisionGroup::enemy})
@@ -182,7 +182,7 @@ void write_combat_archetypes(ResourceManager& resources, ObjectManager& manager)
         rule.m_dir_y = group == CollisionGroup::enemy ? 2.0f : 0.0f;
         knock->m_items_to_knock.push_back(rule);
     }
-    save_enemy_and_seed(resources, manager, "knockback", knocker);
+    save_enemy_and_seed(resources, manager, "knockback", knocker, glm::vec4(0.3f, 0.4f, 0.9f, 1.0f));
 }
 
 void set_kept_seeds(ResourceManager& resources, BossLife& boss)
@@ -224,7 +224,7 @@ void add_arena(ResourceManager& resources, Scene& scene)
     // body without gravity, too heavy for the player to push.
     Object* bell =
         add_object(manager, arena_bell_name, glm::vec3(7.5f, 0.75f, -4.8f), glm::vec3(0.6f, 1.2f, 0.6f));
-    add_model(resources, bell, "sphere.obj", glm::vec4(0.95f, 0.75f, 0.2f, 1.0f));
+    add_character_model(resources, bell, "bell");
     add_body_and_shape(bell, true, false, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::basic,
                        false);
     Rigidbody* bell_body = bell->get_component<Rigidbody>();
@@ -297,7 +297,7 @@ void add_arena(ResourceManager& resources, Scene& scene)
     for (const glm::vec3 position : {glm::vec3(4.0f, 0.4f, -1.5f), glm::vec3(4.0f, 0.4f, -4.5f)})
     {
         Object* sap = add_object(manager, "sap", position, glm::vec3(0.6f, 0.3f, 0.6f));
-        add_model(resources, sap, "sphere.obj", glm::vec4(0.8f, 0.55f, 0.1f, 1.0f));
+        add_character_model(resources, sap, "sap");
         add_body_and_shape(sap, false, false, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::basic,
                            true);
         SlowDownPlayer* slow = sap->add_component<SlowDownPlayer>();

@@ -1,4 +1,5 @@
 #include "content_writer.h"
+#include "character_models.h"
 #include "combat_writer.h"
 #include "content_sounds.h"
 #include "generated_levels_writer.h"
@@ -419,12 +420,12 @@ struct Archetypes
 };
 
 // A pick-up of kind that falls where it is thrown and is drawn to a player nearby, after a wait
-// of that many seconds, and plays the sound when taken: a small ball of that colour.
+// of that many seconds, and plays the sound when taken: a small model of what it gives.
 Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const char* name, DropType kind,
-                    glm::vec4 colour, glm::vec3 position = glm::vec3(0.0f, 0.5f, 0.0f), float wait = 0.5f)
+                    const char* model, glm::vec3 position = glm::vec3(0.0f, 0.5f, 0.0f), float wait = 0.5f)
 {
     Object* object = add_object(manager, name, position, glm::vec3(0.45f));
-    add_model(resources, object, "sphere.obj", colour);
+    add_character_model(resources, object, model);
     add_body(object, true, true);
     add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
     Drop* drop = object->add_component<Drop>();
@@ -458,8 +459,8 @@ struct EnemyTuning
     float patrol_speed, chase_speed, dash_speed, charge_time, range;
 };
 
-// An enemy like the minion in another colour, size and tuning, and the seed the boss throws that
-// grows into it where it lands.
+// An enemy like the minion with its own model (of its name), size and tuning, and the seed the
+// boss throws that grows into it where it lands, its band in colour.
 void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, const char* name,
                           glm::vec4 colour, float size, const EnemyTuning& tuning)
 {
@@ -467,7 +468,7 @@ void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, co
     if (std::string(name) != "minion")
     {
         Object* enemy = add_object(manager, name, glm::vec3(0.0f, 0.5f * size, 0.0f), glm::vec3(size));
-        add_model(resources, enemy, "sphere.obj", colour);
+        add_character_model(resources, enemy, name);
         add_body(enemy, true, true);
         Collider* body_shape =
             add_shape(enemy, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::enemy);
@@ -491,7 +492,8 @@ void write_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, co
     }
     const std::string seed_name = std::string(name) + " seed";
     Object* seed = add_object(manager, seed_name.c_str(), glm::vec3(0.0f), glm::vec3(0.4f));
-    add_model(resources, seed, "sphere.obj", glm::vec4(0.45f, 0.3f, 0.15f, 1.0f));
+    // The seed's band shows what grows out of it.
+    add_character_model(resources, seed, "seed", 1, colour);
     add_body(seed, true, true);
     add_shape(seed, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop);
     seed->add_component<EnemySeed>()->m_enemy = resources.get<Archetype>(archetype);
@@ -512,12 +514,10 @@ void write_seed_archetypes(ResourceManager& resources, ObjectManager& manager)
     write_enemy_and_seed(resources, manager, "ranged", glm::vec4(0.65f, 0.35f, 0.8f, 1.0f), 0.9f,
                          {2, 1.5f, 3.0f, 12.0f, 0.7f, 11.0f});
     // The unlocks a level hands out: the bow and the vine.
-    save_archetype(
-        resources, "bow pick-up.arch",
-        add_pick_up(resources, manager, "bow pick-up", DropType::thorn, glm::vec4(0.6f, 0.4f, 0.2f, 1.0f)));
-    save_archetype(
-        resources, "vine pick-up.arch",
-        add_pick_up(resources, manager, "vine pick-up", DropType::vine, glm::vec4(0.3f, 0.8f, 0.3f, 1.0f)));
+    save_archetype(resources, "bow pick-up.arch",
+                   add_pick_up(resources, manager, "bow pick-up", DropType::thorn, "bow"));
+    save_archetype(resources, "vine pick-up.arch",
+                   add_pick_up(resources, manager, "vine pick-up", DropType::vine, "vine"));
 }
 
 void write_archetypes(ResourceManager& resources, ObjectManager& manager)
@@ -543,14 +543,13 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     save_archetype(resources, "arrow.arch", arrow);
 
     // A bundle of three arrows, thrown by killed enemies.
-    Object* arrows =
-        add_pick_up(resources, manager, "arrows", DropType::playerAmmo, glm::vec4(0.85f, 0.75f, 0.5f, 1.0f));
+    Object* arrows = add_pick_up(resources, manager, "arrows", DropType::playerAmmo, "arrows");
     arrows->get_component<Drop>()->m_dropped_ammo = 3;
     save_archetype(resources, "arrows.arch", arrows);
 
-    // A minion: a red ball that patrols, chases the player and charges it.
+    // A minion: a red imp that wakes, patrols, chases the player and charges it.
     Object* minion = add_object(manager, "minion", glm::vec3(0.0f, 0.5f, 0.0f));
-    add_model(resources, minion, "sphere.obj", glm::vec4(0.85f, 0.2f, 0.2f, 1.0f));
+    add_character_model(resources, minion, "minion");
     add_body(minion, true, true);
     Collider* body_shape = add_shape(minion, Collider_Mesh::sphere, one, CollisionGroup::enemy);
     // A ghost shell a little larger than the body hurts the player it touches.
@@ -573,7 +572,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
 
     // A yellow coin that spins and flies to a player who comes near.
     Object* token = add_object(manager, "token", glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
-    add_model(resources, token, "cube.obj", glm::vec4(0.95f, 0.8f, 0.15f, 1.0f));
+    add_coin_model(resources, token, glm::vec4(0.95f, 0.8f, 0.15f, 1.0f));
     add_body(token, true, false);
     add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
     Token* coin = token->add_component<Token>();
@@ -586,10 +585,10 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     coin->m_sound = resources.get<Sound>("s_token.wav");
     save_archetype(resources, "token.arch", token);
 
-    // The vendor's potion: a violet ball thrown through its body that falls to the ground, is
+    // The vendor's potion: a violet flask thrown through its body that falls to the ground, is
     // drawn to a player nearby and adds a potion to the player's stock when touched.
-    Object* potion = add_pick_up(resources, manager, "potion", DropType::potion,
-                                 glm::vec4(0.8f, 0.25f, 0.8f, 1.0f), glm::vec3(0.0f), 1.0f);
+    Object* potion =
+        add_pick_up(resources, manager, "potion", DropType::potion, "potion", glm::vec3(0.0f), 1.0f);
     save_archetype(resources, "potion.arch", potion);
 
     // The splash where the player falls into water: a burst of blue drops (the emitter itself
@@ -1463,12 +1462,12 @@ void build_hub(ResourceManager& resources, Scene& scene)
 const glm::vec3 boss_position(0.0f, 1.5f, -2.0f);
 const glm::vec3 boss_gate_position(0.0f, 1.25f, -12.4f);
 
-// The boss: a large dark ball in five stages of its hit points that throws enemy seeds at each
+// The boss: a great dark seed pod in five stages of its hit points that throws enemy seeds at each
 // stage change and hurts the player who touches it, with its life bar at the top of the screen.
 void add_boss(ResourceManager& resources, ObjectManager& manager)
 {
     Object* boss = add_object(manager, "boss", boss_position, glm::vec3(3.0f));
-    add_model(resources, boss, "sphere.obj", glm::vec4(0.35f, 0.15f, 0.4f, 1.0f));
+    add_character_model(resources, boss, "boss");
     Rigidbody* body = add_body(boss, true, false);
     body->m_mass = 50.0f;
     body->m_inv_mass = 1.0f / 50.0f;
@@ -1696,6 +1695,7 @@ void write_shop_tree(const std::filesystem::path& resources_folder)
 void write_shipped_content(const std::filesystem::path& resources_folder, const std::filesystem::path& config)
 {
     write_images(resources_folder / "textures");
+    write_character_images(resources_folder / "textures");
     write_icons(resources_folder / "textures" / "icons");
     write_effect_images(resources_folder / "textures");
     for (const char* folder : {"levels", "sessions", "archetypes", "blueprints"})

@@ -1,5 +1,6 @@
 #include "level_objects_writer.h"
 
+#include "character_models.h"
 #include "content_writer.h"
 
 #include "engine/components/camera.h"
@@ -149,7 +150,7 @@ void write_coin(ResourceManager& resources, ObjectManager& manager, const char* 
                 glm::vec4 colour)
 {
     Object* token = add_object(manager, name, glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
-    add_model(resources, token, "cube.obj", {colour});
+    add_coin_model(resources, token, colour);
     add_body(token, true, false);
     add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
     Token* coin = token->add_component<Token>();
@@ -163,12 +164,12 @@ void write_coin(ResourceManager& resources, ObjectManager& manager, const char* 
     save_archetype(resources, (std::string(name) + ".arch").c_str(), token);
 }
 
-// A heart pick-up: a red ball that falls where it is thrown, is drawn to a player nearby and gives
+// A heart pick-up: a red heart that falls where it is thrown, is drawn to a player nearby and gives
 // back one point of life; the heart that flies to the HUD is left where it was picked up.
 Object* add_heart(ResourceManager& resources, ObjectManager& manager, const char* name, float size)
 {
     Object* heart = add_object(manager, name, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(size));
-    add_model(resources, heart, "sphere.obj", {{0.9f, 0.15f, 0.25f, 1.0f}});
+    add_character_model(resources, heart, "heart");
     add_body(heart, true, true);
     add_shape(heart, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::drop, false);
     Drop* drop = heart->add_component<Drop>();
@@ -195,7 +196,7 @@ void write_level_object_archetypes(ResourceManager& resources, ObjectManager& ma
     // unit before it that the HUD's counters are given, and is gone there. It is small, as that
     // point lies near the middle of the view.
     Object* collected = add_object(manager, "collected heart", glm::vec3(0.0f), glm::vec3(0.08f));
-    add_model(resources, collected, "sphere.obj", {{0.9f, 0.15f, 0.25f, 1.0f}});
+    add_character_model(resources, collected, "heart");
     collected->add_component<SendToHud>();
     save_archetype(resources, "collected heart.arch", collected);
 

@@ -23,6 +23,13 @@
 #include "support/source_root.h"
 
 #include "engine/audio/audio_fixtures.h"
+#include "engine/components/model.h"
+#include "game/components/animation_cooldown.h"
+#include "game/components/animation_on_collision.h"
+#include "game/components/chest_logic.h"
+#include "game/components/hiding_obstacles.h"
+#include "game/components/minion_behavior.h"
+#include "game/components/sign_logic.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -300,4 +307,129 @@ TEST_F(ShippedInWindow, EverySessionLevelArchetypeAndFileLoadsWithoutAReport)
     EXPECT_EQ(capture.texts(), std::vector<std::string>{});
     editor().m_mode = editor_mode_editing;
     delta_time = time_step;
+}
+
+namespace
+{
+// The animations that the object's components play on its model: the class and the number.
+std::vector<std::pair<std::string, int>> played_animations(const Object& object)
+{
+    std::vector<std::pair<std::string, int>> played;
+    const auto plays = [&](const char* name, std::initializer_list<int> numbers)
+    {
+        for (const int number : numbers)
+            played.emplace_back(name, number);
+    };
+    if (object.get_component<ThornLogic>() != nullptr)
+        plays("ThornLogic", {0, 1});
+    if (object.get_component<ChestLogic>() != nullptr)
+        plays("ChestLogic", {0, 1});
+    if (object.get_component<SignLogic>() != nullptr)
+        plays("SignLogic", {0});
+    if (const AnimationOnCollision* on_hit = object.get_component<AnimationOnCollision>())
+        plays("AnimationOnCollision", {on_hit->m_animation_number});
+    // It replays the animation playing, from the first on.
+    if (object.get_component<AnimationCooldown>() != nullptr)
+        plays("AnimationCooldown", {0});
+    if (object.get_component<MinionBehavior>() != nullptr)
+        plays("MinionBehavior", {0, 1});
+    return played;
+}
+
+// Every object whose components play an animation its model's mesh lacks, named with the class,
+// the number and the mesh; checked counts the animations looked at.
+void expect_played_animations_in_mesh(const Object& object, std::size_t& checked)
+{
+    const std::vector<std::pair<std::string, int>> played = played_animations(object);
+    if (played.empty())
+        return;
+    Model* model = object.get_component<Model>();
+    Mesh* mesh = model != nullptr ? model->m_mesh.get() : nullptr;
+    if (mesh != nullptr && !mesh->is_loaded())
+        mesh->load();
+    const std::size_t count = mesh != nullptr ? mesh->m_animations.size() : 0;
+    for (const auto& [name, number] : played)
+    {
+        ++checked;
+        EXPECT_TRUE(number >= 0 && static_cast<std::size_t>(number) < count)
+            << object.m_name << ": " << name << " plays animation " << number << ", but its mesh "
+            << (mesh != nullptr ? mesh->m_name : std::string("(none)")) << " has " << count;
+    }
+}
+
+// Calls check with every object of every level of every shipped session, then with every object
+// that the shipped archetypes make.
+template <class Check>
+void for_each_shipped_object(EngineState& engine, const Check& check)
+{
+    std::vector<std::string> sessions;
+    for (const auto& [name, session] : engine.m_resources.table<SessionDataResource>())
+        sessions.push_back(name);
+    ASSERT_FALSE(sessions.empty());
+    for (const std::string& name : sessions)
+    {
+        SCOPED_TRACE(name);
+        engine.m_pending_session = engine.m_resources.get<SessionDataResource>(name);
+        load_session(engine);
+        for (const auto& [level, scene] : engine.m_level_scenes)
+        {
+            SCOPED_TRACE(level->m_name);
+            for (const auto& [id, object] : scene->m_object_manager->objects())
+                check(*object);
+        }
+    }
+    Scene* scene = make_scene_ready();
+    engine.m_current_scene = scene;
+    engine_state().m_current_scene = scene;
+    for (const auto& [name, archetype] : engine.m_resources.table<Archetype>())
+        instantiate(*scene->m_object_manager, engine.m_resources.get<Archetype>(name));
+    for (const auto& [id, object] : scene->m_object_manager->objects())
+        check(*object);
+    release_scene(scene);
+    engine.m_current_scene = nullptr;
+    engine_state().m_current_scene = nullptr;
+}
+} // namespace
+
+// Every animation that a component of a shipped level or archetype plays is one its model's mesh
+// has: a model without it stands still (a minion never shows waking or walking).
+TEST_F(ShippedInWindow, EveryAnimationAComponentPlaysIsInItsModel)
+{
+    std::size_t checked = 0;
+    for_each_shipped_object(m_engine,
+                            [&](const Object& object) { expect_played_animations_in_mesh(object, checked); });
+    // The signs, thorns, chest, target and enemies are all checked.
+    EXPECT_GT(checked, 20u);
+
+    // The behaviour trees' StartAnimationNode plays on whatever model runs the tree, which this
+    // check does not follow: no shipped tree holds one.
+    for (const std::filesystem::path& file : documents_with({".tree", ".editor_tree"}))
+    {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("StartAnimationNode"), std::string::npos)
+            << file.filename() << " starts animations; check their numbers here";
+    }
+}
+
+// Every shipped model that colours its parts has one material per part of its mesh: a part
+// without its own material is drawn in the default one, white, and a material too many colours
+// nothing. (A model without materials shows the defaults throughout.)
+TEST_F(ShippedInWindow, EveryShippedModelHasAMaterialPerPartOfItsMesh)
+{
+    std::set<std::string> meshes;
+    for_each_shipped_object(m_engine,
+                            [&](const Object& object)
+                            {
+                                const Model* model = object.get_component<Model>();
+                                Mesh* mesh = model != nullptr ? model->m_mesh.get() : nullptr;
+                                if (mesh == nullptr || model->m_materials.empty() ||
+                                    (!mesh->is_loaded() && !mesh->load()))
+                                    return;
+                                meshes.insert(mesh->m_name);
+                                EXPECT_EQ(model->m_materials.size(), mesh->m_materials.size())
+                                    << object.m_name << " of " << mesh->m_name;
+                            });
+    EXPECT_GT(meshes.size(), 10u);
 }
