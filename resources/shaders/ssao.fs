@@ -69,7 +69,7 @@ void main()
     for (int i = 0; i < count; ++i)
     {
         vec4 at = centre + steps * samples[i];
-        float sample_depth = view_depth(at.xy / at.w, last);
+        float sample_depth = view_depth(at.xy * (1.0 / at.w), last);
         float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
         occluded += (sample_depth >= at.z + bias ? 1.0 : 0.0) * range;
     }
