@@ -7,7 +7,7 @@
 // BM_FramePasses draws the same frame pass by pass, each pass between two GPU timestamps and
 // finished before the next begins, and reports each pass's milliseconds (GPU clock and wall
 // clock, and this thread's processor time, which is the pass's whole cost when llvmpipe draws on
-// the calling thread: LP_NUM_THREADS=0) as counters.
+// the calling thread: LP_NUM_THREADS=0, with its least value over the iterations) as counters.
 //
 // Run from the repository folder (it reads resources/ there) with a display:
 //   build/release/bench/zelk_bench --benchmark_filter=Frame\|ClearAndSwap
@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -181,6 +182,9 @@ void BM_FramePasses(benchmark::State& state)
     std::vector<double> gpu_ms(passes.size(), 0.0);
     std::vector<double> wall_ms(passes.size(), 0.0);
     std::vector<double> cpu_ms(passes.size(), 0.0);
+    // The least processor time of each pass over the iterations: on a shared machine the
+    // least-disturbed run is the steadiest figure to compare.
+    std::vector<double> least_cpu_ms(passes.size(), 1e30);
     for (auto _ : state)
     {
         scene.begin_imgui_frame();
@@ -195,7 +199,9 @@ void BM_FramePasses(benchmark::State& state)
             passes[p].second();
             glQueryCounter(queries[p * 2 + 1], GL_TIMESTAMP);
             glFinish();
-            cpu_ms[p] += thread_cpu_ms() - cpu_start;
+            const double pass_cpu_ms = thread_cpu_ms() - cpu_start;
+            cpu_ms[p] += pass_cpu_ms;
+            least_cpu_ms[p] = std::min(least_cpu_ms[p], pass_cpu_ms);
             wall_ms[p] +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
@@ -215,6 +221,7 @@ void BM_FramePasses(benchmark::State& state)
         state.counters[std::string(passes[p].first) + "_gpu_ms"] = gpu_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_wall_ms"] = wall_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_thread_cpu_ms"] = cpu_ms[p] / n;
+        state.counters[std::string(passes[p].first) + "_least_thread_cpu_ms"] = least_cpu_ms[p];
     }
 }
 BENCHMARK(BM_FramePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -113,39 +113,46 @@ subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal,
     vec3 result = ambient_intensity * albedo * occlusion;
     vec3 to_camera = normalize(camera_position - world_position);
     float visibility = light_visibility(world_position, normal);
-    for (uint i = 0u; i < light_num; ++i)
+    // Tested after each light, not before: a software rasteriser runs a loop's body once more
+    // (with every pixel masked off) to find a test at its top false.
+    uint i = 0u;
+    if (light_num > 0u)
     {
-        Light light = lights[i];
-        vec3 color = triple(light.color);
-        vec3 direction = triple(light.direction);
-        if (dot(direction, direction) < 1e-12)
-            direction = vec3(0.0, -1.0, 0.0);
-        direction = normalize(direction);
-        vec3 to_light;
-        float strength = 1.0;
-        if (light.type == 0)
+        do
         {
-            to_light = -direction;
-            strength = visibility;
-        }
-        else
-        {
-            vec3 offset = triple(light.position) - world_position;
-            float distance = length(offset);
-            to_light = distance > 0.0 ? offset / distance : vec3(0.0, 1.0, 0.0);
-            strength = 1.0 / (1.0 + light.linear * distance + light.quadratic * distance * distance);
-            if (light.type == 2)
+            Light light = lights[i];
+            vec3 color = triple(light.color);
+            vec3 direction = triple(light.direction);
+            if (dot(direction, direction) < 1e-12)
+                direction = vec3(0.0, -1.0, 0.0);
+            direction = normalize(direction);
+            vec3 to_light;
+            float strength = 1.0;
+            if (light.type == 0)
             {
-                float inner = cos(radians(light.cut_off));
-                float outer = cos(radians(light.outer_cut_off));
-                float theta = dot(to_light, -direction);
-                strength *= clamp((theta - outer) / max(inner - outer, 1e-4), 0.0, 1.0);
+                to_light = -direction;
+                strength = visibility;
             }
-        }
-        float diffuse = max(dot(normal, to_light), 0.0);
-        vec3 halfway = normalize(to_light + to_camera);
-        float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
-        result += strength * color * (diffuse * albedo + specular);
+            else
+            {
+                vec3 offset = triple(light.position) - world_position;
+                float distance = length(offset);
+                to_light = distance > 0.0 ? offset / distance : vec3(0.0, 1.0, 0.0);
+                strength = 1.0 / (1.0 + light.linear * distance + light.quadratic * distance * distance);
+                if (light.type == 2)
+                {
+                    float inner = cos(radians(light.cut_off));
+                    float outer = cos(radians(light.outer_cut_off));
+                    float theta = dot(to_light, -direction);
+                    strength *= clamp((theta - outer) / max(inner - outer, 1e-4), 0.0, 1.0);
+                }
+            }
+            float diffuse = max(dot(normal, to_light), 0.0);
+            vec3 halfway = normalize(to_light + to_camera);
+            float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
+            result += strength * color * (diffuse * albedo + specular);
+            ++i;
+        } while (i < light_num);
     }
     return result;
 }

@@ -12,23 +12,26 @@ layout(binding = 2) uniform sampler2D g_noise;
 layout(binding = 3) uniform sampler2D g_view_depth;
 
 uniform vec3 samples[64];
-uniform mat4 projection;
 uniform mat4 view;
+// The projection followed by the step to g_view_depth's texels: a view-space point p gives
+// (x, y, view z, w) with (x, y) / w the texel coordinate of its filtered read plus one (the packed
+// texel whose four depths that read weights starts there) and z the point's own view depth.
+uniform mat4 texel_projection;
 uniform int kernel_size;
 uniform float radius;
 uniform float bias;
 
 out float occlusion;
 
-// The view-space depth at a texture coordinate as a filtered, clamped-to-edge read of the position
-// gives it: the four texels around the point, weighted by the point's place between them. A point
-// beyond an edge reads the edge's texel in all four places, as the clamped read does.
-float view_depth(vec2 at, vec2 size)
+// The view-space depth at the texel coordinate of g_position (plus one) as a filtered,
+// clamped-to-edge read of the position gives it: the four texels around the point, weighted by
+// the point's place between them. A point beyond an edge reads the edge's texel in all four
+// places, as the clamped read does.
+float view_depth(vec2 texel, vec2 last)
 {
-    vec2 texel = at * size - 0.5;
     vec2 corner = floor(texel);
     vec2 weight = texel - corner;
-    vec4 d = texelFetch(g_view_depth, ivec2(clamp(corner, vec2(-1.0), size - 1.0)) + 1, 0);
+    vec4 d = texelFetch(g_view_depth, ivec2(clamp(corner, vec2(0.0), last)), 0);
     return mix(mix(d.x, d.y, weight.x), mix(d.z, d.w, weight.x), weight.y);
 }
 
@@ -52,26 +55,23 @@ void main()
     tangent = normalize(tangent);
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
-    // A sample's point is position + tbn * sample * radius; its clip position is the pixel's clip
-    // position plus the projected offset, so the products with tbn and the projection are made once
-    // per pixel and each sample costs one 3 x 3 product.
+    // A sample's point is position + tbn * sample * radius; its texel-space position is the
+    // pixel's plus the transformed offset, so the products with tbn and the projection are made
+    // once per pixel and each sample costs one 4 x 3 product (its third row is the view depth).
     mat3 offsets = tbn * radius;
-    vec4 clip_centre = projection * vec4(position, 1.0);
-    mat3x4 clip_offsets = mat3x4(projection * vec4(offsets[0], 0.0), projection * vec4(offsets[1], 0.0),
-                                 projection * vec4(offsets[2], 0.0));
-    vec3 depth_offsets = vec3(offsets[0].z, offsets[1].z, offsets[2].z);
+    vec4 centre = texel_projection * vec4(position, 1.0);
+    mat3x4 steps = mat3x4(texel_projection * vec4(offsets[0], 0.0), texel_projection * vec4(offsets[1], 0.0),
+                          texel_projection * vec4(offsets[2], 0.0));
 
-    vec2 size = vec2(textureSize(g_position, 0));
+    vec2 last = vec2(textureSize(g_position, 0));
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        float sample_z = position.z + dot(depth_offsets, samples[i]);
-        vec4 offset = clip_centre + clip_offsets * samples[i];
-        vec2 at = offset.xy / offset.w * 0.5 + 0.5;
-        float sample_depth = view_depth(at, size);
+        vec4 at = centre + steps * samples[i];
+        float sample_depth = view_depth(at.xy * (1.0 / at.w), last);
         float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
-        occluded += (sample_depth >= sample_z + bias ? 1.0 : 0.0) * range;
+        occluded += (sample_depth >= at.z + bias ? 1.0 : 0.0) * range;
     }
     occlusion = count > 0 ? 1.0 - occluded / float(count) : 1.0;
 }

@@ -29,7 +29,9 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,20 @@ ResourceHandler<T> required(std::set<std::string>& reported, std::set<std::strin
     if (handle && !handle->is_loaded())
         failed.insert(name);
     return handle;
+}
+
+// The projection followed by the step from clip space to the texels of the SSAO pass's packed depth
+// target, for a target of the given size: a view-space point p maps to (x, y, z, w) with (x, y) / w
+// = (p's texel coordinate in the screen targets, as a filtered read places it) + 1 and z = p.z.
+// Made once per frame so that the shader's samples skip the division's scale and offsets.
+glm::mat4 texel_projection(const glm::mat4& projection, glm::ivec2 size)
+{
+    const glm::vec4 x = glm::row(projection, 0);
+    const glm::vec4 y = glm::row(projection, 1);
+    const glm::vec4 w = glm::row(projection, 3);
+    const glm::vec2 half = glm::vec2(size) * 0.5f;
+    return glm::transpose(glm::mat4(x * half.x + w * (half.x + 0.5f), y * half.y + w * (half.y + 0.5f),
+                                    glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), w));
 }
 
 glm::vec3 owner_position(const Camera& camera)
@@ -338,7 +354,8 @@ void Graphics::ssao_pass()
     for (int i = 0; i < samples; ++i)
         set_vec3(program, ("samples[" + std::to_string(i) + "]").c_str(),
                  m_ssao_kernel[static_cast<size_t>(i)]);
-    set_mat4(program, "projection", m_camera->m_projection);
+    set_mat4(program, "texel_projection",
+             texel_projection(m_camera->m_projection, m_targets[target_position].m_size));
     set_mat4(program, "view", m_camera->m_view);
     set_sampler(program, "g_position", 0, m_targets[target_position].m_texture_id);
     set_sampler(program, "g_normal", 1, m_targets[target_normal].m_texture_id);
