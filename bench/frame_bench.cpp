@@ -20,6 +20,7 @@
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/resources/font.h"
 #include "engine/utils/random.h"
 #include "game/systems/game.h"
 
@@ -60,6 +61,8 @@ struct FrameScene
             return;
         }
         ImGui::GetIO().IniFilename = nullptr;
+        // The HUD's counters and the menus draw text with the shipped fonts.
+        init_font_library();
         audio_init(audio::init_silent_output);
         m_engine.m_resources.scan_resources();
         set_current_resource_manager(&m_engine.m_resources);
