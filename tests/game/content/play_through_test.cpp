@@ -39,6 +39,7 @@
 #include "game/components/send_to_the_hub.h"
 #include "game/components/session_changer.h"
 #include "game/components/sign_logic.h"
+#include "game/components/special_tiles_effects.h"
 #include "game/components/world_rules.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"
@@ -172,11 +173,13 @@ struct GroundGrid
     }
 
     // Solid, still shapes only: the player, enemies, pick-ups and ghost triggers are looked through.
+    // A moving body without gravity that no contact moves (a chest, a bell) stands still too.
     static bool solid_shape(const Collider_Mesh* shape) { return !shape->m_ghost; }
     static bool still_object(const Object* object)
     {
         const Rigidbody* body = object->get_component<Rigidbody>();
-        return body == nullptr || !body->m_dynamic;
+        return body == nullptr || !body->m_dynamic ||
+               (!body->m_gravity && body->m_freeze_collision == glm::vec3(0.0f));
     }
 
     std::optional<float> surface_under(Scene& scene, glm::vec3 at, float from) const
@@ -285,6 +288,8 @@ protected:
         // The game runs in the repository folder, where it finds resources/ and "zelk.config".
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);
+        // The tiles of the generated levels, which the program reads from its starting folder.
+        load_master_biome_json();
         m_steps = frame_steps();
         m_pad = set_gamepad_source(scripted_pad());
         start_engine();
@@ -598,7 +603,7 @@ protected:
         ASSERT_TRUE(in_level(next));
     }
 
-    // ---- The vine and the boss's seeds ----
+    // ---- The combat side: the vine, the bow, the mud and the boss's seeds ----
 
     static std::optional<glm::vec3> named(const std::string& name)
     {
@@ -643,6 +648,87 @@ protected:
         check_stage("vine");
         frames(30);
         EXPECT_NE(player->m_state, &Player::state_vine) << "the vine was not let go";
+    }
+
+    // The second level, after the bow and the shrine's arrows: an arrow is shot at the arena's
+    // bell from the west, over the sap on the way.
+    void shoot_the_bow()
+    {
+        Game& game = game_record();
+        ASSERT_TRUE(game.m_thorn_enabled);
+        ASSERT_TRUE(named(arena_bell_name));
+        const glm::vec3 bell = *named(arena_bell_name);
+        // The arrow flies at the nearest enemy or target in a cone before it when there is one
+        // within its reach: it is shot from so far west that the yard's enemies and the practice
+        // target are out of reach.
+        const glm::vec3 stand = bell + glm::vec3(-10.0f, 0.0f, 0.0f);
+        EXPECT_TRUE(walk_to([&] { return stand; },
+                            [&] {
+                                return glm::length(glm::vec2(player_position().x - stand.x,
+                                                             player_position().z - stand.z)) < 0.5f;
+                            },
+                            1200));
+        ASSERT_GT(game.m_ammo, 0u) << "the shrine's chest gave no arrows";
+        face(bell);
+        const unsigned int arrows = game.m_ammo;
+        press(ControllerButton::y);
+        frames(6);
+        EXPECT_EQ(game.m_ammo + 1, arrows) << "the bow did not shoot";
+        check_stage("bow");
+    }
+
+    // A forest level's mud: the player walks into the middle of the patch nearest it, where it is
+    // slowed and cannot dash, and out again onto the ground, where it walks as before.
+    void wade_through_the_mud()
+    {
+        Object* generated = nullptr;
+        for (const auto& [id, object] : scene().m_object_manager->objects())
+            if (object->get_component<SpecialTilesEffects>() != nullptr)
+                generated = object.get();
+        ASSERT_NE(generated, nullptr) << "no tile effects in " << level_name();
+        const LevelGenerator& generator = *generated->get_component<LevelGenerator>();
+        const float half_width = static_cast<float>(generator.map_width()) * 0.5f;
+        const float half_height = static_cast<float>(generator.map_height()) * 0.5f;
+        // The tile under a point, as the effects find it under the player.
+        const auto tile_name = [&](float x, float z)
+        {
+            const TileData* tile = tile_at_cell(*generated, static_cast<int>(half_width + std::round(x)),
+                                                static_cast<int>(half_height + std::round(z + 0.5f)));
+            return tile != nullptr ? tile->m_name : std::string();
+        };
+        // The point of mud nearest the player with mud a unit around it on every side.
+        std::optional<glm::vec3> mud;
+        for (float z = -half_height; z < half_height; z += 0.5f)
+            for (float x = -half_width; x < half_width; x += 0.5f)
+            {
+                bool inner = true;
+                for (const glm::vec2 step : {glm::vec2(0.0f), glm::vec2(1.0f, 0.0f), glm::vec2(-1.0f, 0.0f),
+                                             glm::vec2(0.0f, 1.0f), glm::vec2(0.0f, -1.0f)})
+                    inner = inner && tile_name(x + step.x, z + step.y) == "Mud";
+                const glm::vec3 at(x, player_position().y, z);
+                if (inner &&
+                    (!mud || glm::length(at - player_position()) < glm::length(*mud - player_position())))
+                    mud = at;
+            }
+        ASSERT_TRUE(mud) << "no mud in " << level_name();
+        SpecialTilesEffects& effects = *generated->get_component<SpecialTilesEffects>();
+        Player& player = *scene().m_player;
+        const float normal_speed = player.m_movement.m_max_speed;
+        EXPECT_TRUE(walk_to([&] { return mud; },
+                            [&] {
+                                return glm::length(glm::vec2(player_position().x - mud->x,
+                                                             player_position().z - mud->z)) < 0.5f;
+                            },
+                            1200))
+            << "the player did not get into the mud";
+        EXPECT_EQ(effects.m_tile_in_effect, "Mud");
+        EXPECT_LT(player.m_movement.m_max_speed, normal_speed) << "the mud did not slow the player";
+        EXPECT_EQ(player.m_default_state, &Player::state_no_dash) << "the player may dash in the mud";
+        check_stage("mud");
+        EXPECT_TRUE(walk_to([] { return door_to("Forest_02.level"); },
+                            [&] { return effects.m_tile_in_effect.empty(); }, 1200))
+            << "the mud's effect did not end on the ground";
+        EXPECT_EQ(player.m_movement.m_max_speed, normal_speed);
     }
 
     // The boss: it is fought until the seeds of its first stage change have hatched.
@@ -695,6 +781,53 @@ protected:
         EXPECT_GT(time_and_input().m_time_scale, 0.0f);
     }
 
+    // Steps on the shrine's plate, whose event shuts the shrine, opens its chest with the sword
+    // and waits for the drops and for the shrine to open again.
+    void loot_the_shrine()
+    {
+        ObjectManager& manager = *scene().m_object_manager;
+        Object* door = manager.find_by_name("shrine door");
+        Object* plate = manager.find_by_name("shrine plate");
+        Object* chest_object = manager.find_by_name("chest");
+        ASSERT_TRUE(door != nullptr && plate != nullptr && chest_object != nullptr)
+            << "no shrine in " << level_name();
+        EventBlock* shut = door->get_component<EventBlock>();
+        ChestLogic* chest = chest_object->get_component<ChestLogic>();
+        ASSERT_TRUE(shut != nullptr && chest != nullptr);
+        const glm::vec3 plate_at = plate->get_world_position();
+        ASSERT_TRUE(
+            walk_to([&] { return std::optional<glm::vec3>(plate_at); }, [&] { return shut->m_begun; }, 1800))
+            << "the shrine's plate did not begin its event";
+        frames(30);
+        EXPECT_TRUE(door->get_component<Model>()->m_visible) << "the shrine's wall did not pop in";
+        check_stage("shrine");
+
+        // The chest, hit from its south side.
+        const glm::vec3 chest_at = chest_object->get_world_position();
+        const glm::vec3 stand = chest_at + glm::vec3(0.0f, 0.0f, 1.3f);
+        const auto player_at = [] { return scene().m_player->m_owner->get_world_position(); };
+        walk_to([&] { return std::optional<glm::vec3>(stand); },
+                [&]
+                { return glm::length(glm::vec2(player_at().x - stand.x, player_at().z - stand.z)) < 0.4f; },
+                600);
+        for (int i = 0; i < 8 && !chest->m_opened && !HasFatalFailure(); ++i)
+        {
+            Pad::stick = stick_towards(chest_at - player_at());
+            press(ControllerButton::x);
+            frame();
+            Pad::stick = glm::vec2(0.0f);
+            frames(25);
+        }
+        ASSERT_TRUE(chest->m_opened) << "the sword did not open the chest";
+        ASSERT_TRUE(frames_until([&] { return chest->m_dropped; }, 120));
+        frames(20);
+        check_stage("chest");
+        ASSERT_TRUE(frames_until([&] { return shut->m_ended; }, 600)) << "the shrine did not open again";
+        frames(30);
+        EXPECT_FALSE(door->get_component<Model>()->m_visible);
+        m_grid.reset();
+    }
+
     ReportCapture m_capture;
     std::optional<GroundGrid> m_grid;
     bool m_started = false;
@@ -726,6 +859,10 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
     frames(40);
     check_stage("tutorial 2");
+    // The bow first: what the shrine's chest throws holds arrows only for a player with a bow.
+    pick_up("bow pick-up", [] { return game_record().m_thorn_enabled; });
+    loot_the_shrine();
+    shoot_the_bow();
     leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
 
     // The hub: the arrival raises the bridge over the river; the forest gate lies beyond it.
@@ -752,6 +889,8 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
             frames(40);
             EXPECT_EQ(music_playing(), forest_music);
             check_stage("forest " + std::to_string(i));
+            if (i == 1)
+                wade_through_the_mud();
             if (i < 3)
             {
                 const std::string next = "Forest_0" + std::to_string(i + 1) + ".level";
