@@ -667,7 +667,9 @@ protected:
                                 return glm::length(glm::vec2(player_position().x - stand.x,
                                                              player_position().z - stand.z)) < 0.5f;
                             },
-                            1200));
+                            1200))
+            << "the player stopped at (" << player_position().x << ", " << player_position().z
+            << "), short of the shooting place (" << stand.x << ", " << stand.z << ")";
         ASSERT_GT(game.m_ammo, 0u) << "the shrine's chest gave no arrows";
         face(bell);
         const unsigned int arrows = game.m_ammo;
@@ -825,6 +827,12 @@ protected:
         ASSERT_TRUE(frames_until([&] { return shut->m_ended; }, 600)) << "the shrine did not open again";
         frames(30);
         EXPECT_FALSE(door->get_component<Model>()->m_visible);
+        // Back onto the plate, clear of the chest, before the walk out through the open wall: the
+        // way round the chest beside the shrine's back wall is too narrow for the walk's grid.
+        m_grid.reset();
+        walk_to([&] { return std::optional<glm::vec3>(plate_at); },
+                [&] { return glm::length(glm::vec2(player_at().x - plate_at.x, player_at().z - plate_at.z)) < 0.5f; },
+                600);
         m_grid.reset();
     }
 
