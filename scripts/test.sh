@@ -52,5 +52,7 @@ jobs=$(nproc)
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-# The fuzz targets (clang, libFuzzer) over one engine build, and the replay of their corpus.
-bash tests/fuzz/run.sh
+# The fuzz targets (clang, libFuzzer) over one engine build, and the replay of their corpus. The
+# generators ran in the test build and their files were checked above: the fuzz build does not run
+# them again.
+ZELK_FUZZ_GENERATE=OFF bash tests/fuzz/run.sh
