@@ -650,8 +650,8 @@ protected:
         EXPECT_NE(player->m_state, &Player::state_vine) << "the vine was not let go";
     }
 
-    // The second level, after the bow and the shrine's arrows: an arrow is shot at the arena's
-    // bell from the west, over the sap on the way.
+    // The second level, after the bow and the shrine's arrows: an arrow is shot towards the
+    // arena's bell from the west, over the sap on the way.
     void shoot_the_bow()
     {
         Game& game = game_record();
@@ -659,8 +659,8 @@ protected:
         ASSERT_TRUE(named(arena_bell_name));
         const glm::vec3 bell = *named(arena_bell_name);
         // The arrow flies at the nearest enemy or target in a cone before it when there is one
-        // within its reach: it is shot from so far west that the yard's enemies and the practice
-        // target are out of reach.
+        // within its reach: from so far west the yard's enemies and the practice target are out
+        // of reach, though a minion of the field near the bell may still draw it.
         const glm::vec3 stand = bell + glm::vec3(-10.0f, 0.0f, 0.0f);
         EXPECT_TRUE(walk_to([&] { return stand; },
                             [&] {
