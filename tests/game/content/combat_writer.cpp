@@ -257,10 +257,12 @@ void add_arena(ResourceManager& resources, Scene& scene)
     // the first field.
     Object* spawner =
         add_object(manager, arena_spawner_name, centre + glm::vec3(0.75f, 0.7f, 0.0f), glm::vec3(1.0f));
+    // A child keeps its world place when it is attached: the points are put where they belong,
+    // two and a half units to either side of the spawner, first.
     for (const float z : {-2.5f, 2.5f})
     {
-        Object* point =
-            add_object(manager, "spawn point", glm::vec3(0.0f, 0.0f, z), glm::vec3(2.0f, 1.0f, 1.5f));
+        Object* point = add_object(manager, "spawn point", spawner->m_position + glm::vec3(0.0f, 0.0f, z),
+                                   glm::vec3(2.0f, 1.0f, 1.5f));
         spawner->attach_child(point);
     }
     EnemySpawner* waves = spawner->add_component<EnemySpawner>();

@@ -7,6 +7,7 @@
 //   zelk_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='ShippedContentTest.DISABLED_WriteTheShippedContent'
 // The enabled tests open what is committed.
+#include "combat_writer.h"
 #include "content_writer.h"
 #include "level_objects_writer.h"
 
@@ -312,6 +313,35 @@ TEST_F(ShippedContentTest, ThePlaySessionOpensItsFirstLevelWithNothingReported)
     EXPECT_EQ(m_engine.m_unread_scenes.size(), 0u);
     for (const char* name : {"pausemenu", "optionsmenu", "volumemenu"})
         EXPECT_NE(menu_named(name), nullptr) << name;
+}
+
+// The second level's arena spawns its waves inside the yard's walls: a spawn point is its
+// spawner's child, and the spawner takes the points' world places.
+TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
+{
+    open_play_session();
+    Scene* second = nullptr;
+    for (const auto& [level, scene] : m_engine.m_level_scenes)
+        if (level->m_name == second_level_name)
+            second = scene;
+    ASSERT_NE(second, nullptr);
+    ObjectManager& manager = *second->m_object_manager;
+    Object* spawner = manager.find_by_name(arena_spawner_name);
+    Object* north = manager.find_by_name("arena wall north");
+    Object* south = manager.find_by_name("arena wall south");
+    Object* west = manager.find_by_name("arena wall west");
+    ASSERT_TRUE(spawner != nullptr && north != nullptr && south != nullptr && west != nullptr);
+    ASSERT_EQ(spawner->m_children.size(), 2u);
+    for (Object* point : spawner->m_children)
+    {
+        const glm::vec3 at = point->get_world_position();
+        const glm::vec3 half = glm::abs(point->get_world_scale()) * 0.5f;
+        SCOPED_TRACE(testing::Message() << "spawn point at (" << at.x << ", " << at.y << ", " << at.z << ")");
+        EXPECT_GT(at.x - half.x, west->get_world_position().x);
+        EXPECT_GT(at.z - half.z, north->get_world_position().z);
+        EXPECT_LT(at.z + half.z, south->get_world_position().z);
+        EXPECT_GT(at.y, 0.0f) << "enemies would be spawned in the ground";
+    }
 }
 
 TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported)
