@@ -679,6 +679,53 @@ protected:
         check_stage("bow");
     }
 
+    // The arena: the sword strikes the bell, which opens the gate, and the player walks straight
+    // into the yard while its first wave is inside; the walls close for the fight and open again
+    // once the enemies that were inside are beaten.
+    void fight_the_arena()
+    {
+        ASSERT_TRUE(named(arena_bell_name));
+        const glm::vec3 bell = *named(arena_bell_name);
+        const auto struck = [&]
+        {
+            Object* object = scene().m_object_manager->find_by_name(arena_bell_name);
+            return object != nullptr && object->get_component<InteractiveButtonGameplay>() == nullptr;
+        };
+        m_grid.reset();
+        walk_to([&] { return bell; }, [&] { return glm::length(bell - player_position()) < 1.4f; }, 900);
+        for (int i = 0; i < 6 && !struck() && !HasFatalFailure(); ++i)
+        {
+            face(bell);
+            press(ControllerButton::x);
+            frames(20);
+        }
+        ASSERT_TRUE(struck()) << "the sword did not strike the bell";
+
+        Object* arena = scene().m_object_manager->find_by_name(arena_name);
+        ASSERT_NE(arena, nullptr);
+        const auto fight = [&] { return arena->get_component<InteractiveArenaGameplay>(); };
+        const glm::vec3 inside = *named(arena_name);
+        // The ground grid is made again without the gate.
+        frames(10);
+        m_grid.reset();
+        EXPECT_TRUE(
+            walk_to([&] { return inside; }, [&] { return fight() == nullptr || fight()->m_started; }, 900))
+            << "the player did not get into the arena";
+        ASSERT_NE(fight(), nullptr) << "the arena held no enemy when the player came in";
+        frames(20);
+        check_stage("arena wave");
+        EXPECT_TRUE(walk_to(
+            [&]() -> std::optional<glm::vec3>
+            {
+                Object* nearest = enemy_near(player_position(), 1000.0f);
+                return nearest != nullptr ? nearest->get_world_position() : inside;
+            },
+            [&] { return fight() == nullptr; }, 4800))
+            << "the arena's fight was not won";
+        frames(30);
+        m_grid.reset();
+    }
+
     // A forest level's mud: the player walks into the middle of the patch nearest it, where it is
     // slowed and cannot dash, and out again onto the ground, where it walks as before.
     void wade_through_the_mud()
@@ -830,9 +877,11 @@ protected:
         // Back onto the plate, clear of the chest, before the walk out through the open wall: the
         // way round the chest beside the shrine's back wall is too narrow for the walk's grid.
         m_grid.reset();
-        walk_to([&] { return std::optional<glm::vec3>(plate_at); },
-                [&] { return glm::length(glm::vec2(player_at().x - plate_at.x, player_at().z - plate_at.z)) < 0.5f; },
-                600);
+        walk_to(
+            [&] { return std::optional<glm::vec3>(plate_at); },
+            [&]
+            { return glm::length(glm::vec2(player_at().x - plate_at.x, player_at().z - plate_at.z)) < 0.5f; },
+            600);
         m_grid.reset();
     }
 
@@ -871,6 +920,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     pick_up("bow pick-up", [] { return game_record().m_thorn_enabled; });
     loot_the_shrine();
     shoot_the_bow();
+    fight_the_arena();
     leave_for([] { return exit_to(hub_session_name); }, hub_level_name, 3600);
 
     // The hub: the arrival raises the bridge over the river; the forest gate lies beyond it.
