@@ -264,14 +264,15 @@ def write_meshes():
 
 # ---- Palettes ---------------------------------------------------------------------------------
 
-def write_png(path, width, height, rows):
+def write_png(path, width, height, rows, alpha=False):
+    """An 8-bit PNG of rows of RGB values (RGBA with alpha), top row first, unfiltered."""
     raw = b"".join(b"\x00" + bytes(row) for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                      chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 

@@ -139,6 +139,36 @@ PARTS = [
 ]
 
 
+def geometry_xml(name, positions, normals, uvs, p):
+    """A Collada geometry of triangles: p holds, per corner, its position, normal and texture
+    coordinate indices."""
+    flat = lambda rows: " ".join(fmt(x) for row in rows for x in row)
+    return f"""    <geometry id="{name}-mesh" name="{name}">
+      <mesh>
+        <source id="{name}-positions">
+          <float_array id="{name}-positions-array" count="{3 * len(positions)}">{flat(positions)}</float_array>
+          <technique_common><accessor source="#{name}-positions-array" count="{len(positions)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
+        </source>
+        <source id="{name}-normals">
+          <float_array id="{name}-normals-array" count="{3 * len(normals)}">{flat(normals)}</float_array>
+          <technique_common><accessor source="#{name}-normals-array" count="{len(normals)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
+        </source>
+        <source id="{name}-uvs">
+          <float_array id="{name}-uvs-array" count="{2 * len(uvs)}">{flat(uvs)}</float_array>
+          <technique_common><accessor source="#{name}-uvs-array" count="{len(uvs)}" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common>
+        </source>
+        <vertices id="{name}-vertices"><input semantic="POSITION" source="#{name}-positions"/></vertices>
+        <triangles material="{name}-material" count="{len(p) // 9}">
+          <input semantic="VERTEX" source="#{name}-vertices" offset="0"/>
+          <input semantic="NORMAL" source="#{name}-normals" offset="1"/>
+          <input semantic="TEXCOORD" source="#{name}-uvs" offset="2" set="0"/>
+          <p>{" ".join(str(i) for i in p)}</p>
+        </triangles>
+      </mesh>
+    </geometry>
+"""
+
+
 def box_geometry(name, size):
     sx, sy, sz = (s / 2 for s in size)
     corners = [(-sx, -sy, -sz), (sx, -sy, -sz), (sx, sy, -sz), (-sx, sy, -sz),
@@ -151,31 +181,7 @@ def box_geometry(name, size):
     for f, (quad, _) in enumerate(faces):
         for corner in (0, 1, 2, 0, 2, 3):
             p += [quad[corner], f, corner]
-    flat = lambda rows: " ".join(fmt(x) for row in rows for x in row)
-    return f"""    <geometry id="{name}-mesh" name="{name}">
-      <mesh>
-        <source id="{name}-positions">
-          <float_array id="{name}-positions-array" count="24">{flat(corners)}</float_array>
-          <technique_common><accessor source="#{name}-positions-array" count="8" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
-        </source>
-        <source id="{name}-normals">
-          <float_array id="{name}-normals-array" count="18">{flat(normals)}</float_array>
-          <technique_common><accessor source="#{name}-normals-array" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
-        </source>
-        <source id="{name}-uvs">
-          <float_array id="{name}-uvs-array" count="8">{flat(uvs)}</float_array>
-          <technique_common><accessor source="#{name}-uvs-array" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common>
-        </source>
-        <vertices id="{name}-vertices"><input semantic="POSITION" source="#{name}-positions"/></vertices>
-        <triangles material="{name}-material" count="12">
-          <input semantic="VERTEX" source="#{name}-vertices" offset="0"/>
-          <input semantic="NORMAL" source="#{name}-normals" offset="1"/>
-          <input semantic="TEXCOORD" source="#{name}-uvs" offset="2" set="0"/>
-          <p>{" ".join(str(i) for i in p)}</p>
-        </triangles>
-      </mesh>
-    </geometry>
-"""
+    return geometry_xml(name, corners, normals, uvs, p)
 
 
 def triangles_geometry(name, triangles):
@@ -191,32 +197,7 @@ def triangles_geometry(name, triangles):
         for k, corner in enumerate((a, b, c)):
             positions.append(corner)
             p += [3 * t + k, t, k]
-    uvs = [(0, 0), (1, 0), (0, 1)]
-    flat = lambda rows: " ".join(fmt(x) for row in rows for x in row)
-    return f"""    <geometry id="{name}-mesh" name="{name}">
-      <mesh>
-        <source id="{name}-positions">
-          <float_array id="{name}-positions-array" count="{3 * len(positions)}">{flat(positions)}</float_array>
-          <technique_common><accessor source="#{name}-positions-array" count="{len(positions)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
-        </source>
-        <source id="{name}-normals">
-          <float_array id="{name}-normals-array" count="{3 * len(normals)}">{flat(normals)}</float_array>
-          <technique_common><accessor source="#{name}-normals-array" count="{len(normals)}" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common>
-        </source>
-        <source id="{name}-uvs">
-          <float_array id="{name}-uvs-array" count="6">{flat(uvs)}</float_array>
-          <technique_common><accessor source="#{name}-uvs-array" count="3" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common>
-        </source>
-        <vertices id="{name}-vertices"><input semantic="POSITION" source="#{name}-positions"/></vertices>
-        <triangles material="{name}-material" count="{len(triangles)}">
-          <input semantic="VERTEX" source="#{name}-vertices" offset="0"/>
-          <input semantic="NORMAL" source="#{name}-normals" offset="1"/>
-          <input semantic="TEXCOORD" source="#{name}-uvs" offset="2" set="0"/>
-          <p>{" ".join(str(i) for i in p)}</p>
-        </triangles>
-      </mesh>
-    </geometry>
-"""
+    return geometry_xml(name, positions, normals, [(0, 0), (1, 0), (0, 1)], p)
 
 
 def spikes(name):

@@ -4,8 +4,8 @@
 dark ground), at 1280 x 720 with smoothed edges. Run from the repository root."""
 import math
 import pathlib
-import struct
-import zlib
+
+from make_level_meshes import write_png
 
 TEXTURES = pathlib.Path("resources/textures")
 WIDTH, HEIGHT = 1280, 720
@@ -32,18 +32,6 @@ def coverage(x, y):
     return max(ring, disc, bar)
 
 
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                     chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def write_logo():
     ground_row = list(GROUND + (255,)) * WIDTH
     rows = []
@@ -58,7 +46,7 @@ def write_logo():
             c = coverage(x, y) if abs(x - CENTRE[0]) <= RING[1] + 1.0 else 0.0
             row += [round(GROUND[k] + (ORANGE[k] - GROUND[k]) * c) for k in range(3)] + [255]
         rows.append(row)
-    write_png(TEXTURES / "ravelto.png", WIDTH, HEIGHT, rows)
+    write_png(TEXTURES / "ravelto.png", WIDTH, HEIGHT, rows, alpha=True)
 
 
 if __name__ == "__main__":
