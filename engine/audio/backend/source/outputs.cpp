@@ -3,16 +3,69 @@
 
 #include "engine/core/report.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace audio
 {
+namespace
+{
+// While alive, what the process writes to the standard error is dropped. OpenAL and the sound
+// libraries it loads print a line of their own for every backend and card they try while a device
+// is looked for; on a machine without sound that is a screen of library errors for the one fact
+// open_output reports itself. With ALSOFT_LOGLEVEL set, OpenAL's own log was asked for and nothing
+// is held back.
+class HeldBackStandardError
+{
+public:
+    HeldBackStandardError()
+    {
+        if (std::getenv("ALSOFT_LOGLEVEL") != nullptr)
+            return;
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (sink < 0)
+            return;
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        if (m_saved >= 0 && dup2(sink, STDERR_FILENO) < 0)
+        {
+            close(m_saved);
+            m_saved = -1;
+        }
+        close(sink);
+    }
+    ~HeldBackStandardError()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    HeldBackStandardError(const HeldBackStandardError&) = delete;
+    HeldBackStandardError& operator=(const HeldBackStandardError&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+bool open_openal(SystemState& system)
+{
+    const HeldBackStandardError quiet;
+    system.device = alcOpenDevice(nullptr);
+    if (system.device != nullptr)
+        system.context = alcCreateContext(system.device, nullptr);
+    return system.context != nullptr && alcMakeContextCurrent(system.context);
+}
+} // namespace
+
 void open_output(SystemState& system)
 {
     if (system.output != Output::not_opened)
         return;
-    system.device = alcOpenDevice(nullptr);
-    if (system.device != nullptr)
-        system.context = alcCreateContext(system.device, nullptr);
-    if (system.context != nullptr && alcMakeContextCurrent(system.context))
+    if (open_openal(system))
     {
         system.output = Output::openal;
         system.last_update = Clock::now(); // fades follow real time

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -179,5 +182,42 @@ TEST(OpenAlOutput, PlaysASoundToItsEnd)
     }
     EXPECT_FALSE(playing);
     EXPECT_EQ(system.release(), Result::ok);
+}
+
+// Opens the default device as the game does and ends the process: 0 when nothing but the
+// engine's own warning reached the standard error while OpenAL looked for a device.
+[[noreturn]] void open_default_output_and_exit()
+{
+    unsetenv("ALSOFT_DRIVERS");
+    unsetenv("ALSOFT_LOGLEVEL");
+    TempTree tree;
+    if (!write_tone(tree.path("tone.wav"), 0.05))
+        _exit(2);
+    testing::internal::CaptureStderr();
+    audio::System system;
+    audio::System::create(&system);
+    system.initialize(8, audio::init_normal);
+    audio::Sound sound;
+    system.create_sound(tree.path("tone.wav"), audio::mode_default, &sound);
+    system.release();
+    std::istringstream lines(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!line.empty() &&
+            line.find("No sound device could be opened; sounds play silently") == std::string::npos)
+        {
+            std::fprintf(stderr, "printed while the device was opened: %s\n", line.c_str());
+            _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+// OpenAL reads its settings once per process, so the device is opened in a process of its own. On
+// a machine without sound, OpenAL and ALSA print a line for every card and backend they try.
+TEST(OpenAlOutput, WhatTheLibrariesPrintWhileADeviceIsSoughtStaysOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(open_default_output_and_exit(), testing::ExitedWithCode(0), "");
 }
 } // namespace
