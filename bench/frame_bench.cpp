@@ -11,18 +11,11 @@
 //
 // Run from the repository folder (it reads resources/ there) with a display:
 //   build/release/bench/zelk_bench --benchmark_filter=Frame\|ClearAndSwap
-#include "engine/audio/audio.h"
-#include "engine/audio/backend/audio_layer.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/core/session.h"
 #include "engine/core/window.h"
-#include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"
-#include "engine/resources/font.h"
-#include "engine/utils/random.h"
-#include "game/systems/game.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -54,35 +47,18 @@ struct FrameScene
             m_error = "needs a display and the repository folder as the working folder";
             return;
         }
-        create_window(width, height);
-        if (!window_open())
-        {
-            m_error = "no window";
-            return;
-        }
-        ImGui::GetIO().IniFilename = nullptr;
-        // The HUD's counters and the menus draw text with the shipped fonts.
-        init_font_library();
-        audio_init(audio::init_silent_output);
-        m_engine.m_resources.scan_resources();
-        set_current_resource_manager(&m_engine.m_resources);
-        seed_random(21);
-        m_engine.m_graphics.init();
-        m_engine.m_graphics.m_render_size = glm::vec2(width, height);
-        m_engine.m_graphics.recreate_render_targets();
-        delta_time = 1.0f / 60.0f;
-        game_record().start();
-        m_engine.m_physics.m_collision_table.init();
-        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>("Level_T.session_data");
-        load_session(m_engine);
-        if (m_engine.m_current_scene == nullptr)
-        {
-            m_error = "the play session did not open";
-            return;
-        }
-        engine_state().m_current_scene = m_engine.m_current_scene;
-        m_engine.m_current_scene->start();
-        editor().m_mode = editor_mode_play;
+        // The HUD's counters and the menus draw text with the shipped fonts, which start-up loads.
+        EngineStartOptions options;
+        options.m_window_width = width;
+        options.m_window_height = height;
+        options.m_imgui_layout_file = false;
+        options.m_random_seed = 21;
+        options.m_audio = EngineAudio::silent;
+        options.m_render_size = glm::vec2(width, height);
+        options.m_editor_and_hud = false;
+        options.m_session = "Level_T.session_data";
+        if (!engine_start(m_engine, options))
+            m_error = window_open() ? "the play session did not open" : "no window";
     }
     void begin_imgui_frame() const
     {

@@ -10,7 +10,9 @@
 #include "engine/resources/resource.h"
 #include "engine/resources/resource_manager.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -75,7 +77,50 @@ struct EngineState
 
 EngineState& engine_state();
 
-// Start-up: window and contexts, clock, and the subsystems that exist.
+// How start-up opens the audio: the sound device, the silent output (no device is opened), or
+// not at all (the caller starts and stops it).
+enum class EngineAudio
+{
+    device,
+    silent,
+    none,
+};
+
+// What a start of the engine may differ in. The defaults, with a seed from the clock, are the
+// program's own start (engine_init); the tests and the frame benchmark start in small windows,
+// with the silent audio and a fixed seed, often on an EngineState of their own.
+struct EngineStartOptions
+{
+    // The window's size. The window asks for full screen on the primary monitor; m_plain_window
+    // makes it a plain window of that size right away.
+    int m_window_width = 1920;
+    int m_window_height = 1080;
+    bool m_plain_window = false;
+    // Whether ImGui reads and writes its layout file "imgui.ini" in the working folder.
+    bool m_imgui_layout_file = true;
+    // Seeds the random generator before anything is made; none leaves it as it is.
+    std::optional<std::uint32_t> m_random_seed;
+    EngineAudio m_audio = EngineAudio::device;
+    // The render targets are remade at this size when set; otherwise they keep the graphics' own.
+    std::optional<glm::vec2> m_render_size;
+    // The program's own parts: the scratch scene it starts in, the input record, the HUD, the
+    // editor (with the behaviour-tree editor closed) and, with m_splash, the splash screen.
+    bool m_editor_and_hud = true;
+    bool m_splash = true;
+    // The game's start (GameLink::start).
+    bool m_start_game = true;
+    // A session resource opened last: its first level's scene becomes the program's current
+    // scene and starts, in play mode. Empty: none (the run loop opens the pending session).
+    std::string m_session;
+};
+
+// Starts engine with options: the scratch scene, the seed, the window and ImGui, the fonts, the
+// clock's step, the resources (engine's manager becomes the current one), the audio, the
+// renderer, the collision table, the HUD and editor, the game, the session. False when the window
+// could not be opened (engine's start then failed: its run state is quit) or the session did not
+// open.
+bool engine_start(EngineState& engine, const EngineStartOptions& options);
+// The program's start-up: engine_start on engine_state() with the defaults, seeded from the clock.
 void engine_init();
 // The outer loop: runs passes while the run state is not quit.
 void engine_run();

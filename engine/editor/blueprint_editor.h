@@ -111,9 +111,13 @@ inline constexpr const char* blueprint_editor_settings_file =
 class BlueprintEditorState
 {
 public:
-    // Reads the settings from settings_path: a file that cannot be opened warns "Could not open
-    // settings file on the editor" and keeps the defaults.
+    // The default settings; the file at settings_path is read by read_settings, when the editor is
+    // first used, so that a program that never opens the editor never reads (or misses) it.
     explicit BlueprintEditorState(const std::string& settings_path = blueprint_editor_settings_file);
+
+    // Reads the settings from m_settings_path once; later calls do nothing. A file that cannot be
+    // opened warns "Could not open settings file on the editor" and keeps the defaults.
+    void read_settings();
 
     bool m_open = false;
     BlueprintEditor::NodeID m_selected_node;
@@ -128,9 +132,10 @@ public:
     BlueprintEditor::EditorTree m_head_tree;
     std::vector<BlueprintEditor::EditorTree> m_free_trees;
     std::string m_settings_path;
+    bool m_settings_read = false; // set by read_settings, whether or not the file could be read
 };
 
-// The one editor model, made during static initialisation (which reads the settings file).
+// The one editor model, made on first use; its settings are read when the editor opens.
 BlueprintEditorState& blueprint_editor();
 
 // Makes blueprint the edited one: saves the one edited before, empties the model, takes the layout

@@ -16,6 +16,7 @@
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
 
+#include <GLFW/glfw3.h>
 #include <ctime>
 #include <imgui.h>
 
@@ -140,43 +141,86 @@ FrameSteps& frame_steps()
     return steps;
 }
 
-void engine_init()
+bool engine_start(EngineState& engine, const EngineStartOptions& options)
 {
-    EngineState& engine = engine_state();
-    // 1. The first scene, a scratch scene that belongs to no level.
-    engine.m_current_scene = make_scene_ready();
-    engine.m_current_level.clear();
-    engine.m_next_level.clear();
-    seed_random(static_cast<uint32_t>(std::time(nullptr)));
-    create_window();
+    if (options.m_editor_and_hud)
+    {
+        // The first scene, a scratch scene that belongs to no level.
+        engine.m_current_scene = make_scene_ready();
+        engine.m_current_level.clear();
+        engine.m_next_level.clear();
+    }
+    if (options.m_random_seed)
+        seed_random(*options.m_random_seed);
+    create_window(options.m_window_width, options.m_window_height);
     if (!window_open())
     {
         // Without a window there is no context for anything that follows: no frame runs,
         // nothing of OpenGL or ImGui is started, and the program reports failure on exit.
         engine.m_run_state = run_state_quit;
         engine.m_start_failed = true;
-        return;
+        return false;
     }
+    if (options.m_plain_window)
+    {
+        glfwSetWindowMonitor(window_state().m_window, nullptr, 0, 0, options.m_window_width,
+                             options.m_window_height, 0);
+        glfwPollEvents();
+    }
+    if (!options.m_imgui_layout_file)
+        ImGui::GetIO().IniFilename = nullptr;
     init_font_library();
-    TimeAndInput& input = time_and_input();
-    input.m_io = &ImGui::GetIO();
-    input.m_window = window_state().m_window;
+    if (options.m_editor_and_hud)
+    {
+        TimeAndInput& input = time_and_input();
+        input.m_io = &ImGui::GetIO();
+        input.m_window = window_state().m_window;
+    }
     delta_time = 1.0f / 60.0f;
     set_current_resource_manager(&engine.m_resources);
     engine.m_resources.scan_resources();
-    audio_init();
+    if (options.m_audio != EngineAudio::none)
+        audio_init(options.m_audio == EngineAudio::silent ? audio::init_silent_output : audio::init_normal);
     engine.m_graphics.init();
+    if (options.m_render_size && engine.m_graphics.m_render_size != *options.m_render_size)
+    {
+        engine.m_graphics.m_render_size = *options.m_render_size;
+        engine.m_graphics.recreate_render_targets();
+    }
     engine.m_physics.m_collision_table.init();
-    // The scratch scene's particle system and push pool were sized by make_scene_ready.
-    // The HUD's programs and quad.
-    if (GameLink* game = game_link())
-        game->init_hud();
-    editor_init(engine, *engine.m_current_scene);
-    engine.m_show_splash = true;
-    if (blueprint_editor().m_open)
-        close_blueprint_editor();
-    if (GameLink* game = game_link())
+    GameLink* game = game_link();
+    if (options.m_editor_and_hud)
+    {
+        // The scratch scene's particle system and push pool were sized by make_scene_ready.
+        // The HUD's programs and quad.
+        if (game != nullptr)
+            game->init_hud();
+        editor_init(engine, *engine.m_current_scene);
+        engine.m_show_splash = options.m_splash;
+        if (blueprint_editor().m_open)
+            close_blueprint_editor();
+    }
+    if (options.m_start_game && game != nullptr)
         game->start();
+    if (options.m_session.empty())
+        return true;
+    engine.m_pending_session = engine.m_resources.get<SessionDataResource>(options.m_session);
+    if (!engine.m_pending_session)
+        return false;
+    load_session(engine);
+    if (engine.m_current_scene == nullptr)
+        return false;
+    engine_state().m_current_scene = engine.m_current_scene;
+    engine.m_current_scene->start();
+    editor().m_mode = editor_mode_play;
+    return true;
+}
+
+void engine_init()
+{
+    EngineStartOptions options;
+    options.m_random_seed = static_cast<uint32_t>(std::time(nullptr));
+    engine_start(engine_state(), options);
 }
 
 void run_frame()

@@ -130,7 +130,14 @@ void Settings::from_json(const Json::Value& value)
 
 BlueprintEditorState::BlueprintEditorState(const std::string& settings_path) : m_settings_path(settings_path)
 {
-    std::ifstream file(settings_path, std::ios::binary);
+}
+
+void BlueprintEditorState::read_settings()
+{
+    if (m_settings_read)
+        return;
+    m_settings_read = true;
+    std::ifstream file(m_settings_path, std::ios::binary);
     if (!file)
     {
         report_warning("Could not open settings file on the editor");
@@ -141,9 +148,9 @@ BlueprintEditorState::BlueprintEditorState(const std::string& settings_path) : m
     // Content that does not parse keeps every default (the parser has warned); a document that
     // parses but lacks "Colors" still rebuilds the colours from nothing.
     Json::Value document;
-    if (!parse_json(text.str(), document, settings_path))
+    if (!parse_json(text.str(), document, m_settings_path))
         return;
-    read_pointer_document_with(json_member(document, "Settings"), settings_path,
+    read_pointer_document_with(json_member(document, "Settings"), m_settings_path,
                                [&](const Json::Value& element)
                                { m_settings.from_json(json_member(element, "Value")); });
 }
@@ -153,12 +160,6 @@ BlueprintEditorState& blueprint_editor()
     static BlueprintEditorState state;
     return state;
 }
-
-namespace
-{
-// Runs at static initialisation, so that the settings are read before the program starts.
-const bool settings_read_at_start = (blueprint_editor(), true);
-} // namespace
 
 namespace
 {
@@ -645,7 +646,9 @@ void save_edited_blueprint()
 
 void save_blueprint_editor_settings()
 {
-    const BlueprintEditorState& state = blueprint_editor();
+    BlueprintEditorState& state = blueprint_editor();
+    // Settings never read would write the defaults over the user's file.
+    state.read_settings();
     Json::Value document(Json::objectValue);
     document["Settings"] =
         write_pointer_document_with([&](Json::Value& element) { write_tagged(state.m_settings, element); });
@@ -665,6 +668,7 @@ void forget_edited_blueprint(const Blueprint* blueprint)
 
 void open_blueprint_editor(Blueprint* blueprint)
 {
+    blueprint_editor().read_settings();
     blueprint_editor().m_open = true;
     editor().set_flags(editor_blueprint_open);
     set_edited_blueprint(blueprint);

@@ -192,6 +192,7 @@ TEST_F(BlueprintInspectorTest, TheWrenchButtonOpensAndClosesTheTreeEditor)
     guard.load();
     blueprint_editor().m_settings_path =
         m_resources.m_tree.path("resources/blueprints/editor/EditorSettings.stt");
+    blueprint_editor().m_settings_read = true; // no settings file yet: the defaults are written
     ImVec2 corner;
     const auto draw = [&]
     {

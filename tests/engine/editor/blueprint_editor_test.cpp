@@ -65,6 +65,7 @@ protected:
         state.m_cam_zoom = 1.0f;
         state.m_drop_enabled = false;
         state.m_settings = BlueprintEditor::Settings();
+        state.m_settings_read = true; // the tests' editor keeps its defaults; the file test reads
         editor().clear_flags_silently(editor_blueprint_open);
     }
     // Writes the walker's layout file and scans it in.
@@ -181,18 +182,29 @@ TEST_F(BlueprintEditorTest, LayoutReadingKeepsFirstEntriesSkipsMissingChildrenAn
     EXPECT_TRUE(m_reports.texts().empty());
 }
 
+// A state made from a settings path and read.
+BlueprintEditorState read_state(const std::string& path)
+{
+    BlueprintEditorState state(path);
+    state.read_settings();
+    return state;
+}
+
 TEST_F(BlueprintEditorTest, SettingsReadColoursWholeAndSaveNoXDistance)
 {
     const std::string path = m_resources.m_tree.path("EditorSettings.stt");
     {
-        const BlueprintEditorState missing(path);
+        BlueprintEditorState missing(path);
+        EXPECT_TRUE(m_reports.texts().empty()); // nothing is read before the editor asks
+        missing.read_settings();
+        missing.read_settings(); // once only
         EXPECT_EQ(m_reports.texts(),
                   std::vector<std::string>{"warning: Could not open settings file on the editor"});
         EXPECT_EQ(missing.m_settings.m_colors, BlueprintEditor::Settings::default_colors());
     }
     m_resources.m_tree.write("EditorSettings.stt", R"({"Settings": [{"Value": {"TreeMove": tr)");
     {
-        const BlueprintEditorState unreadable(path);
+        const BlueprintEditorState unreadable = read_state(path);
         EXPECT_EQ(unreadable.m_settings.m_colors, BlueprintEditor::Settings::default_colors());
         EXPECT_FALSE(unreadable.m_settings.m_tree_move);
         EXPECT_EQ(m_reports.texts().size(), 2u); // the parser's warning
@@ -202,7 +214,7 @@ TEST_F(BlueprintEditorTest, SettingsReadColoursWholeAndSaveNoXDistance)
                                  "Colors": [[1, 0.5, 0.25, 1], [1]]}, "ID": "x"}, null]})");
     BlueprintEditorState& state = blueprint_editor();
     state.m_settings_path = path;
-    state.m_settings = BlueprintEditorState(path).m_settings;
+    state.m_settings = read_state(path).m_settings;
     EXPECT_TRUE(state.m_settings.m_tree_move);
     EXPECT_EQ(state.m_settings.m_y_dist, 120.5f);
     EXPECT_EQ(state.m_settings.m_colors[0], (Color{1.0f, 0.5f, 0.25f, 1.0f}));
@@ -215,9 +227,29 @@ TEST_F(BlueprintEditorTest, SettingsReadColoursWholeAndSaveNoXDistance)
     ASSERT_TRUE(read_json_file(path, written));
     EXPECT_EQ(written["Settings"][0]["ID"].asString(), "struct BlueprintEditor::Settings");
     EXPECT_FALSE(written["Settings"][0]["Value"].isMember("X_Dist"));
-    const BlueprintEditorState again(path);
+    const BlueprintEditorState again = read_state(path);
     EXPECT_EQ(again.m_settings.m_x_dist, 300.0f);
     EXPECT_EQ(again.m_settings.m_y_dist, 120.5f);
+}
+
+TEST_F(BlueprintEditorTest, TheSettingsFileIsReadWhenTheEditorFirstOpensAndWrittenWhenItCloses)
+{
+    BlueprintEditorState& state = blueprint_editor();
+    state.m_settings_read = false; // as the program starts: nothing read yet
+    open_blueprint_editor(m_walker.get());
+    EXPECT_EQ(m_reports.texts(),
+              std::vector<std::string>{"warning: Could not open settings file on the editor"});
+    state.m_settings.m_y_dist = 150.0f;
+    close_blueprint_editor();
+    open_blueprint_editor(m_walker.get()); // read once: no second warning
+    close_blueprint_editor();
+    EXPECT_EQ(m_reports.count(), 1u);
+
+    state.m_settings = BlueprintEditor::Settings();
+    state.m_settings_read = false;
+    open_blueprint_editor(m_walker.get());
+    EXPECT_EQ(state.m_settings.m_y_dist, 150.0f);
+    EXPECT_EQ(m_reports.count(), 1u);
 }
 
 TEST_F(BlueprintEditorTest, DroppedNodesBecomeFreeTreesAtTheCanvasPoint)

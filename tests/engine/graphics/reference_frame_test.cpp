@@ -11,12 +11,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
-#include "engine/resources/font.h"
-#include "engine/utils/random.h"
 #include "game/systems/game.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"
@@ -43,28 +40,21 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        create_window(frame_width, frame_height);
-        ASSERT_TRUE(window_open());
-        ImGui::GetIO().IniFilename = nullptr;
-        keep_gl_driver_loaded();
-        init_font_library();
-        m_engine.m_resources.scan_resources();
-        m_previous = set_current_resource_manager(&m_engine.m_resources);
-        seed_random(21);
-        m_engine.m_graphics.init();
-        m_engine.m_graphics.m_render_size = glm::vec2(frame_width, frame_height);
-        m_engine.m_graphics.recreate_render_targets();
-        delta_time = 1.0f / 60.0f;
-        game_record().start();
-        m_engine.m_physics.m_collision_table.init();
-        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>("Level_T.session_data");
-        ASSERT_TRUE(m_engine.m_pending_session);
-        load_session(m_engine);
-        ASSERT_NE(m_engine.m_current_scene, nullptr);
+        m_previous = current_resource_manager();
         m_previous_scene = engine_state().m_current_scene;
-        engine_state().m_current_scene = m_engine.m_current_scene;
-        m_engine.m_current_scene->start();
-        editor().m_mode = editor_mode_play;
+        EngineStartOptions options;
+        options.m_window_width = frame_width;
+        options.m_window_height = frame_height;
+        options.m_imgui_layout_file = false;
+        options.m_random_seed = 21;
+        options.m_audio = EngineAudio::none; // m_audio's
+        options.m_render_size = glm::vec2(frame_width, frame_height);
+        options.m_editor_and_hud = false;
+        options.m_session = "Level_T.session_data";
+        const bool started = engine_start(m_engine, options);
+        if (window_open())
+            keep_gl_driver_loaded();
+        ASSERT_TRUE(started);
     }
     void TearDown() override
     {

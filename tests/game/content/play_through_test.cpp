@@ -25,9 +25,7 @@
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/ray.h"
-#include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/utils/random.h"
 #include "game/components/chest_logic.h"
 #include "game/components/event_block.h"
 #include "game/components/hub_manager.h"
@@ -305,39 +303,23 @@ protected:
         std::filesystem::current_path(m_previous_folder);
     }
 
-    // What engine_init does, with a small window, the silent audio device, a fixed seed and no
-    // loading screen.
+    // What engine_init does, with a small plain window, the silent audio device, a fixed seed and
+    // no loading screen; the user's ImGui layout file is neither read nor written.
     void start_engine()
     {
-        EngineState& engine = engine_state();
-        engine.m_current_scene = make_scene_ready();
-        engine.m_current_level.clear();
-        engine.m_next_level.clear();
-        seed_random(20261227u);
-        create_window(window_width, window_height);
-        ASSERT_TRUE(window_open());
-        m_started = true;
-        // A small plain window rather than the full screen the game asks for.
-        glfwSetWindowMonitor(window_state().m_window, nullptr, 0, 0, window_width, window_height, 0);
-        glfwPollEvents();
-        // The user's layout file is neither read nor written.
-        ImGui::GetIO().IniFilename = nullptr;
+        EngineStartOptions options;
+        options.m_window_width = window_width;
+        options.m_window_height = window_height;
+        options.m_plain_window = true;
+        options.m_imgui_layout_file = false;
+        options.m_random_seed = 20261227u;
+        options.m_audio = EngineAudio::silent;
+        options.m_render_size = glm::vec2(window_width, window_height);
+        options.m_splash = false;
+        const bool started = engine_start(engine_state(), options);
+        m_started = window_open();
+        ASSERT_TRUE(started);
         keep_gl_driver_loaded();
-        init_font_library();
-        TimeAndInput& input = time_and_input();
-        input.m_io = &ImGui::GetIO();
-        input.m_window = window_state().m_window;
-        delta_time = 1.0f / 60.0f;
-        set_current_resource_manager(&engine.m_resources);
-        engine.m_resources.scan_resources();
-        audio_init(audio::init_silent_output);
-        engine.m_graphics.init();
-        fit_render_size();
-        engine.m_physics.m_collision_table.init();
-        init_hud();
-        editor_init(engine, *engine.m_current_scene);
-        engine.m_show_splash = false;
-        game_record().start();
         frame_steps().render = Steps::render;
         frame_steps().end = Steps::end;
         begin_pass();

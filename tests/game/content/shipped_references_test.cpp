@@ -203,17 +203,17 @@ protected:
         // there by relative path.
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);
-        create_window(64, 64);
-        ASSERT_TRUE(window_open());
-        ImGui::GetIO().IniFilename = nullptr;
+        m_previous = current_resource_manager();
+        EngineStartOptions options;
+        options.m_window_width = 64;
+        options.m_window_height = 64;
+        options.m_imgui_layout_file = false;
+        options.m_audio = EngineAudio::none; // m_audio's
+        options.m_render_size = glm::vec2(16.0f);
+        options.m_editor_and_hud = false;
+        options.m_start_game = false;
+        ASSERT_TRUE(engine_start(m_engine, options));
         keep_gl_driver_loaded();
-        init_font_library();
-        m_previous = set_current_resource_manager(&m_engine.m_resources);
-        m_engine.m_resources.scan_resources();
-        m_engine.m_graphics.init();
-        m_engine.m_graphics.m_render_size = glm::vec2(16.0f);
-        m_engine.m_graphics.recreate_render_targets();
-        m_engine.m_physics.m_collision_table.init();
     }
     void TearDown() override
     {
