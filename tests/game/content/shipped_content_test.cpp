@@ -347,8 +347,8 @@ TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
 }
 
 // Beating the arena's last wave ends the tutorial: it leads on to the level of the session the
-// second level's exit loads, the hub, not back along the route; the hub opens there and plays with
-// nothing reported.
+// second level's exit loads, the hub, not back along the route; the hub opens there, plays with
+// nothing reported, and its player can walk over the river to the vendor's side.
 TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheHub)
 {
     open_play_session();
