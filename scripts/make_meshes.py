@@ -1105,9 +1105,80 @@ SAP = [
                                            ball(0.1, (0.0, 0.24, -0.05), 6)), (0, 0, 0)),
 ]
 
+# -- The hub's vendor: a round orange merchant in a wide hat, with a moustache and a money pouch, in
+# the unit sphere of its collider (the ground at y = -0.5, looking along +Z towards the player).
+VENDOR = [
+    ("body", (0.95, 0.55, 0.15), geometry(lathe([(0, -0.42), (0.3, -0.38), (0.42, -0.18), (0.43, 0.04),
+                                                (0.34, 0.22), (0.16, 0.3), (0, 0.31)], 10)), (0, 0, 0)),
+    ("hat", (0.45, 0.28, 0.14), geometry(lathe([(0.46, 0.24), (0.46, 0.27), (0.22, 0.29), (0.2, 0.44),
+                                               (0.14, 0.47), (0, 0.47)], 10)), (0, 0, 0)),
+    ("band", (0.85, 0.2, 0.2), geometry(lathe([(0.232, 0.29), (0.222, 0.36)], 10)), (0, 0, 0)),
+    ("eyes", WHITE, eyes(0.1, 0.37, 0.12), (0, 0, 0)),
+    ("pupils", BLACK, pupils(0.09, 0.37, 0.12), (0, 0, 0)),
+    ("moustache", (0.35, 0.2, 0.1), geometry(pair(placed(cuboid((0.16, 0.05, 0.05)), (0.08, -0.04, 0.41), roll=0.3))),
+     (0, 0, 0)),
+    ("pouch", (0.6, 0.42, 0.22), geometry(ball(0.1, (0.18, -0.2, 0.35), 6),
+                                          lathe([(0.035, 0.0), (0.05, 0.05)], 6, (0.18, -0.11, 0.35))), (0, 0, 0)),
+    ("feet", (0.55, 0.3, 0.1), geometry(pair(cuboid((0.18, 0.1, 0.24), (0.16, -0.45, 0.03)))), (0, 0, 0)),
+]
+
+
+# -- The bullet of the beefy enemy's burst: a glowing ball of spit with a tapering tail behind it,
+# in the unit sphere of its collider; it flies along +Z, where it is turned when fired.
+def bullet_sparks():
+    triangles = []
+    for k in range(5):
+        a = 2 * math.pi * k / 5
+        triangles += placed(crystal(0.07, 0.0, 0.16, 3), (0.26 * math.cos(a), 0.26 * math.sin(a), 0.06),
+                            roll=a - 0.5 * math.pi)
+    return triangles
+
+
+BULLET = [
+    ("core", (0.95, 0.35, 0.2), geometry(ball(0.32, (0, 0, 0.12), 8)), (0, 0, 0)),
+    ("glow", (1.0, 0.8, 0.35), geometry(ball(0.2, (0, 0.03, 0.27), 6)), (0, 0, 0)),
+    ("tail", (0.8, 0.22, 0.12), geometry(placed(lathe([(0.26, 0), (0.16, 0.2), (0.06, 0.4), (0, 0.5)], 8),
+                                                (0, 0, 0.02), pitch=-0.5 * math.pi)), (0, 0, 0)),
+    ("sparks", (1.0, 0.6, 0.25), geometry(bullet_sparks()), (0, 0, 0)),
+]
+
+
+# -- The rock that closes the hub's passage: a grey boulder of uneven facets filling the unit box of
+# its collider (the ground at y = -0.5), a smaller stone leaning on it and moss on its top.
+def boulder(radius, centre, sides, seed, squash=1.0):
+    """A ball of few facets whose corners stand in and out by a fixed pattern, so that it looks
+    hewn rather than turned."""
+    rows = 4
+    cx, cy, cz = centre
+    rings = []
+    for i in range(rows + 1):
+        ring = []
+        for k in range(sides):
+            bump = 1.0 + 0.14 * math.sin(seed + 2.3 * i + 1.7 * k) if 0 < i < rows else 1.0
+            r = radius * math.sin(math.pi * i / rows) * bump
+            a = 2 * math.pi * (k + 0.5 * (i % 2)) / sides
+            ring.append((cx + r * math.cos(a), cy - radius * squash * math.cos(math.pi * i / rows) * bump,
+                         cz + r * math.sin(a)))
+        rings.append(ring)
+    triangles = []
+    for lower, upper in zip(rings, rings[1:]):
+        for k in range(sides):
+            a, b = lower[k], lower[(k + 1) % sides]
+            c, d = upper[(k + 1) % sides], upper[k]
+            triangles += [(a, d, c), (a, c, b)]
+    return [t for t in triangles if area(t) > 1e-9]
+
+
+ROCK = [
+    ("rock", (0.45, 0.42, 0.4), geometry(boulder(0.48, (0, -0.04, 0), 7, 0.4, squash=0.95)), (0, 0, 0)),
+    ("stone", (0.38, 0.36, 0.35), geometry(boulder(0.2, (0.18, -0.32, 0.3), 6, 2.1, squash=0.85)), (0, 0, 0)),
+    ("moss", (0.3, 0.5, 0.22), geometry(lathe([(0.24, 0.36), (0.2, 0.43), (0.1, 0.46), (0, 0.465)], 7,
+                                              (0.04, 0, -0.04))), (0, 0, 0)),
+]
+
 STILL_MODELS = [("boss", BOSS), ("seed", SEED), ("bow", BOW), ("arrows", ARROWS), ("heart", HEART), ("potion", POTION),
                 ("coin", COIN), ("vine", VINE), ("bell", BELL),
-                ("sap", SAP)]
+                ("sap", SAP), ("vendor", VENDOR), ("bullet", BULLET), ("rock", ROCK)]
 
 
 if __name__ == "__main__":

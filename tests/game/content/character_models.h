@@ -1,5 +1,6 @@
 // The models of the shipped content's characters and pick-ups: the enemies, the boss, the seeds
-// it throws, the bow, the arrows, the heart, the potion, the coins and the arena's bell and sap.
+// it throws, the bow, the arrows, the heart, the potion, the coins, the arena's bell and sap, the
+// hub's vendor and rock, and the bullets of the beefy enemy's burst.
 // Each is a model of scripts/make_meshes.py, "<kind>.dae", of parts in their own colours; the
 // enemies' models have the wake and walk animations their behaviour plays.
 #pragma once

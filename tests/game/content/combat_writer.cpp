@@ -1,6 +1,7 @@
 #include "combat_writer.h"
 
 #include "character_models.h"
+#include "coin_writer.h"
 #include "content_writer.h"
 
 #include "engine/components/collider.h"
@@ -56,7 +57,7 @@ Object* add_walking_enemy(ResourceManager& resources, ObjectManager& manager, co
     EnemyLife* life = enemy->add_component<EnemyLife>();
     life->m_hps = hit_points;
     life->m_sound = resources.get<Sound>("s_enemy_death.wav");
-    life->m_drops.m_coin_archs.fill(resources.get<Archetype>("token.arch"));
+    life->m_drops.m_coin_archs = coin_archetypes(resources);
     life->m_drops.m_spawn_value = 3;
     life->m_drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
     life->m_drops.m_ammo_max = 1;
@@ -140,10 +141,10 @@ void add_solid_box(ResourceManager& resources, ObjectManager& manager, const cha
 
 void write_combat_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
-    // A bullet of the beefy enemy's burst: a small ghost ball of the low hazard that speeds up for
-    // a moment after it is fired and is gone when it touches a wall or the player.
+    // A bullet of the beefy enemy's burst: a small ghost ball of spit with a tail, of the low hazard,
+    // that speeds up for a moment after it is fired and is gone when it touches a wall or the player.
     Object* bullet = add_object(manager, "bullet", glm::vec3(0.0f), glm::vec3(0.3f));
-    add_model(resources, bullet, "sphere.obj", glm::vec4(0.95f, 0.35f, 0.2f, 1.0f));
+    add_character_model(resources, bullet, "bullet");
     add_body_and_shape(bullet, true, false, Collider_Mesh::sphere, glm::vec3(1.0f),
                        CollisionGroup::hazard_low, true);
     bullet->add_component<CollisionDestroyer>()->m_groups = {CollisionGroup::basic, CollisionGroup::player,
@@ -253,8 +254,8 @@ void add_arena(ResourceManager& resources, Scene& scene)
     arena->add_component<ActivateWithGameplay>();
 
     // Three waves of minions and beefy enemies, 2, 3 and 4 strong, from two points in the yard;
-    // each beaten wave but the last throws coins and arrows, the last sends the player back to
-    // the first field.
+    // each beaten wave but the last throws coins and arrows, the last ends the tutorial: it leads
+    // on to the hub, where the level's exit goes.
     Object* spawner =
         add_object(manager, arena_spawner_name, centre + glm::vec3(0.75f, 0.7f, 0.0f), glm::vec3(1.0f));
     // A child keeps its world place when it is attached: the points are put where they belong,
@@ -272,12 +273,12 @@ void add_arena(ResourceManager& resources, Scene& scene)
     waves->m_increase_per_round = 1;
     waves->m_enemies_to_spawn = {resources.get<Archetype>("minion.arch"),
                                  resources.get<Archetype>("beefy.arch")};
-    waves->m_drops.m_coin_archs.fill(resources.get<Archetype>("token.arch"));
+    waves->m_drops.m_coin_archs = coin_archetypes(resources);
     waves->m_drops.m_spawn_value = 6;
     waves->m_drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
     waves->m_drops.m_ammo_max = 2;
     waves->m_drops.m_ammo_chance = 100.0f;
-    waves->m_win_level = resources.get<Level>(play_level_name);
+    waves->m_win_level = resources.get<Level>(hub_level_name);
 
     // Thorns south of the yard that come out and go back in turn.
     for (int i = 0; i < 3; ++i)

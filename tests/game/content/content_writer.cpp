@@ -1,5 +1,6 @@
 #include "content_writer.h"
 #include "character_models.h"
+#include "coin_writer.h"
 #include "combat_writer.h"
 #include "content_sounds.h"
 #include "generated_levels_writer.h"
@@ -48,7 +49,6 @@
 #include "game/components/send_to_the_hub.h"
 #include "game/components/session_changer.h"
 #include "game/components/timed_objects.h"
-#include "game/components/token.h"
 #include "game/components/translation_event.h"
 #include "game/components/vendor.h"
 #include "game/nodes/input_nodes.h"
@@ -444,7 +444,7 @@ Object* add_pick_up(ResourceManager& resources, ObjectManager& manager, const ch
 void set_enemy_drops(ResourceManager& resources, EnemyLife& life)
 {
     DropGenerator& drops = life.m_drops;
-    drops.m_coin_archs.fill(resources.get<Archetype>("token.arch"));
+    drops.m_coin_archs = coin_archetypes(resources);
     drops.m_spawn_value = 3;
     drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
     drops.m_ammo_max = 1;
@@ -569,21 +569,6 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     behaviour->m_cooldown = 1.0f;
     set_enemy_drops(resources, *minion->get_component<EnemyLife>());
     save_archetype(resources, "minion.arch", minion);
-
-    // A yellow coin that spins and flies to a player who comes near.
-    Object* token = add_object(manager, "token", glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
-    add_coin_model(resources, token, glm::vec4(0.95f, 0.8f, 0.15f, 1.0f));
-    add_body(token, true, false);
-    add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
-    Token* coin = token->add_component<Token>();
-    coin->m_type = TokenType::yellow;
-    coin->m_dist_token = 3.0f;
-    coin->m_vel_token = 2.0f;
-    coin->m_acc_token = 12.0f;
-    coin->m_peak_token = 30.0f;
-    coin->m_max_time = 0.5f;
-    coin->m_sound = resources.get<Sound>("s_token.wav");
-    save_archetype(resources, "token.arch", token);
 
     // The vendor's potion: a violet flask thrown through its body that falls to the ground, is
     // drawn to a player nearby and adds a potion to the player's stock when touched.
@@ -1316,7 +1301,7 @@ Object* add_passage_and_rock(ResourceManager& resources, ObjectManager& manager)
     add_model(resources, passage, "cube.obj", glm::vec4(0.08f, 0.06f, 0.06f, 1.0f));
     Object* rock = add_object(manager, "blocking rock", hub_passage + glm::vec3(-0.8f, 0.0f, 0.0f),
                               glm::vec3(1.6f, 2.0f, 2.8f));
-    add_model(resources, rock, "sphere.obj", glm::vec4(0.45f, 0.42f, 0.4f, 1.0f))->m_visible = false;
+    add_character_model(resources, rock, "rock")->m_visible = false;
     add_body(rock, false, false);
     add_shape(rock, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, true);
     return rock;
@@ -1329,12 +1314,13 @@ void add_hub_pause_menu(ResourceManager& resources, ObjectManager& manager)
     add_pause_menu(resources, manager, true);
 }
 
-// The vendor: an orange ball that hops beside its stall and sells the one potion it has to the
-// player who stands at it (the ghost shell around its body is how near) and presses "a".
+// The vendor: a round orange merchant in a wide hat that hops beside its stall and sells the one
+// potion it has to the player who stands at it (the ghost shell around its body is how near) and
+// presses "a".
 void add_vendor(ResourceManager& resources, ObjectManager& manager)
 {
     Object* object = add_object(manager, "vendor", hub_vendor, glm::vec3(1.2f));
-    add_model(resources, object, "sphere.obj", glm::vec4(0.95f, 0.55f, 0.15f, 1.0f));
+    add_character_model(resources, object, "vendor");
     add_body(object, false, false);
     Collider* collider = add_shape(object, Collider_Mesh::sphere, glm::vec3(1.0f), CollisionGroup::basic);
     Collider_Mesh reach = collider->m_colliders.front();
@@ -1438,13 +1424,11 @@ void build_hub(ResourceManager& resources, Scene& scene)
         hub_text(resources, "Welcome to the hub!", glm::vec2(0.0f, -0.63f), false),
         hub_text(resources, "The vendor sells potions, the stall upgrades.", glm::vec2(0.0f, -0.77f), false)};
 
+    const ResourceHandler<Archetype> red = coin_archetype(resources, TokenType::red);
     for (int i = 0; i < 8; ++i)
-        if (Object* coin = instantiate_at(manager, archetypes.token,
-                                          glm::vec3(-5.25f + 1.5f * static_cast<float>(i), 0.6f, 5.0f)))
-        {
-            coin->m_name = "red token";
-            coin->get_component<Token>()->m_type = TokenType::red;
-        }
+        if (Object* coin =
+                instantiate_at(manager, red, glm::vec3(-5.25f + 1.5f * static_cast<float>(i), 0.6f, 5.0f)))
+            coin->m_archetype_name = "red token";
     add_hud(resources, manager);
     // The menus before the shop's stall: a press of "a" that opens the shop reaches the shop's
     // menu only in the next frame.
@@ -1710,6 +1694,7 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
         Scene* scene = make_scene_ready();
         engine.m_current_scene = scene;
+        write_coin_archetypes(engine.m_resources, *scene->m_object_manager);
         write_archetypes(engine.m_resources, *scene->m_object_manager);
         write_seed_archetypes(engine.m_resources, *scene->m_object_manager);
         write_combat_archetypes(engine.m_resources, *scene->m_object_manager);

@@ -1,5 +1,6 @@
 #include "generated_levels_writer.h"
 
+#include "coin_writer.h"
 #include "content_sounds.h"
 #include "content_writer.h"
 
@@ -423,7 +424,7 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
             if (EnemyLife* life = enemy->get_component<EnemyLife>())
             {
                 DropGenerator& drops = life->m_drops;
-                drops.m_coin_archs = {token, token, token};
+                drops.m_coin_archs = coin_archetypes(resources);
                 drops.m_spawn_value = 3;
                 drops.m_potion_drop = potion;
                 drops.m_potion_max = 1;

@@ -1,6 +1,7 @@
 #include "level_objects_writer.h"
 
 #include "character_models.h"
+#include "coin_writer.h"
 #include "content_writer.h"
 
 #include "engine/components/camera.h"
@@ -34,7 +35,6 @@
 #include "game/components/sign_logic.h"
 #include "game/components/spawn_model.h"
 #include "game/components/timed_objects.h"
-#include "game/components/token.h"
 #include "game/gameplay/render_request.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -145,25 +145,6 @@ Object* find_player(ObjectManager& manager)
 
 // ---- Archetypes -----------------------------------------------------------------------------
 
-// A coin of that colour, as the yellow "token.arch": it spins and flies to a player nearby.
-void write_coin(ResourceManager& resources, ObjectManager& manager, const char* name, TokenType type,
-                glm::vec4 colour)
-{
-    Object* token = add_object(manager, name, glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
-    add_coin_model(resources, token, colour);
-    add_body(token, true, false);
-    add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
-    Token* coin = token->add_component<Token>();
-    coin->m_type = type;
-    coin->m_dist_token = 3.0f;
-    coin->m_vel_token = 2.0f;
-    coin->m_acc_token = 12.0f;
-    coin->m_peak_token = 30.0f;
-    coin->m_max_time = 0.5f;
-    coin->m_sound = resources.get<Sound>("s_token.wav");
-    save_archetype(resources, (std::string(name) + ".arch").c_str(), token);
-}
-
 // A heart pick-up: a red heart that falls where it is thrown, is drawn to a player nearby and gives
 // back one point of life; the heart that flies to the HUD is left where it was picked up.
 Object* add_heart(ResourceManager& resources, ObjectManager& manager, const char* name, float size)
@@ -189,9 +170,6 @@ Object* add_heart(ResourceManager& resources, ObjectManager& manager, const char
 
 void write_level_object_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
-    write_coin(resources, manager, "red token", TokenType::red, glm::vec4(0.9f, 0.2f, 0.15f, 1.0f));
-    write_coin(resources, manager, "blue token", TokenType::blue, glm::vec4(0.2f, 0.45f, 0.95f, 1.0f));
-
     // What a picked heart leaves: a small heart that flies towards the camera, to the point one
     // unit before it that the HUD's counters are given, and is gone there. It is small, as that
     // point lies near the middle of the view.
@@ -272,9 +250,7 @@ void add_shrine(ResourceManager& resources, ObjectManager& manager)
     logic->m_time_until_drop = 0.6f;
     logic->m_effect = resources.get<Sound>("s_chest.wav");
     DropGenerator& drops = logic->m_drops;
-    drops.m_coin_archs = {resources.get<Archetype>("red token.arch"),
-                          resources.get<Archetype>("blue token.arch"),
-                          resources.get<Archetype>("token.arch")};
+    drops.m_coin_archs = coin_archetypes(resources);
     drops.m_spawn_value = 30;
     drops.m_heart_drop = resources.get<Archetype>("heart.arch");
     drops.m_heart_max = 2;

@@ -12,8 +12,8 @@ class Scene;
 // The first level of the start screen's session: the logo, then the start menu.
 inline constexpr const char* logo_level_name = "level_logo.level";
 
-// The archetypes the level objects throw or spawn: coins of the three colours, the heart and
-// what flies to the HUD when it is picked up, and the heart that grows out of the shrine's floor.
+// The archetypes the level objects throw or spawn: the heart and what flies to the HUD when it is
+// picked up, and the heart that grows out of the shrine's floor.
 void write_level_object_archetypes(ResourceManager& resources, ObjectManager& manager);
 
 // The first level's sign at the start, with the controls.

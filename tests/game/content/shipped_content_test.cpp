@@ -20,6 +20,7 @@
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
+#include "engine/core/level.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
@@ -34,6 +35,7 @@
 #include "engine/utils/json_io.h"
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
+#include "game/components/enemy_spawner.h"
 #include "game/components/hub_manager.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
@@ -342,6 +344,75 @@ TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
         EXPECT_LT(at.z + half.z, south->get_world_position().z);
         EXPECT_GT(at.y, 0.0f) << "enemies would be spawned in the ground";
     }
+}
+
+// Beating the arena's last wave ends the tutorial: it leads on to the level of the session the
+// second level's exit loads, the hub, not back along the route; the hub opens there, plays with
+// nothing reported, and its player can walk over the river to the vendor's side.
+TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheHub)
+{
+    open_play_session();
+    Scene* second = nullptr;
+    for (const auto& [level, scene] : m_engine.m_level_scenes)
+        if (level->m_name == second_level_name)
+        {
+            second = scene;
+            m_engine.m_current_level = level;
+        }
+    ASSERT_NE(second, nullptr);
+    m_engine.m_current_scene = second;
+    Object* exit = second->m_object_manager->find_by_name("hub exit");
+    ASSERT_NE(exit, nullptr);
+    const ResourceHandler<SessionDataResource> exit_session =
+        exit->get_component<SendToHUB>()->m_next_session;
+    ASSERT_TRUE(exit_session);
+    if (!exit_session->is_loaded())
+        exit_session->load();
+    const std::string exit_level = exit_session->m_document["Levels"][0][0].asString();
+    EXPECT_EQ(exit_level, hub_level_name);
+
+    PlayGlobals globals;
+    prepare_play();
+    ReportCapture capture;
+    enter_current_scene();
+    Object* spawner = second->m_object_manager->find_by_name(arena_spawner_name);
+    ASSERT_NE(spawner, nullptr);
+    EnemySpawner& waves = *spawner->get_component<EnemySpawner>();
+    // The third wave was all spawned and is beaten.
+    waves.m_wave = 2;
+    waves.m_wave_complete = true;
+    game_record().m_enemies_alive = 0;
+    play_frame(m_engine, *second);
+    ASSERT_EQ(engine_state().m_run_state, run_state_change_level);
+    ASSERT_TRUE(engine_state().m_next_level);
+    EXPECT_EQ(engine_state().m_next_level->m_name, exit_level);
+    second->end();
+
+    // The level change, as the run loop makes it, into the tutorial's session.
+    Level& next = *engine_state().m_next_level;
+    Scene* hub = make_scene_ready();
+    ASSERT_TRUE(load_level_into(m_engine.m_resources, next, *hub));
+    hub->m_object_manager->attach_all();
+    m_engine.m_level_scenes.emplace(engine_state().m_next_level, hub);
+    m_engine.m_current_level = engine_state().m_next_level;
+    m_engine.m_current_scene = hub;
+    engine_state().m_next_level.clear();
+    engine_state().m_run_state = run_state_running;
+    enter_current_scene();
+    ASSERT_NE(hub->m_player, nullptr);
+    for (int i = 0; i < 120; ++i)
+        play_frame(m_engine, *hub);
+    // From where it stands the player walks north over the river's crossing to the vendor's side.
+    Object& hero = *hub->m_player->m_owner;
+    place(hero, glm::vec3(0.0f, hero.get_world_position().y, 4.0f));
+    Pad::stick = {0.0f, 1.0f};
+    for (int i = 0; i < 150; ++i)
+        play_frame(m_engine, *hub);
+    Pad::stick = {0.0f, 0.0f};
+    EXPECT_LT(hero.get_world_position().z, -2.0f);
+    EXPECT_EQ(engine_state().m_run_state, run_state_running);
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    hub->end();
 }
 
 TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported)
