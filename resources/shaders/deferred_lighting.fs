@@ -47,14 +47,6 @@ vec3 triple(float v[3])
     return vec3(v[0], v[1], v[2]);
 }
 
-// One shadow-map texel; texels outside the map read as the depth border's 1 (never shadowing), as a
-// clamped-to-border read gives.
-float shadow_texel(ivec2 texel, ivec2 size)
-{
-    return all(greaterThanEqual(texel, ivec2(0))) && all(lessThan(texel, size)) ? texelFetch(shadow_map, texel, 0).r
-                                                                                  : 1.0;
-}
-
 // The lit fraction of a world point for the directional lights, filtered over n x n taps, each tap
 // a bilinear read one texel from the next.
 float light_visibility(vec3 world_position, vec3 normal)
@@ -72,17 +64,23 @@ float light_visibility(vec3 world_position, vec3 normal)
     if (taps == 3)
     {
         // The default filter. Taps one texel apart share their bilinear weights and overlap: the
-        // nine reads (36 texels) are made from the 4 x 4 texels under them, each fetched once and
+        // nine reads (36 texels) are made from the 4 x 4 texels under them, each read once and
         // weighted as the filtered read weights it. A point far outside the map is moved to just
-        // outside it, where every texel is the border as well.
+        // outside it, where every texel is the border as well. The 16 texels are four 2 x 2
+        // gathers (one read each instead of four on a software renderer); a gather at whole texel
+        // coordinate c reads the block whose lower left texel is c - 1, and texels outside the map
+        // read as its border.
         vec2 at = clamp(p.xy * vec2(size) - 0.5, vec2(-8.0), vec2(size) + 8.0);
         vec2 corner = floor(at);
         vec2 weight = at - corner;
-        ivec2 origin = ivec2(corner) + ivec2(first);
-        float rows[4][4];
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                rows[y][x] = shadow_texel(origin + ivec2(x, y), size);
+        vec2 block = corner + float(first + 1);
+        vec4 a = textureGather(shadow_map, block * texel);
+        vec4 b = textureGather(shadow_map, (block + vec2(2.0, 0.0)) * texel);
+        vec4 c = textureGather(shadow_map, (block + vec2(0.0, 2.0)) * texel);
+        vec4 d = textureGather(shadow_map, (block + vec2(2.0, 2.0)) * texel);
+        // A gather's (x, y, z, w) are its block's upper left, upper right, lower right, lower left.
+        float rows[4][4] = float[4][4](float[4](a.w, a.z, b.w, b.z), float[4](a.x, a.y, b.x, b.y),
+                                       float[4](c.w, c.z, d.w, d.z), float[4](c.x, c.y, d.x, d.y));
         for (int y = 0; y < 3; ++y)
         {
             for (int x = 0; x < 3; ++x)
