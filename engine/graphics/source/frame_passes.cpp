@@ -114,13 +114,14 @@ int blurs_of_draw(uint32_t passes, int draw)
 {
     return std::min(max_combined_blurs, static_cast<int>(passes) - draw * max_combined_blurs);
 }
+
 // One 9-tap bloom blur's weights, the centre's first.
 constexpr double blur_kernel[5] = {0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216};
 
 // The weights, at offsets -4 * blurs .. 4 * blurs, with which `blurs` 9-tap blurs one after the
 // other along a line of `length` texels sum the texels around texel `at` of the line; every blur
 // counts the texels outside the line as black, so near an end of the line the weights are not
-// those of the combined kernel (none of blurs 1 and 0: the single blur's kernel or the texel).
+// those of the combined kernel. One blur gives its own kernel, none the texel alone.
 std::vector<float> blur_line_weights(int blurs, int at, int length)
 {
     const int reach = 4 * blurs;
