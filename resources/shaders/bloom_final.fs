@@ -1,20 +1,50 @@
 #version 440 core
-// The composite: the lit scene plus its blurred bright parts (when "bloom" is on), exposure tone
-// mapping and gamma. The target has the scene's size: each pixel reads its own texels.
+// The last vertical blur and the composite in one: the lit scene plus its blurred bright parts
+// (when "bloom" is on), exposure tone mapping and gamma. The blur is the weighted sum of the
+// texels from 12 below the pixel to 12 above, "weights" indexed by the offset + 12 (only the
+// centre's weight 1: the texel as it is). The sum is rounded as an 8-bit target stores it, so the
+// composite adds the very values a separate blur target would hold, without that target being
+// written and read again. The target has the scene's size, so every tap is a texel of its own;
+// taps outside the image count as black (the blur target's border).
 in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D scene;
 layout(binding = 1) uniform sampler2D bloom_blur;
 uniform int bloom;
 uniform float exposure;
 uniform float gamma;
+uniform float weights[25];
 out vec4 frag_color;
+
+// The value an 8-bit unsigned normalised channel keeps of c: the nearest of its 256 steps (ties
+// to even, as the store rounds), read back as the fetch converts it.
+vec3 stored(vec3 c)
+{
+    return roundEven(clamp(c, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+}
+
+vec3 tap(ivec2 texel, int height)
+{
+    return texel.y >= 0 && texel.y < height ? texelFetch(bloom_blur, texel, 0).rgb : vec3(0.0);
+}
+
+vec3 blurred(ivec2 centre)
+{
+    int height = textureSize(bloom_blur, 0).y;
+    vec3 sum = texelFetch(bloom_blur, centre, 0).rgb * weights[12];
+    for (int i = 1; i <= 12; ++i)
+    {
+        sum += tap(centre + ivec2(0, i), height) * weights[12 + i];
+        sum += tap(centre - ivec2(0, i), height) * weights[12 - i];
+    }
+    return stored(sum);
+}
 
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 color = texelFetch(scene, texel, 0).rgb;
     if (bloom != 0)
-        color += texelFetch(bloom_blur, texel, 0).rgb;
+        color += blurred(texel);
     vec3 mapped = vec3(1.0) - exp(-color * exposure);
     frag_color = vec4(pow(mapped, vec3(1.0 / max(gamma, 1e-3))), 1.0);
 }

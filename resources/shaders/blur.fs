@@ -1,13 +1,16 @@
 #version 440 core
-// One direction of a separable 9-tap Gaussian blur. The target has the texture's size, so every
-// tap lies on a texel centre: the taps are read with texelFetch (the same texel a filtered read
-// returns there, without the four-texel filter), and taps outside the texture count as the
-// border's black, as a clamped-to-border read gives.
+// One direction of the bloom's separable Gaussian blur: the weighted sum of the texels from 12
+// before to 12 after the pixel along the direction, "weights" indexed by the offset + 12. One
+// 9-tap blur reaches 4 texels (its other weights are 0); up to three blurs in a row of the same
+// direction are made as one, with the weights of their combined kernel. The target has the
+// texture's size, so every tap lies on a texel centre: the taps are read with texelFetch (the
+// same texel a filtered read returns there, without the four-texel filter), and taps outside the
+// texture count as the border's black, as a clamped-to-border read gives. The taps are a fixed
+// count so that every weight is read at a fixed place, once for all the pixels.
 in vec2 frag_uv;
 layout(binding = 0) uniform sampler2D texture_to_blur;
+uniform float weights[25];
 out vec4 frag_color;
-
-const float weights[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
 
 subroutine vec2 BlurDirection();
 subroutine(BlurDirection) vec2 blur_horizontal()
@@ -31,11 +34,11 @@ void main()
     ivec2 size = textureSize(texture_to_blur, 0);
     ivec2 step = ivec2(blur_direction());
     ivec2 centre = ivec2(gl_FragCoord.xy);
-    vec3 sum = texelFetch(texture_to_blur, centre, 0).rgb * weights[0];
-    for (int i = 1; i < 5; ++i)
+    vec3 sum = texelFetch(texture_to_blur, centre, 0).rgb * weights[12];
+    for (int i = 1; i <= 12; ++i)
     {
-        sum += tap(centre + step * i, size) * weights[i];
-        sum += tap(centre - step * i, size) * weights[i];
+        sum += tap(centre + step * i, size) * weights[12 + i];
+        sum += tap(centre - step * i, size) * weights[12 - i];
     }
     frag_color = vec4(sum, 1.0);
 }

@@ -104,6 +104,94 @@ glm::mat4 texel_projection(const glm::mat4& projection, glm::ivec2 size)
                                     glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), w));
 }
 
+// At most this many bloom blurs of one direction are made in one draw (the blur program reaches
+// 4 texels per blur).
+constexpr int max_combined_blurs = 3;
+
+// How many of `passes` blurs of one direction draw `draw` of that direction makes: as many as
+// the draw holds, the last draw the rest.
+int blurs_of_draw(uint32_t passes, int draw)
+{
+    return std::min(max_combined_blurs, static_cast<int>(passes) - draw * max_combined_blurs);
+}
+
+// One 9-tap bloom blur's weights, the centre's first.
+constexpr double blur_kernel[5] = {0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216};
+
+// The weights, at offsets -4 * blurs .. 4 * blurs, with which `blurs` 9-tap blurs one after the
+// other along a line of `length` texels sum the texels around texel `at` of the line; every blur
+// counts the texels outside the line as black, so near an end of the line the weights are not
+// those of the combined kernel. One blur gives its own kernel, none the texel alone.
+std::vector<float> blur_line_weights(int blurs, int at, int length)
+{
+    const int reach = 4 * blurs;
+    // share[i]: how much of texel at - reach + i the sum holds so far.
+    std::vector<double> share(static_cast<size_t>(2 * reach + 1), 0.0);
+    std::vector<double> next(share.size(), 0.0);
+    share[static_cast<size_t>(reach)] = 1.0;
+    for (int blur = 0; blur < blurs; ++blur)
+    {
+        for (int i = 0; i <= 2 * reach; ++i)
+        {
+            const int texel = at - reach + i;
+            double sum = 0.0;
+            for (int tap = -4; tap <= 4 && texel >= 0 && texel < length; ++tap)
+            {
+                const int from = i + tap;
+                if (from >= 0 && from <= 2 * reach)
+                    sum += blur_kernel[std::abs(tap)] * share[static_cast<size_t>(from)];
+            }
+            next[static_cast<size_t>(i)] = sum;
+        }
+        std::swap(share, next);
+    }
+    return std::vector<float>(share.begin(), share.end());
+}
+
+// The programs' 25 weights, at offsets -12 .. 12: those of the given kernel, 0 beyond its reach.
+void set_blur_weights(GLuint program, const std::vector<float>& weights)
+{
+    constexpr int reach = 4 * max_combined_blurs;
+    float all[2 * reach + 1] = {};
+    const int kernel_reach = static_cast<int>(weights.size() / 2);
+    std::copy(weights.begin(), weights.end(), all + reach - kernel_reach);
+    glUniform1fv(glGetUniformLocation(program, "weights"), 2 * reach + 1, all);
+}
+
+void draw_full_quad(GLuint quad)
+{
+    glBindVertexArray(quad);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+}
+
+// Draws `blurs` blurs of one direction of the bound framebuffer's program, as one.
+void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bool vertical)
+{
+    // One draw over the whole target with the kernel of the lines away from the edges; the lines
+    // within the combined blurs' reach of an edge, less one blur's, lost part of their sum to an
+    // earlier blur's black border and are drawn again, one by one, with their own kernel.
+    const int length = vertical ? size.y : size.x;
+    const int reach = 4 * blurs;
+    set_blur_weights(program, blur_line_weights(blurs, reach, 2 * reach + 1));
+    draw_full_quad(quad);
+    const int edge = std::max(0, 4 * (blurs - 1));
+    if (edge == 0)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    for (int line = 0; line < length; ++line)
+    {
+        if (line == edge && length - edge > edge)
+            line = length - edge;
+        set_blur_weights(program, blur_line_weights(blurs, line, length));
+        if (vertical)
+            glScissor(0, line, size.x, 1);
+        else
+            glScissor(line, 0, 1, size.y);
+        draw_full_quad(quad);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 glm::vec3 owner_position(const Camera& camera)
 {
     return camera.m_owner->get_world_position();
@@ -112,8 +200,7 @@ glm::vec3 owner_position(const Camera& camera)
 
 void Graphics::draw_quad() const
 {
-    glBindVertexArray(m_quad_vao);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    draw_full_quad(m_quad_vao);
 }
 
 void Graphics::render(Scene& scene)
@@ -564,37 +651,53 @@ void Graphics::bloom_pass()
     const Framebuffer& ping = m_framebuffers[framebuffer_ping];
     const Framebuffer& pong = m_framebuffers[framebuffer_pong];
     const GLuint scene_color = color_of(m_framebuffers[framebuffer_scene]);
+    const glm::ivec2 size = bright.color_texture().m_size;
+    const uint32_t passes = m_blur_passes;
 
-    bind_framebuffer(bright);
-    GLuint program = m_shaders[static_cast<int>(ShaderId::bloom)];
-    glUseProgram(program);
-    set_sampler(program, "deferred_texture", 0, scene_color);
-    set_float(program, "brightness_threshold", m_brightness_threshold);
-    draw_quad();
-
-    program = m_shaders[static_cast<int>(ShaderId::blur)];
-    glUseProgram(program);
-    for (uint32_t i = 0; i < m_blur_passes; ++i)
+    if (passes > 0)
     {
-        bind_framebuffer(ping);
-        select_subroutines(program, GL_FRAGMENT_SHADER, {"blur_horizontal"});
-        set_sampler(program, "texture_to_blur", 0, color_of(i == 0 ? bright : pong));
-        draw_quad();
-        bind_framebuffer(pong);
-        select_subroutines(program, GL_FRAGMENT_SHADER, {"blur_vertical"});
-        set_sampler(program, "texture_to_blur", 0, color_of(ping));
+        bind_framebuffer(bright);
+        GLuint program = m_shaders[static_cast<int>(ShaderId::bloom)];
+        glUseProgram(program);
+        set_sampler(program, "deferred_texture", 0, scene_color);
+        set_float(program, "brightness_threshold", m_brightness_threshold);
         draw_quad();
     }
 
+    // The blur passes, each horizontal then vertical. Blurs of one direction commute with those
+    // of the other (each treats what lies outside the image as black), so all the horizontal
+    // blurs are made first, then all the vertical ones, up to max_combined_blurs of them in one
+    // draw with their combined kernel, each draw into the blur target the last one did not
+    // write. The last vertical draw is made by the composite.
+    const int horizontal_draws =
+        static_cast<int>((static_cast<uint64_t>(passes) + max_combined_blurs - 1) / max_combined_blurs);
+    const int draws = 2 * horizontal_draws - 1;
+    const GLuint blur = m_shaders[static_cast<int>(ShaderId::blur)];
+    glUseProgram(blur);
+    const Framebuffer* source = &bright;
+    for (int draw = 0; draw < draws; ++draw)
+    {
+        const bool vertical = draw >= horizontal_draws;
+        const Framebuffer& target = source == &ping ? pong : ping;
+        bind_framebuffer(target);
+        select_subroutines(blur, GL_FRAGMENT_SHADER, {vertical ? "blur_vertical" : "blur_horizontal"});
+        set_sampler(blur, "texture_to_blur", 0, color_of(*source));
+        draw_blur_lines(m_quad_vao, blur, blurs_of_draw(passes, draw % horizontal_draws), size, vertical);
+        source = &target;
+    }
+
+    // The composite, into the bright target (what the window shows); with no blur pass it adds
+    // what the pong target holds, unblurred.
     bind_framebuffer(bright);
-    program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
+    const GLuint program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
     glUseProgram(program);
     set_sampler(program, "scene", 0, scene_color);
-    set_sampler(program, "bloom_blur", 1, color_of(pong));
+    set_sampler(program, "bloom_blur", 1, color_of(passes > 0 ? *source : pong));
     set_int(program, "bloom", m_bloom ? 1 : 0);
     set_float(program, "exposure", m_exposure);
     set_float(program, "gamma", m_gamma);
-    draw_quad();
+    draw_blur_lines(m_quad_vao, program, passes > 0 ? blurs_of_draw(passes, horizontal_draws - 1) : 0, size,
+                    true);
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -607,15 +710,15 @@ void Graphics::present()
     if (GLFWwindow* window = window_state().m_window)
         glfwGetFramebufferSize(window, &width, &height);
     glViewport(0, 0, width, height);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The program writes alpha 1, which blending with the source alpha would leave as it is: no
+    // blending, so the window's pixels are not read.
+    glDisable(GL_BLEND);
     const GLuint program = m_shaders[static_cast<int>(ShaderId::blend_color)];
     glUseProgram(program);
     set_sampler(program, "screen_tex", 0, m_targets[target_bright].m_texture_id);
     set_vec3(program, "color", glm::vec3(m_fade_color));
     set_float(program, "intensity", m_fade_intensity);
     draw_quad();
-    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
 

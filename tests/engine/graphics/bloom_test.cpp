@@ -1,0 +1,129 @@
+// The bloom pass against a model of the blur made pass by pass: the bright parts, then
+// m_blur_passes times a 9-tap horizontal and a 9-tap vertical blur, each into an 8-bit target
+// whose border is black, then the composite. The renderer may group and order the blurs as it
+// likes; the image must stay the model's (within the rounding of the 8-bit targets it skips).
+#include "renderer_fixture.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int side = 16;
+constexpr float kernel[5] = {0.227027f, 0.1945946f, 0.1216216f, 0.054054f, 0.016216f};
+
+using Image = std::vector<float>; // side x side x 3, rows from the bottom
+
+float stored(float value)
+{
+    return std::nearbyint(std::clamp(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
+}
+
+Image blur(const Image& image, int dx, int dy)
+{
+    Image out(image.size(), 0.0f);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                float sum = 0.0f;
+                for (int t = -4; t <= 4; ++t)
+                {
+                    const int sx = x + t * dx;
+                    const int sy = y + t * dy;
+                    if (sx >= 0 && sx < side && sy >= 0 && sy < side)
+                        sum += image[static_cast<size_t>((sy * side + sx) * 3 + c)] * kernel[std::abs(t)];
+                }
+                out[static_cast<size_t>((y * side + x) * 3 + c)] = stored(sum);
+            }
+    return out;
+}
+
+// What the bright target holds after the bloom pass of the model.
+Image model_bloom(const Image& scene, const Image& pong, uint32_t passes, float threshold, float exposure)
+{
+    Image bloom = pong;
+    if (passes > 0)
+    {
+        Image bright(scene.size());
+        for (size_t p = 0; p < scene.size(); p += 3)
+        {
+            const float brightness = 0.2126f * scene[p] + 0.7152f * scene[p + 1] + 0.0722f * scene[p + 2];
+            const float share =
+                brightness > 0.0f ? std::max(brightness - threshold, 0.0f) / brightness : 0.0f;
+            for (int c = 0; c < 3; ++c)
+                bright[p + c] = stored(scene[p + c] * share);
+        }
+        bloom = bright;
+        for (uint32_t i = 0; i < passes; ++i)
+            bloom = blur(blur(bloom, 1, 0), 0, 1);
+    }
+    Image out(scene.size());
+    for (size_t p = 0; p < scene.size(); ++p)
+        out[p] = stored(1.0f - std::exp(-(scene[p] + bloom[p]) * exposure));
+    return out;
+}
+
+std::vector<unsigned char> bytes(const Image& image)
+{
+    std::vector<unsigned char> out(image.size());
+    std::transform(image.begin(), image.end(), out.begin(),
+                   [](float v) { return static_cast<unsigned char>(std::lround(v * 255.0f)); });
+    return out;
+}
+
+void upload(GLuint texture, const Image& image)
+{
+    const std::vector<unsigned char> data = bytes(image);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, data.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+} // namespace
+
+TEST_F(RendererTest, TheBloomIsThatOfItsBlursMadePassByPassForEveryPassCount)
+{
+    // Bright spots at a corner, at an edge and inside, on a dim ramp: the blurs reach the edges,
+    // where every pass loses what falls on the black border.
+    Image scene(side * side * 3);
+    Image pong(side * side * 3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const size_t at = static_cast<size_t>((y * side + x) * 3 + c);
+                scene[at] = stored(0.02f * static_cast<float>(x + c));
+                pong[at] = stored(0.01f * static_cast<float>(y));
+            }
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{15, 6}, std::pair{7, 9}, std::pair{2, 14}})
+        for (int c = 0; c < 3; ++c)
+            scene[static_cast<size_t>((y * side + x) * 3 + c)] = c == 1 ? 1.0f : 0.8f;
+    m_graphics.m_bloom = true;
+    m_graphics.m_brightness_threshold = 0.1f;
+    m_graphics.m_exposure = 1.5f;
+    m_graphics.m_gamma = 1.0f;
+    for (const uint32_t passes : {0u, 1u, 2u, 3u, 4u, 7u})
+    {
+        SCOPED_TRACE(passes);
+        m_graphics.m_blur_passes = passes;
+        upload(m_graphics.m_targets[target_scene].m_texture_id, scene);
+        upload(m_graphics.m_targets[target_pong].m_texture_id, pong);
+        m_graphics.bloom_pass();
+        const std::vector<unsigned char> expected = bytes(model_bloom(scene, pong, passes, 0.1f, 1.5f));
+        std::vector<unsigned char> drawn(expected.size());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, drawn.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        int worst = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            worst = std::max(worst, std::abs(static_cast<int>(drawn[i]) - static_cast<int>(expected[i])));
+        EXPECT_LE(worst, 2);
+    }
+}
