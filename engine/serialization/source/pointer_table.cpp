@@ -190,6 +190,14 @@ std::string_view entry_type_name(const Json::Value& entry, std::string& storage)
     return storage;
 }
 
+// A new object of the class the entry's "ID" names; null when it names none.
+// Not inlined: resolve's frame stands on the stack once per level of a chain of references.
+[[gnu::noinline]] Serializable* make_named_object(const Json::Value& entry)
+{
+    std::string converted;
+    return FactoryManager<Serializable>::create(entry_type_name(entry, converted));
+}
+
 struct DepthGuard
 {
     explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
@@ -333,8 +341,7 @@ Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializ
         throw PointerReadError("a chain of references is deeper than " + std::to_string(pointer_depth_limit) +
                                " objects");
     const Json::Value& entry = *found->second.m_value;
-    std::string converted_name;
-    Serializable* made = FactoryManager<Serializable>::create(entry_type_name(entry, converted_name));
+    Serializable* made = make_named_object(entry);
     if (made == nullptr)
         return nullptr;
     // The class is checked before the object is recorded: an object of the wrong class never
