@@ -40,17 +40,9 @@ bool read_components(float (&components)[N], const Json::Value& json)
         return true;
     if (!json.isArray())
         return false;
-    // The elements are visited in order of their index rather than looked up one by one: an
-    // absent element reads as null, which keeps its component, just as an element beyond the
-    // array's end does.
     bool ok = true;
-    for (auto element = json.begin(); element != json.end(); ++element)
-    {
-        const Json::ArrayIndex i = element.index();
-        if (i >= N)
-            break;
-        ok = read_float(components[i], *element) && ok;
-    }
+    for (Json::ArrayIndex i = 0; i < N; ++i)
+        ok = read_float(components[i], json_element(json, i)) && ok;
     return ok;
 }
 } // namespace
