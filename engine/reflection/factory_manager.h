@@ -13,9 +13,11 @@
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/type_name.h"
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 template <class M>
@@ -37,11 +39,14 @@ public:
         M* create() override { return engine_new<X>(); }
     };
 
-    // Type name to factory, ordered and compared byte for byte. Made empty on first use, so
-    // registrars in any file find it ready; never destroyed, and it never deletes a factory.
-    static std::map<std::string, IFactory*>& registry()
+    // Type name to factory, ordered and compared byte for byte; looked up by any string form,
+    // without copying it (a document's read looks up every object's type name). Made empty on
+    // first use, so registrars in any file find it ready; never destroyed, and it never deletes a
+    // factory.
+    using Registry = std::map<std::string, IFactory*, std::less<>>;
+    static Registry& registry()
     {
-        static auto* const factories = new std::map<std::string, IFactory*>;
+        static auto* const factories = new Registry;
         return *factories;
     }
 
@@ -51,7 +56,7 @@ public:
     static void register_factory(const std::string& name)
     {
         static_assert(std::is_base_of_v<M, X>, "a factory makes objects of a class derived from its base");
-        std::map<std::string, IFactory*>& factories = registry();
+        Registry& factories = registry();
         if (factories.count(name) != 0)
             throw std::runtime_error(name + " Already Registered");
         factories.emplace(name, new Factory<X>);
@@ -59,9 +64,9 @@ public:
 
     // A new object of the class registered under name, or null when none is (an empty name
     // included). Nothing is reported; callers decide.
-    static M* create(const std::string& name)
+    static M* create(std::string_view name)
     {
-        std::map<std::string, IFactory*>& factories = registry();
+        Registry& factories = registry();
         const auto found = factories.find(name);
         return found == factories.end() ? nullptr : found->second->create();
     }

@@ -12,6 +12,10 @@
 // (comments, "\u" escapes, a byte-order mark, trailing commas, numbers out of range, errors of
 // any kind) it returns false having changed nothing, and the caller parses the text with
 // jsoncpp, which then gives its own result and its own error text.
+//
+// Object keys are kept in a table of the process (up to a few thousand short keys, never freed)
+// and the members refer to the kept text rather than holding a copy each: a level repeats a few
+// dozen keys hundreds of thousands of times (plain_json.cpp says more).
 #pragma once
 
 #include <string_view>

@@ -119,10 +119,11 @@ void read_object_manager_json(ObjectManager& manager, const Json::Value& json)
     if (objects.isArray())
     {
         listed.reserve(objects.size());
-        for (Json::ArrayIndex i = 0; i < objects.size(); ++i)
+        // Walked in order rather than indexed: jsoncpp looks an index up in a tree of the elements.
+        for (const Json::Value& element : objects)
         {
             Object* object = nullptr;
-            if (!read_pointer(object, objects[i]))
+            if (!read_pointer(object, element))
                 note_ignored_value("Objects");
             if (object != nullptr)
                 listed.push_back(object);

@@ -171,11 +171,31 @@ std::string described(const Serializable* object, std::uint64_t identity)
     return "identity " + std::to_string(identity) + " (a \"" + object->type_name() + "\")";
 }
 
-// The "ID" of a table entry as a string; empty when it is absent or not a scalar.
-std::string entry_type_name(const Json::Value& entry)
+// The "ID" of a table entry as a string; empty when it is absent or not a scalar. A string is
+// viewed where it lies in the document; another scalar is converted into storage.
+std::string_view entry_type_name(const Json::Value& entry, std::string& storage)
 {
     const Json::Value& id = json_member(entry, "ID");
-    return is_json_scalar(id) ? id.asString() : std::string();
+    if (id.isString())
+    {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (!id.getString(&begin, &end))
+            return {};
+        return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    }
+    if (!is_json_scalar(id))
+        return {};
+    storage = id.asString();
+    return storage;
+}
+
+// A new object of the class the entry's "ID" names; null when it names none.
+// Not inlined: resolve's frame stands on the stack once per level of a chain of references.
+[[gnu::noinline]] Serializable* make_named_object(const Json::Value& entry)
+{
+    std::string converted;
+    return FactoryManager<Serializable>::create(entry_type_name(entry, converted));
 }
 
 struct DepthGuard
@@ -321,7 +341,7 @@ Serializable* resolve(std::uint64_t identity, bool (*is_expected)(const Serializ
         throw PointerReadError("a chain of references is deeper than " + std::to_string(pointer_depth_limit) +
                                " objects");
     const Json::Value& entry = *found->second.m_value;
-    Serializable* made = FactoryManager<Serializable>::create(entry_type_name(entry));
+    Serializable* made = make_named_object(entry);
     if (made == nullptr)
         return nullptr;
     // The class is checked before the object is recorded: an object of the wrong class never
@@ -402,16 +422,23 @@ void PointerTableScope::read_table(const Json::Value& json)
     state.m_entries.reserve(json.size());
     state.m_live.reserve(json.size());
     state.m_made.reserve(json.size());
-    for (Json::ArrayIndex i = 0; i < json.size(); ++i)
+    const auto note_keyless = [](Json::ArrayIndex index)
+    { note("table element " + std::to_string(index) + ", which has no unsigned \"Key\""); };
+    // Walked in order rather than indexed (jsoncpp looks an index up in a tree of the elements);
+    // the gaps of an array built in code are null elements, as indexing gives them.
+    Json::ArrayIndex next = 0;
+    for (auto element = json.begin(); element != json.end(); ++element)
     {
-        const Json::Value& element = json[i];
-        const Json::Value& key = json_member(element, "Key");
+        for (; next < element.index(); ++next)
+            note_keyless(next);
+        next = element.index() + 1;
+        const Json::Value& key = json_member(*element, "Key");
         if (!key.isUInt64())
         {
-            note("table element " + std::to_string(i) + ", which has no unsigned \"Key\"");
+            note_keyless(element.index());
             continue;
         }
-        state.m_entries.try_emplace(key.asUInt64(), State::Entry{&json_member(element, "Value")});
+        state.m_entries.try_emplace(key.asUInt64(), State::Entry{&json_member(*element, "Value")});
     }
 }
 

@@ -5,10 +5,62 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
+// The object keys of the documents read, kept for the life of the process; a member whose key is
+// kept here refers to the kept text (a jsoncpp static-string key) instead of holding a copy.
+//
+// Why it exists: a level repeats a few dozen keys ("Key", "Value", "ID", "m_owner", ...) hundreds
+// of thousands of times, and jsoncpp copies each member's key into a block of its own: about a
+// third of the blocks a level's document allocates, and frees again when it is dropped (the C
+// library then merges them at the next large allocation, inside the next load). A kept key costs
+// one hash lookup instead of the block; copies of the document share the kept text too.
+//
+// What it costs: kept keys are never freed; at most interned_key_limit keys of at most
+// interned_key_length bytes are kept, and other keys (and keys holding a NUL, which a static
+// string cannot) are copied into the document as before. The table is shared by every thread: a
+// document's read holds its lock throughout.
+class InternedKeys
+{
+public:
+    static constexpr std::size_t interned_key_limit = 4096;
+    static constexpr std::size_t interned_key_length = 64;
+
+    static InternedKeys& instance()
+    {
+        // Never destroyed: documents read before static destruction may still refer to it.
+        static auto* const keys = new InternedKeys;
+        return *keys;
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+
+    // The kept, NUL-terminated copy of key; null when key is not kept (the table is full, the key
+    // is too long or holds a NUL). The caller holds mutex().
+    const char* find_or_keep(std::string_view key)
+    {
+        if (const auto found = m_index.find(key); found != m_index.end())
+            return found->data();
+        if (m_index.size() >= interned_key_limit || key.size() > interned_key_length ||
+            std::memchr(key.data(), '\0', key.size()) != nullptr)
+            return nullptr;
+        const std::string& kept = m_texts.emplace_back(key);
+        m_index.insert(kept);
+        return kept.c_str();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::string> m_texts; // a deque never moves its elements, so the views stay valid
+    std::unordered_set<std::string_view> m_index;
+};
+
 // One pass over the text; every function returns false at the first thing it does not read
 // exactly as jsoncpp would, and the whole read is then left to jsoncpp.
 class PlainJsonReader
@@ -95,7 +147,7 @@ private:
             ++m_at;
             skip_space();
             // A key given twice keeps its last value, as jsoncpp does: the slot is overwritten.
-            if (!read_value(*value.demand(key_begin, key_end), depth))
+            if (!read_value(member_slot(value, key_begin, key_end), depth))
                 return false;
             skip_space();
             if (m_at == m_end)
@@ -141,6 +193,16 @@ private:
             ++m_at;
             skip_space();
         }
+    }
+
+    // The member of object under the key [begin, end), created null when absent; its key is the
+    // kept text when the key can be kept.
+    Json::Value& member_slot(Json::Value& object, const char* begin, const char* end)
+    {
+        const char* kept = m_keys.find_or_keep(std::string_view(begin, static_cast<size_t>(end - begin)));
+        if (kept != nullptr)
+            return object[Json::StaticString(kept)];
+        return *object.demand(begin, end);
     }
 
     // The string at m_at (its opening quote): [begin, end) is its text, in the text itself when
@@ -358,6 +420,7 @@ private:
         return true;
     }
 
+    InternedKeys& m_keys = InternedKeys::instance();
     const char* m_at;
     const char* m_end;
     std::string m_decoded;
@@ -368,9 +431,12 @@ private:
 bool read_plain_json(std::string_view text, Json::Value& target)
 {
     Json::Value parsed;
-    PlainJsonReader reader(text);
-    if (!reader.read_root(parsed))
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock(InternedKeys::instance().mutex());
+        PlainJsonReader reader(text);
+        if (!reader.read_root(parsed))
+            return false;
+    }
     target.swap(parsed);
     return true;
 }

@@ -154,6 +154,13 @@ TEST(JsonValuesTest, VectorsTakeEachUsableElementAndKeepTheRest)
     glm::vec2 short_vector(7.0f, 8.0f);
     read_vec2(short_vector, json("[1]"));
     EXPECT_EQ(short_vector, glm::vec2(1.0f, 8.0f));
+    // An array built in code may hold later elements only: the earlier ones read as absent.
+    Json::Value sparse(Json::arrayValue);
+    sparse[2] = 5.0;
+    sparse[4] = "beyond";
+    glm::vec3 value = start;
+    EXPECT_TRUE(read_member(value, sparse));
+    EXPECT_EQ(value, glm::vec3(7.0f, 8.0f, 5.0f));
 }
 
 TEST(JsonValuesTest, QuaternionsAndColoursAreFourRealsWithWLast)

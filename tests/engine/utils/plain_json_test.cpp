@@ -45,7 +45,7 @@ void expect_read_as_jsoncpp_reads(const std::string& text)
 
 TEST(PlainJson, ReadsPlainJsonExactlyAsJsoncppDoes)
 {
-    const char* cases[] = {
+    const std::string cases[] = {
         R"({"a" : {"b" : [1, 2.5, -3, true, false, null, "x"]}, "c" : {}, "d" : []})",
         " \t\r\n[ ] \n",
         R"("a string root")",
@@ -59,11 +59,36 @@ TEST(PlainJson, ReadsPlainJsonExactlyAsJsoncppDoes)
         "[9223372036854775807, 9223372036854775808, 18446744073709551615, 18446744073709551616]",
         "[-9223372036854775808, -9223372036854775809, -0, 0, 7]",
         "[0.1, 1e3, 1E-3, -2.5e+2, 0.10000000000000001, 123456789012345678901234567890]",
+        // Reals at the ends of the normal range, zeros of either sign, and halfway cases.
+        "[1.7976931348623157e308, -2.2250738585072014e-308, 0.0, -0.0, 0e500, 9007199254740993.0, "
+        "1.00000000000000011102230246251565404236316680908203125]",
+        // Keys that are copied rather than kept: one holding a NUL, one longer than a kept key.
+        "{\"k\\u0000ey\" : 1, \"" + std::string(100, 'k') + "\" : 2, \"k\" : 3}",
         // A key given twice keeps its last value.
         R"({"a" : {"x" : 1}, "a" : [2]})",
     };
-    for (const char* text : cases)
+    for (const std::string& text : cases)
         expect_read_as_jsoncpp_reads(text);
+}
+
+// Keys are kept for the process up to a limit; the keys of a document with more distinct keys
+// than that are read all the same, and its copies outlive it intact.
+TEST(PlainJson, ReadsDocumentsWithMoreKeysThanAreKept)
+{
+    std::string text = "{";
+    for (int i = 0; i < 6000; ++i)
+        text += (i == 0 ? "\"key " : ", \"key ") + std::to_string(i) +
+                "\" : {\"Value\" : " + std::to_string(i) + "}";
+    text += "}";
+    expect_read_as_jsoncpp_reads(text);
+    Json::Value copy;
+    {
+        Json::Value read;
+        ASSERT_TRUE(read_plain_json(text, read));
+        copy = read;
+    }
+    EXPECT_EQ(copy["key 5999"]["Value"], Json::Value(5999));
+    EXPECT_EQ(copy.size(), 6000u);
 }
 
 TEST(PlainJson, LeavesEverythingElseToJsoncpp)
@@ -81,6 +106,11 @@ TEST(PlainJson, LeavesEverythingElseToJsoncpp)
         "[-]",
         "[1e]",
         "[1e999]",
+        // Out of the double's normal range: an overflow, an underflow to zero, subnormals.
+        "[1.7976931348623159e308]",
+        "[1e-400]",
+        "[1e-310]",
+        "[4.9e-324]",
         "[NaN]",
         "\xef\xbb\xbf{}",
         "{} trailing",
