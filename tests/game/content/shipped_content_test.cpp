@@ -60,6 +60,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -205,6 +206,14 @@ protected:
         load_session(m_engine);
         ASSERT_NE(m_engine.m_current_scene, nullptr);
     }
+    // The opened session's second level and its scene (null when the session has no such level).
+    std::pair<ResourceHandler<Level>, Scene*> second_level() const
+    {
+        for (const auto& [level, scene] : m_engine.m_level_scenes)
+            if (level->m_name == second_level_name)
+                return {level, scene};
+        return {ResourceHandler<Level>(), nullptr};
+    }
     // What playing needs before the first frame: a 60 Hz step, the game record started and the
     // collision table read.
     void prepare_play()
@@ -322,10 +331,7 @@ TEST_F(ShippedContentTest, ThePlaySessionOpensItsFirstLevelWithNothingReported)
 TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
 {
     open_play_session();
-    Scene* second = nullptr;
-    for (const auto& [level, scene] : m_engine.m_level_scenes)
-        if (level->m_name == second_level_name)
-            second = scene;
+    Scene* second = second_level().second;
     ASSERT_NE(second, nullptr);
     ObjectManager& manager = *second->m_object_manager;
     Object* spawner = manager.find_by_name(arena_spawner_name);
@@ -352,14 +358,9 @@ TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
 TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheHub)
 {
     open_play_session();
-    Scene* second = nullptr;
-    for (const auto& [level, scene] : m_engine.m_level_scenes)
-        if (level->m_name == second_level_name)
-        {
-            second = scene;
-            m_engine.m_current_level = level;
-        }
+    const auto [level, second] = second_level();
     ASSERT_NE(second, nullptr);
+    m_engine.m_current_level = level;
     m_engine.m_current_scene = second;
     Object* exit = second->m_object_manager->find_by_name("hub exit");
     ASSERT_NE(exit, nullptr);
