@@ -240,6 +240,24 @@ protected:
     EngineState m_engine{resources.string()};
     ResourceManager* m_previous = nullptr;
 };
+
+// Loads every shipped session in turn into engine and calls opened after each load, with the
+// session's name traced.
+template <class Opened>
+void for_each_shipped_session(EngineState& engine, const Opened& opened)
+{
+    std::vector<std::string> sessions;
+    for (const auto& [name, session] : engine.m_resources.table<SessionDataResource>())
+        sessions.push_back(name);
+    ASSERT_FALSE(sessions.empty());
+    for (const std::string& name : sessions)
+    {
+        SCOPED_TRACE(name);
+        engine.m_pending_session = engine.m_resources.get<SessionDataResource>(name);
+        load_session(engine);
+        opened();
+    }
+}
 } // namespace
 
 // Every session opens and every level of it starts and ends in play, and every archetype makes an
@@ -250,15 +268,8 @@ TEST_F(ShippedInWindow, EverySessionLevelArchetypeAndFileLoadsWithoutAReport)
     editor().m_mode = editor_mode_play;
     const float time_step = delta_time;
     delta_time = 1.0f / 60.0f;
-    std::vector<std::string> sessions;
-    for (const auto& [name, session] : m_engine.m_resources.table<SessionDataResource>())
-        sessions.push_back(name);
-    ASSERT_FALSE(sessions.empty());
-    for (const std::string& name : sessions)
+    const auto play_its_levels = [&]()
     {
-        SCOPED_TRACE(name);
-        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(name);
-        load_session(m_engine);
         for (const auto& [level, scene] : m_engine.m_level_scenes)
         {
             SCOPED_TRACE(level->m_name);
@@ -280,7 +291,8 @@ TEST_F(ShippedInWindow, EverySessionLevelArchetypeAndFileLoadsWithoutAReport)
         }
         EXPECT_EQ(capture.texts(), std::vector<std::string>{});
         capture.clear();
-    }
+    };
+    for_each_shipped_session(m_engine, play_its_levels);
 
     Scene* scene = make_scene_ready();
     m_engine.m_current_scene = scene;
@@ -362,22 +374,16 @@ void expect_played_animations_in_mesh(const Object& object, std::size_t& checked
 template <class Check>
 void for_each_shipped_object(EngineState& engine, const Check& check)
 {
-    std::vector<std::string> sessions;
-    for (const auto& [name, session] : engine.m_resources.table<SessionDataResource>())
-        sessions.push_back(name);
-    ASSERT_FALSE(sessions.empty());
-    for (const std::string& name : sessions)
+    const auto check_its_levels = [&]()
     {
-        SCOPED_TRACE(name);
-        engine.m_pending_session = engine.m_resources.get<SessionDataResource>(name);
-        load_session(engine);
         for (const auto& [level, scene] : engine.m_level_scenes)
         {
             SCOPED_TRACE(level->m_name);
             for (const auto& [id, object] : scene->m_object_manager->objects())
                 check(*object);
         }
-    }
+    };
+    for_each_shipped_session(engine, check_its_levels);
     Scene* scene = make_scene_ready();
     engine.m_current_scene = scene;
     engine_state().m_current_scene = scene;
