@@ -567,6 +567,14 @@ def beam(p, q, width):
     return [tuple(apply(m, c) for c in t) for t in cuboid((width, length, width), (0, length / 2, 0))]
 
 
+def beams(points, width):
+    """Square beams width across along the polyline through points."""
+    triangles = []
+    for p, q in zip(points, points[1:]):
+        triangles += beam(p, q, width)
+    return triangles
+
+
 def area(t):
     u = [t[1][i] - t[0][i] for i in range(3)]
     v = [t[2][i] - t[0][i] for i in range(3)]
@@ -990,10 +998,7 @@ SEED = [
 # -- The pick-ups, in the unit sphere of their collider, facing the camera (+Z).
 def bow_limb():
     points = [(-0.2 + 0.42 * math.cos(a), 0.42 * math.sin(a), 0) for a in (-1.05 + 2.1 * k / 8 for k in range(9))]
-    triangles = []
-    for p, q in zip(points, points[1:]):
-        triangles += beam(p, q, 0.09)
-    return triangles
+    return beams(points, 0.09)
 
 
 BOW = [
@@ -1066,10 +1071,7 @@ COIN = [
 def vine_coil():
     # A stem that winds up around the middle in a loose spiral.
     points = [(0.24 * math.cos(0.6 * k), -0.42 + 0.055 * k, 0.24 * math.sin(0.6 * k)) for k in range(15)]
-    triangles = []
-    for p, q in zip(points, points[1:]):
-        triangles += beam(p, q, 0.08)
-    return triangles
+    return beams(points, 0.08)
 
 
 VINE = [
