@@ -4,11 +4,12 @@
 // texels from 12 below the pixel to 12 above, "weights" indexed by the offset + 12 (only the
 // centre's weight 1: the texel as it is). The sum is rounded as an 8-bit target stores it, so the
 // composite adds the very values a separate blur target would hold, without that target being
-// written and read again. The target has the scene's size, so every tap is a texel of its own;
-// taps outside the image count as black (the blur target's border).
+// written and read again. The target has the scene's size, so every tap is a texel of its own,
+// read as an image load (cheaper than a texel fetch on a software renderer); taps outside the
+// image load as 0, the blur target's black border.
 in vec2 frag_uv;
-layout(binding = 0) uniform sampler2D scene;
-layout(binding = 1) uniform sampler2D bloom_blur;
+layout(binding = 0, rgba8) readonly uniform image2D scene;
+layout(binding = 1, rgba8) readonly uniform image2D bloom_blur;
 uniform int bloom;
 uniform float exposure;
 uniform float gamma;
@@ -22,19 +23,18 @@ vec3 stored(vec3 c)
     return roundEven(clamp(c, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
 }
 
-vec3 tap(ivec2 texel, int height)
+vec3 tap(ivec2 texel)
 {
-    return texel.y >= 0 && texel.y < height ? texelFetch(bloom_blur, texel, 0).rgb : vec3(0.0);
+    return imageLoad(bloom_blur, texel).rgb;
 }
 
 vec3 blurred(ivec2 centre)
 {
-    int height = textureSize(bloom_blur, 0).y;
-    vec3 sum = texelFetch(bloom_blur, centre, 0).rgb * weights[12];
+    vec3 sum = tap(centre) * weights[12];
     for (int i = 1; i <= 12; ++i)
     {
-        sum += tap(centre + ivec2(0, i), height) * weights[12 + i];
-        sum += tap(centre - ivec2(0, i), height) * weights[12 - i];
+        sum += tap(centre + ivec2(0, i)) * weights[12 + i];
+        sum += tap(centre - ivec2(0, i)) * weights[12 - i];
     }
     return stored(sum);
 }
@@ -42,7 +42,7 @@ vec3 blurred(ivec2 centre)
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 color = texelFetch(scene, texel, 0).rgb;
+    vec3 color = imageLoad(scene, texel).rgb;
     if (bloom != 0)
         color += blurred(texel);
     vec3 mapped = vec3(1.0) - exp(-color * exposure);

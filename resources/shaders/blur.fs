@@ -3,12 +3,13 @@
 // before to 12 after the pixel along the direction, "weights" indexed by the offset + 12. One
 // 9-tap blur reaches 4 texels (its other weights are 0); up to three blurs in a row of the same
 // direction are made as one, with the weights of their combined kernel. The target has the
-// texture's size, so every tap lies on a texel centre: the taps are read with texelFetch (the
-// same texel a filtered read returns there, without the four-texel filter), and taps outside the
-// texture count as the border's black, as a clamped-to-border read gives. The taps are a fixed
+// texture's size, so every tap lies on a texel centre: the taps are image loads (the same texel a
+// filtered read returns there, without the filter, at a third of a texel fetch's cost on a
+// software renderer), and taps outside the image load as 0, the black of the clamped-to-border
+// read. The taps are a fixed
 // count so that every weight is read at a fixed place, once for all the pixels.
 in vec2 frag_uv;
-layout(binding = 0) uniform sampler2D texture_to_blur;
+layout(binding = 0, rgba8) readonly uniform image2D texture_to_blur;
 uniform float weights[25];
 out vec4 frag_color;
 
@@ -23,22 +24,20 @@ subroutine(BlurDirection) vec2 blur_vertical()
 }
 layout(location = 0) subroutine uniform BlurDirection blur_direction;
 
-vec3 tap(ivec2 texel, ivec2 size)
+vec3 tap(ivec2 texel)
 {
-    return all(greaterThanEqual(texel, ivec2(0))) && all(lessThan(texel, size)) ? texelFetch(texture_to_blur, texel, 0).rgb
-                                                                                  : vec3(0.0);
+    return imageLoad(texture_to_blur, texel).rgb;
 }
 
 void main()
 {
-    ivec2 size = textureSize(texture_to_blur, 0);
     ivec2 step = ivec2(blur_direction());
     ivec2 centre = ivec2(gl_FragCoord.xy);
-    vec3 sum = texelFetch(texture_to_blur, centre, 0).rgb * weights[12];
+    vec3 sum = tap(centre) * weights[12];
     for (int i = 1; i <= 12; ++i)
     {
-        sum += tap(centre + step * i, size) * weights[12 + i];
-        sum += tap(centre - step * i, size) * weights[12 - i];
+        sum += tap(centre + step * i) * weights[12 + i];
+        sum += tap(centre - step * i) * weights[12 - i];
     }
     frag_color = vec4(sum, 1.0);
 }

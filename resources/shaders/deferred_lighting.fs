@@ -4,15 +4,16 @@
 // specular, attenuated for point and spot lights, faded at a spot's cone, and shadowed by the
 // shadow map for directional lights. Background pixels (colour alpha 1) show the sky image.
 // The target has the G-buffer's size, so each pixel reads its own G-buffer and occlusion texels
-// unfiltered (what a filtered read at the texel centre gives).
+// unfiltered (what a filtered read at the texel centre gives), as images: an image load costs a
+// software renderer a third of a texel fetch.
 in vec2 frag_uv;
 out vec4 frag_color;
 
-layout(binding = 0) uniform sampler2D g_color_shader;
-layout(binding = 1) uniform sampler2D g_position_intensity;
-layout(binding = 2) uniform sampler2D g_normal_shininess;
+layout(binding = 0, rgba8) readonly uniform image2D g_color_shader;
+layout(binding = 1, rgba16f) readonly uniform image2D g_position_intensity;
+layout(binding = 2, rgba16f) readonly uniform image2D g_normal_shininess;
 layout(binding = 3) uniform sampler2D shadow_map;
-layout(binding = 4) uniform sampler2D ssao;
+layout(binding = 3, r8) readonly uniform image2D ssao;
 layout(binding = 5) uniform sampler2D sky_projection;
 
 uniform int percentage_close_filtering;
@@ -107,7 +108,7 @@ float light_visibility(vec3 world_position, vec3 normal)
 subroutine vec3 Shading(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess);
 subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess)
 {
-    float occlusion = texelFetch(ssao, ivec2(gl_FragCoord.xy), 0).r;
+    float occlusion = imageLoad(ssao, ivec2(gl_FragCoord.xy)).r;
     vec3 result = ambient_intensity * albedo * occlusion;
     vec3 to_camera = normalize(camera_position - world_position);
     float visibility = light_visibility(world_position, normal);
@@ -159,15 +160,15 @@ layout(location = 0) subroutine uniform Shading shade;
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec4 color_shader = texelFetch(g_color_shader, texel, 0);
+    vec4 color_shader = imageLoad(g_color_shader, texel);
     if (color_shader.a > 0.5)
     {
         vec3 sky = texture(sky_projection, frag_uv * sky_scale * 0.01 + sky_offset).rgb;
         frag_color = vec4(mix(color_shader.rgb, sky, clamp(sky_blend, 0.0, 1.0)), 1.0);
         return;
     }
-    vec4 position_intensity = texelFetch(g_position_intensity, texel, 0);
-    vec4 normal_shininess = texelFetch(g_normal_shininess, texel, 0);
+    vec4 position_intensity = imageLoad(g_position_intensity, texel);
+    vec4 normal_shininess = imageLoad(g_normal_shininess, texel);
     vec3 normal = normal_shininess.xyz;
     normal = dot(normal, normal) > 1e-12 ? normalize(normal) : vec3(0.0, 1.0, 0.0);
     frag_color = vec4(shade(color_shader.rgb, position_intensity.xyz, normal, position_intensity.w,

@@ -2,14 +2,15 @@
 // Screen-space ambient occlusion: for each pixel, how many of the kernel's samples in the
 // hemisphere around its normal lie behind the stored geometry (1: open, 0: fully occluded).
 // The target has the G-buffer's size: the pixel's own position and normal are its texels, and
-// the 4 x 4 noise repeats every four pixels.
+// the 4 x 4 noise repeats every four pixels. The G-buffer and the packed depths are read as
+// images (unfiltered loads, a third of a texel fetch's cost on a software renderer).
 in vec2 frag_uv;
-layout(binding = 0) uniform sampler2D g_position;
-layout(binding = 1) uniform sampler2D g_normal;
+layout(binding = 0, rgba16f) readonly uniform image2D g_position;
+layout(binding = 1, rgba16f) readonly uniform image2D g_normal;
 layout(binding = 2) uniform sampler2D g_noise;
 // The view-space depth of g_position, packed: texel (i, j) holds the four depths a filtered read
 // starting at pixel (i - 1, j - 1) weights (see view_depth).
-layout(binding = 3) uniform sampler2D g_view_depth;
+layout(binding = 2, rgba32f) readonly uniform image2D g_view_depth;
 
 uniform vec3 samples[64];
 uniform mat4 view;
@@ -31,15 +32,15 @@ float view_depth(vec2 texel, vec2 last)
 {
     vec2 corner = floor(texel);
     vec2 weight = texel - corner;
-    vec4 d = texelFetch(g_view_depth, ivec2(clamp(corner, vec2(0.0), last)), 0);
+    vec4 d = imageLoad(g_view_depth, ivec2(clamp(corner, vec2(0.0), last)));
     return mix(mix(d.x, d.y, weight.x), mix(d.z, d.w, weight.x), weight.y);
 }
 
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 position = (view * vec4(texelFetch(g_position, texel, 0).xyz, 1.0)).xyz;
-    vec3 stored_normal = texelFetch(g_normal, texel, 0).xyz;
+    vec3 position = (view * vec4(imageLoad(g_position, texel).xyz, 1.0)).xyz;
+    vec3 stored_normal = imageLoad(g_normal, texel).xyz;
     if (dot(stored_normal, stored_normal) < 1e-6)
     {
         occlusion = 1.0;
@@ -63,7 +64,7 @@ void main()
     mat3x4 steps = mat3x4(texel_projection * vec4(offsets[0], 0.0), texel_projection * vec4(offsets[1], 0.0),
                           texel_projection * vec4(offsets[2], 0.0));
 
-    vec2 last = vec2(textureSize(g_position, 0));
+    vec2 last = vec2(imageSize(g_position));
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
     for (int i = 0; i < count; ++i)

@@ -1,22 +1,18 @@
 #version 440 core
 // A 4 x 4 box blur of the occlusion, which removes the noise's pattern: the mean of the 16 texels
 // from two left of and below the pixel to one right of and above it. The target has the texture's
-// size. The 16 texels are read as four 2 x 2 gathers, one read each instead of four (a gather
-// costs about what one texel read does on a software renderer); the texture is clamped to its
-// border, whose 0 is what taps outside the texture count as.
+// size. The texels are read as an image (unfiltered loads, cheaper than texel fetches or gathers
+// on a software renderer); a load outside the image gives 0, the border's value.
 in vec2 frag_uv;
-layout(binding = 0) uniform sampler2D ssao_texture;
+layout(binding = 0, r8) readonly uniform image2D ssao_texture;
 out float occlusion;
 
 void main()
 {
-    // A gather at texel coordinate c (in texels) reads the 2 x 2 texels whose lower left one is
-    // c - 1 when c is a whole number: the lower left blocks start at the pixel's texel - 2.
-    vec2 to_uv = 1.0 / vec2(textureSize(ssao_texture, 0));
-    vec2 corner = floor(gl_FragCoord.xy) - 1.0;
-    vec4 sum = textureGather(ssao_texture, corner * to_uv) +
-               textureGather(ssao_texture, (corner + vec2(2.0, 0.0)) * to_uv) +
-               textureGather(ssao_texture, (corner + vec2(0.0, 2.0)) * to_uv) +
-               textureGather(ssao_texture, (corner + vec2(2.0, 2.0)) * to_uv);
-    occlusion = (sum.x + sum.y + sum.z + sum.w) / 16.0;
+    ivec2 corner = ivec2(gl_FragCoord.xy) - 2;
+    float sum = 0.0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            sum += imageLoad(ssao_texture, corner + ivec2(x, y)).r;
+    occlusion = sum / 16.0;
 }

@@ -4,18 +4,18 @@
 // to the image, which are the four texels a filtered, clamped-to-edge read starting at pixel
 // (i - 1, j - 1) weights.
 in vec2 frag_uv;
-layout(binding = 0) uniform sampler2D g_position;
+layout(binding = 0, rgba16f) readonly uniform image2D g_position;
 uniform mat4 view;
 out vec4 depths;
 
 float depth_at(ivec2 texel, ivec2 size)
 {
-    return (view * vec4(texelFetch(g_position, clamp(texel, ivec2(0), size - 1), 0).xyz, 1.0)).z;
+    return (view * vec4(imageLoad(g_position, clamp(texel, ivec2(0), size - 1)).xyz, 1.0)).z;
 }
 
 void main()
 {
-    ivec2 size = textureSize(g_position, 0);
+    ivec2 size = imageSize(g_position);
     ivec2 corner = ivec2(gl_FragCoord.xy) - 1;
     depths = vec4(depth_at(corner, size), depth_at(corner + ivec2(1, 0), size), depth_at(corner + ivec2(0, 1), size),
                   depth_at(corner + ivec2(1, 1), size));

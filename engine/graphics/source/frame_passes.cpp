@@ -55,6 +55,15 @@ void set_sampler(GLuint program, const char* name, GLint unit, GLuint texture)
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+// The texture's level 0 on a read-only image unit, in the format the shader declares for it. The
+// passes that read a texel of their own size read it as an image: a software renderer loads an
+// image texel in a third of the time of a texel fetch (no sampler state to apply), and a load
+// outside the image gives 0, the black of a clamped-to-border read, with no test in the shader.
+void set_image(GLuint unit, GLuint texture, GLenum format)
+{
+    glBindImageTexture(unit, texture, 0, GL_FALSE, 0, GL_READ_ONLY, format);
+}
+
 void bind_framebuffer(const Framebuffer& framebuffer)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.m_fbo);
@@ -444,10 +453,10 @@ void Graphics::ssao_pass()
     set_mat4(program, "texel_projection",
              texel_projection(m_camera->m_projection, m_targets[target_position].m_size));
     set_mat4(program, "view", m_camera->m_view);
-    set_sampler(program, "g_position", 0, m_targets[target_position].m_texture_id);
-    set_sampler(program, "g_normal", 1, m_targets[target_normal].m_texture_id);
+    set_image(0, m_targets[target_position].m_texture_id, GL_RGBA16F);
+    set_image(1, m_targets[target_normal].m_texture_id, GL_RGBA16F);
     set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
-    set_sampler(program, "g_view_depth", 3, m_ssao_depth.m_texture.m_texture_id);
+    set_image(2, m_ssao_depth.m_texture.m_texture_id, GL_RGBA32F);
     // The shader holds 64 samples and only the generated ones are set.
     set_int(program, "kernel_size", std::min(m_ssao_kernel_size, static_cast<int32_t>(samples)));
     set_float(program, "radius", m_ssao_radius);
@@ -458,7 +467,7 @@ void Graphics::ssao_pass()
     glClear(GL_COLOR_BUFFER_BIT);
     program = m_shaders[static_cast<int>(ShaderId::ssao_blur)];
     glUseProgram(program);
-    set_sampler(program, "ssao_texture", 0, color_of(m_framebuffers[framebuffer_ssao]));
+    set_image(0, color_of(m_framebuffers[framebuffer_ssao]), GL_R8);
     draw_quad();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -512,11 +521,11 @@ void Graphics::lighting_pass()
         m_sky_texture = required<Texture>(m_reported_missing, m_failed_loads, "sky.jpg",
                                           "the lighting pass draws no sky");
     m_sky_angle += delta_time * 0.01f;
-    set_sampler(program, "g_color_shader", 0, m_targets[target_color].m_texture_id);
-    set_sampler(program, "g_position_intensity", 1, m_targets[target_position].m_texture_id);
-    set_sampler(program, "g_normal_shininess", 2, m_targets[target_normal].m_texture_id);
+    set_image(0, m_targets[target_color].m_texture_id, GL_RGBA8);
+    set_image(1, m_targets[target_position].m_texture_id, GL_RGBA16F);
+    set_image(2, m_targets[target_normal].m_texture_id, GL_RGBA16F);
     set_sampler(program, "shadow_map", 3, m_framebuffers[framebuffer_shadow].m_depth_texture.m_texture_id);
-    set_sampler(program, "ssao", 4, color_of(m_framebuffers[framebuffer_ssao_blur]));
+    set_image(3, color_of(m_framebuffers[framebuffer_ssao_blur]), GL_R8);
     // Without "sky.jpg" unit 5 samples no texture: the sky is black.
     set_sampler(program, "sky_projection", 5, m_sky_texture ? m_sky_texture->m_texture_id : 0);
     if (m_sky_texture)
@@ -659,7 +668,7 @@ void Graphics::bloom_pass()
         bind_framebuffer(bright);
         GLuint program = m_shaders[static_cast<int>(ShaderId::bloom)];
         glUseProgram(program);
-        set_sampler(program, "deferred_texture", 0, scene_color);
+        set_image(0, scene_color, GL_RGBA8);
         set_float(program, "brightness_threshold", m_brightness_threshold);
         draw_quad();
     }
@@ -681,7 +690,7 @@ void Graphics::bloom_pass()
         const Framebuffer& target = source == &ping ? pong : ping;
         bind_framebuffer(target);
         select_subroutines(blur, GL_FRAGMENT_SHADER, {vertical ? "blur_vertical" : "blur_horizontal"});
-        set_sampler(blur, "texture_to_blur", 0, color_of(*source));
+        set_image(0, color_of(*source), GL_RGBA8);
         draw_blur_lines(m_quad_vao, blur, blurs_of_draw(passes, draw % horizontal_draws), size, vertical);
         source = &target;
     }
@@ -691,8 +700,8 @@ void Graphics::bloom_pass()
     bind_framebuffer(bright);
     const GLuint program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
     glUseProgram(program);
-    set_sampler(program, "scene", 0, scene_color);
-    set_sampler(program, "bloom_blur", 1, color_of(passes > 0 ? *source : pong));
+    set_image(0, scene_color, GL_RGBA8);
+    set_image(1, color_of(passes > 0 ? *source : pong), GL_RGBA8);
     set_int(program, "bloom", m_bloom ? 1 : 0);
     set_float(program, "exposure", m_exposure);
     set_float(program, "gamma", m_gamma);

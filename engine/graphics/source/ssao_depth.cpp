@@ -43,9 +43,8 @@ void SsaoDepth::draw(std::uint32_t position_texture, const glm::mat4& view, std:
     glViewport(0, 0, m_texture.m_size.x, m_texture.m_size.y);
     glUseProgram(m_program);
     glUniformMatrix4fv(glGetUniformLocation(m_program, "view"), 1, GL_FALSE, glm::value_ptr(view));
-    glUniform1i(glGetUniformLocation(m_program, "g_position"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, position_texture);
+    // Read as an image: cheaper than a texel fetch on a software renderer.
+    glBindImageTexture(0, position_texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA16F);
     glBindVertexArray(quad_vao);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
