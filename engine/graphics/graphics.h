@@ -105,6 +105,11 @@ public:
     // Rebuilds every render target and framebuffer at the current m_render_size and
     // m_shadow_size (the SSAO noise is drawn anew; kernel, programs and buffers stay).
     void recreate_render_targets();
+    // Builds the SSAO program again with m_ssao_kernel's samples as constants of its code (init
+    // does, once the kernel is made): a software renderer reads a uniform lane by lane for every
+    // pixel, and the constants cut the pass by about a third. When that build fails, the program
+    // in place stays (built without them, it reads the kernel from its uniforms).
+    void build_ssao_program();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
     void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,

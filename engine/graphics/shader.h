@@ -24,9 +24,11 @@ std::string shader_file_path(const std::string& file_name);
 // both of them compile from empty sources (and the geometry file is not read); when only the
 // geometry file fails, the other two keep their sources. The compile and link reports follow.
 // Compile and link failures are reported by check_shader_errors; the shader objects are
-// deleted before return.
+// deleted before return. Definitions, when given, are lines ("#define NAME text\n") put in the
+// fragment source after its first line (the "#version" line): values a program is built with
+// once they are known, as constants of its code.
 void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
-                         const std::string& geometry = "");
+                         const std::string& geometry = "", std::string_view fragment_definitions = {});
 // Compiles one compute file and links it alone into a new program, stored in program at once.
 // The same file report; a failed compile is reported by check_compute_compile and a failed link
 // reports the program's info log as it is.

@@ -12,7 +12,14 @@ layout(binding = 2) uniform sampler2D g_noise;
 // starting at pixel (i - 1, j - 1) weights (see view_depth).
 layout(binding = 2, rgba32f) readonly uniform image2D g_view_depth;
 
+// The kernel. The renderer builds this program with its samples as constants of the code
+// ("SSAO_KERNEL": 64 vec3 values), since a software renderer reads a uniform lane by lane for
+// every pixel; built without them, the samples are the uniform array the pass sets.
+#ifdef SSAO_KERNEL
+const vec3 samples[64] = vec3[64](SSAO_KERNEL);
+#else
 uniform vec3 samples[64];
+#endif
 uniform mat4 view;
 // The projection followed by the step to g_view_depth's texels: a view-space point p gives
 // (x, y, view z, w) with (x, y) / w the texel coordinate of its filtered read plus one (the packed
@@ -36,30 +43,40 @@ float view_depth(vec2 texel, vec2 last)
     return mix(mix(d.x, d.y, weight.x), mix(d.z, d.w, weight.x), weight.y);
 }
 
+// How much one kernel sample occludes the pixel: its point (the pixel's texel-space position
+// plus the sample's transformed offset) lies behind the stored geometry by at least the bias,
+// weighted by how close that geometry is to the pixel's own depth.
+float sample_occlusion(vec3 kernel_sample, vec4 centre, mat3x4 steps, float depth, vec2 last, float reach,
+                       float depth_bias)
+{
+    vec4 at = centre + steps * kernel_sample;
+    float sample_depth = view_depth(at.xy * (1.0 / at.w), last);
+    float range = smoothstep(0.0, 1.0, reach / max(abs(depth - sample_depth), 1e-4));
+    return (sample_depth >= at.z + depth_bias ? 1.0 : 0.0) * range;
+}
+
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 position = (view * vec4(imageLoad(g_position, texel).xyz, 1.0)).xyz;
     vec3 stored_normal = imageLoad(g_normal, texel).xyz;
-    if (dot(stored_normal, stored_normal) < 1e-6)
-    {
-        occlusion = 1.0;
-        return;
-    }
+    // No normal: the background, which stays open. Its samples are made and not counted, since
+    // a software renderer runs both sides of a branch anyway.
+    bool background = dot(stored_normal, stored_normal) < 1e-6;
     vec3 normal = normalize(mat3(view) * stored_normal);
     vec3 random = texelFetch(g_noise, texel & 3, 0).xyz;
-    if (dot(random, random) < 1e-6)
-        random = vec3(1.0, 0.0, 0.0);
+    random = dot(random, random) < 1e-6 ? vec3(1.0, 0.0, 0.0) : random;
     vec3 tangent = random - normal * dot(random, normal);
-    if (dot(tangent, tangent) < 1e-6)
-        tangent = abs(normal.x) < 0.9 ? cross(normal, vec3(1.0, 0.0, 0.0)) : cross(normal, vec3(0.0, 1.0, 0.0));
-    tangent = normalize(tangent);
+    vec3 across = abs(normal.x) < 0.9 ? cross(normal, vec3(1.0, 0.0, 0.0)) : cross(normal, vec3(0.0, 1.0, 0.0));
+    tangent = normalize(dot(tangent, tangent) < 1e-6 ? across : tangent);
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
     // A sample's point is position + tbn * sample * radius; its texel-space position is the
     // pixel's plus the transformed offset, so the products with tbn and the projection are made
     // once per pixel and each sample costs one 4 x 3 product (its third row is the view depth).
-    mat3 offsets = tbn * radius;
+    float reach = radius;
+    float depth_bias = bias;
+    mat3 offsets = tbn * reach;
     vec4 centre = texel_projection * vec4(position, 1.0);
     mat3x4 steps = mat3x4(texel_projection * vec4(offsets[0], 0.0), texel_projection * vec4(offsets[1], 0.0),
                           texel_projection * vec4(offsets[2], 0.0));
@@ -67,12 +84,15 @@ void main()
     vec2 last = vec2(imageSize(g_position));
     int count = clamp(kernel_size, 0, 64);
     float occluded = 0.0;
-    for (int i = 0; i < count; ++i)
-    {
-        vec4 at = centre + steps * samples[i];
-        float sample_depth = view_depth(at.xy * (1.0 / at.w), last);
-        float range = smoothstep(0.0, 1.0, radius / max(abs(position.z - sample_depth), 1e-4));
-        occluded += (sample_depth >= at.z + bias ? 1.0 : 0.0) * range;
+    // Every sample is a statement of its own, with a constant index and no branch: a loop would
+    // read the kernel lane by lane. Samples from kernel_size on count nothing.
+#define SAMPLE(i)                                                                                 \
+    {                                                                                             \
+        float sample_hit = sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias); \
+        occluded += i < count ? sample_hit : 0.0;                                                 \
     }
-    occlusion = count > 0 ? 1.0 - occluded / float(count) : 1.0;
+#define EIGHT_SAMPLES(i) SAMPLE(i) SAMPLE(i + 1) SAMPLE(i + 2) SAMPLE(i + 3) SAMPLE(i + 4) SAMPLE(i + 5) SAMPLE(i + 6) SAMPLE(i + 7)
+    EIGHT_SAMPLES(0) EIGHT_SAMPLES(8) EIGHT_SAMPLES(16) EIGHT_SAMPLES(24)
+    EIGHT_SAMPLES(32) EIGHT_SAMPLES(40) EIGHT_SAMPLES(48) EIGHT_SAMPLES(56)
+    occlusion = background || count == 0 ? 1.0 : 1.0 - occluded / float(count);
 }

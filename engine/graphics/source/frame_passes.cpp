@@ -447,9 +447,13 @@ void Graphics::ssao_pass()
     GLuint program = m_shaders[static_cast<int>(ShaderId::ssao)];
     glUseProgram(program);
     const int samples = std::min<int>(ssao_sample_count, static_cast<int>(m_ssao_kernel.size()));
-    for (int i = 0; i < samples; ++i)
-        set_vec3(program, ("samples[" + std::to_string(i) + "]").c_str(),
-                 m_ssao_kernel[static_cast<size_t>(i)]);
+    // The program built with the kernel in its code has no kernel uniforms to set.
+    if (glGetUniformLocation(program, "samples[0]") != -1)
+    {
+        for (int i = 0; i < samples; ++i)
+            set_vec3(program, ("samples[" + std::to_string(i) + "]").c_str(),
+                     m_ssao_kernel[static_cast<size_t>(i)]);
+    }
     set_mat4(program, "texel_projection",
              texel_projection(m_camera->m_projection, m_targets[target_position].m_size));
     set_mat4(program, "view", m_camera->m_view);

@@ -17,6 +17,7 @@
 #include <json/value.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -159,6 +160,7 @@ void Graphics::init()
     attach_framebuffers();
     create_light_buffer();
     generate_ssao_kernel();
+    build_ssao_program();
     glGenBuffers(1, &m_bone_buffer);
     create_debug_shapes();
     set_flags(graphics_initialised);
@@ -287,6 +289,40 @@ void Graphics::generate_ssao_kernel()
         sample *= 0.1f + 0.9f * t * t;
         m_ssao_kernel.push_back(sample);
     }
+}
+
+void Graphics::build_ssao_program()
+{
+    // The samples the shader holds, in the shortest text that reads back as the same float; the
+    // places past the kernel are zero and never counted (the pass's kernel_size is at most the
+    // kernel's size).
+    std::string kernel = "#define SSAO_KERNEL ";
+    char number[96];
+    for (int i = 0; i < ssao_sample_count; ++i)
+    {
+        const glm::vec3 sample = i < static_cast<int>(m_ssao_kernel.size())
+                                     ? m_ssao_kernel[static_cast<size_t>(i)]
+                                     : glm::vec3(0.0f);
+        std::snprintf(number, sizeof number, "%svec3(%.9g, %.9g, %.9g)", i > 0 ? ", " : "",
+                      static_cast<double>(sample.x), static_cast<double>(sample.y),
+                      static_cast<double>(sample.z));
+        kernel += number;
+    }
+    kernel += '\n';
+    GLuint program = 0;
+    load_shader_program(program, "quad.vs", "ssao.fs", "", kernel);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_FALSE)
+    {
+        // Reported by the loader; the program of the uniform kernel stays.
+        glDeleteProgram(program);
+        return;
+    }
+    GLuint& slot = m_shaders[static_cast<int>(ShaderId::ssao)];
+    if (slot != 0)
+        glDeleteProgram(slot);
+    slot = program;
 }
 
 void Graphics::create_debug_shapes()

@@ -60,7 +60,7 @@ std::string shader_file_path(const std::string& file_name)
 }
 
 void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
-                         const std::string& geometry)
+                         const std::string& geometry, std::string_view fragment_definitions)
 {
     const bool has_geometry = !geometry.empty();
     // The vertex and fragment sources are kept only as a pair: the first file that cannot be
@@ -73,6 +73,16 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
         vertex_source.clear();
     else if (has_geometry)
         read_shader_source(geometry, geometry_source);
+    if (!fragment_definitions.empty() && !fragment_source.empty())
+    {
+        // "#line 2" gives the file's own line numbers back to the compile report.
+        size_t second_line = fragment_source.find('\n');
+        if (second_line == std::string::npos)
+            second_line = fragment_source.size();
+        std::string inserted(1, '\n');
+        inserted.append(fragment_definitions).append("#line 2");
+        fragment_source.insert(second_line, inserted);
+    }
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
     check_shader_errors(vertex_shader, "VERTEX");

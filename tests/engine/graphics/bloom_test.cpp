@@ -101,7 +101,7 @@ TEST_F(RendererTest, TheBloomIsThatOfItsBlursMadePassByPassForEveryPassCount)
                 scene[at] = stored(0.02f * static_cast<float>(x + c));
                 pong[at] = stored(0.01f * static_cast<float>(y));
             }
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{15, 6}, std::pair{7, 9}, std::pair{2, 14}})
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 6}, std::pair{7, 9}, std::pair{2, 14}})
         for (int c = 0; c < 3; ++c)
             scene[static_cast<size_t>((y * side + x) * 3 + c)] = c == 1 ? 1.0f : 0.8f;
     m_graphics.m_bloom = true;

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/json_resources.h"
 
@@ -14,6 +15,7 @@
 #include <glm/geometric.hpp>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -460,6 +462,51 @@ TEST_F(RendererTest, TheKernelSizeSettingChangesOnlyTheUniformUpToTheStoredSampl
         EXPECT_EQ(value, c.uniform) << c.setting;
         EXPECT_EQ(m_graphics.m_ssao_kernel.size(), 64u);
     }
+}
+
+// The SSAO program is built with the kernel as constants of its code; the program of the same
+// file built without them reads the kernel from its uniforms. Both give the same occlusion, for
+// the whole kernel and for a shorter one, whose places past its end the built program holds as
+// zeros and the uniform one still holds as the longer kernel's samples: none of them counts.
+TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
+{
+    add_camera(glm::vec3(0.3f, 0.4f, 2.5f));
+    add_cube(glm::vec3(0.0f), glm::vec3(1.0f));
+    add_cube(glm::vec3(0.8f, -0.6f, -0.7f), glm::vec3(1.0f));
+    add_light(glm::vec3(0.0f, -1.0f, -1.0f));
+    GLuint& slot = m_graphics.m_shaders[static_cast<int>(ShaderId::ssao)];
+    ASSERT_EQ(glGetUniformLocation(slot, "samples[0]"), -1) << "the kernel is in the program's code";
+    GLuint uniform_kernel = 0;
+    load_shader_program(uniform_kernel, "quad.vs", "ssao.fs");
+    ASSERT_NE(glGetUniformLocation(uniform_kernel, "samples[0]"), -1);
+
+    const auto occlusion = [&](GLuint program)
+    {
+        const GLuint built = slot;
+        slot = program;
+        render_frame();
+        slot = built;
+        std::vector<unsigned char> texels(16 * 16);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target_ssao].m_texture_id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    };
+    for (const size_t kernel : {size_t{64}, size_t{10}})
+    {
+        if (kernel < m_graphics.m_ssao_kernel.size())
+        {
+            m_graphics.m_ssao_kernel.resize(kernel);
+            m_graphics.build_ssao_program();
+        }
+        const std::vector<unsigned char> from_uniforms = occlusion(uniform_kernel);
+        const std::vector<unsigned char> from_code = occlusion(slot);
+        EXPECT_LT(*std::min_element(from_code.begin(), from_code.end()), 230) << "some pixels are occluded";
+        for (size_t i = 0; i < from_code.size(); ++i)
+            EXPECT_NEAR(from_code[i], from_uniforms[i], 1) << "kernel of " << kernel << ", texel " << i;
+    }
+    glDeleteProgram(uniform_kernel);
+    EXPECT_TRUE(reports_besides_missing().empty());
 }
 
 TEST_F(RendererTest, ScreenToWorldPlacesPointsInFrontOfThePlayCamera)

@@ -209,7 +209,7 @@ TEST_F(GameLifecycleTest, TheLogoAsksForABrokenStartLevelOncePerStart)
                        .first;
     ReportCapture reports;
 
-    RaveltoLogo* logo = add_object()->add_component<RaveltoLogo>();
+    add_object()->add_component<RaveltoLogo>();
     int requests = 0;
     for (int i = 0; i < 10; ++i)
     {
