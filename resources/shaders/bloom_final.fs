@@ -1,10 +1,10 @@
 #version 440 core
 // The last vertical blur and the composite in one: the lit scene plus its blurred bright parts
 // (when "bloom" is on), exposure tone mapping and gamma. The blur is the weighted sum of the
-// texels from 12 below the pixel to 12 above, "weights" indexed by the offset + 12 (only the
-// centre's weight 1: the texel as it is). The sum is rounded as an 8-bit target stores it, so the
-// composite adds the very values a separate blur target would hold, without that target being
-// written and read again. The target has the scene's size, so every tap is a texel of its own,
+// texels from 12 below the pixel to 12 above, the weights (the "weights" uniform, handed on by
+// the vertex shader) indexed by the offset + 12 (only the centre's weight 1: the texel as it
+// is). The sum is rounded as an 8-bit target stores it, so the composite adds the very values a
+// separate blur target would hold, without that target being written and read again. The target has the scene's size, so every tap is a texel of its own,
 // read as an image load (cheaper than a texel fetch on a software renderer); taps outside the
 // image load as 0, the blur target's black border.
 in vec2 frag_uv;
@@ -13,7 +13,7 @@ layout(binding = 1, rgba8) readonly uniform image2D bloom_blur;
 uniform int bloom;
 uniform float exposure;
 uniform float gamma;
-uniform float weights[25];
+flat in float tap_weights[25];
 out vec4 frag_color;
 
 // The value an 8-bit unsigned normalised channel keeps of c: the nearest of its 256 steps (ties
@@ -30,11 +30,11 @@ vec3 tap(ivec2 texel)
 
 vec3 blurred(ivec2 centre)
 {
-    vec3 sum = tap(centre) * weights[12];
+    vec3 sum = tap(centre) * tap_weights[12];
     for (int i = 1; i <= 12; ++i)
     {
-        sum += tap(centre + ivec2(0, i)) * weights[12 + i];
-        sum += tap(centre - ivec2(0, i)) * weights[12 - i];
+        sum += tap(centre + ivec2(0, i)) * tap_weights[12 + i];
+        sum += tap(centre - ivec2(0, i)) * tap_weights[12 - i];
     }
     return stored(sum);
 }

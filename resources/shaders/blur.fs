@@ -1,6 +1,7 @@
 #version 440 core
 // One direction of the bloom's separable Gaussian blur: the weighted sum of the texels from 12
-// before to 12 after the pixel along the direction, "weights" indexed by the offset + 12. One
+// before to 12 after the pixel along the direction, the weights (the "weights" uniform, handed on
+// by the vertex shader) indexed by the offset + 12. One
 // 9-tap blur reaches 4 texels (its other weights are 0); up to three blurs in a row of the same
 // direction are made as one, with the weights of their combined kernel. The target has the
 // texture's size, so every tap lies on a texel centre: the taps are image loads (the same texel a
@@ -10,7 +11,7 @@
 // count so that every weight is read at a fixed place, once for all the pixels.
 in vec2 frag_uv;
 layout(binding = 0, rgba8) readonly uniform image2D texture_to_blur;
-uniform float weights[25];
+flat in float tap_weights[25];
 out vec4 frag_color;
 
 subroutine vec2 BlurDirection();
@@ -33,11 +34,11 @@ void main()
 {
     ivec2 step = ivec2(blur_direction());
     ivec2 centre = ivec2(gl_FragCoord.xy);
-    vec3 sum = tap(centre) * weights[12];
+    vec3 sum = tap(centre) * tap_weights[12];
     for (int i = 1; i <= 12; ++i)
     {
-        sum += tap(centre + step * i) * weights[12 + i];
-        sum += tap(centre - step * i) * weights[12 - i];
+        sum += tap(centre + step * i) * tap_weights[12 + i];
+        sum += tap(centre - step * i) * tap_weights[12 - i];
     }
     frag_color = vec4(sum, 1.0);
 }
