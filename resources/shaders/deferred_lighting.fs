@@ -16,14 +16,20 @@ layout(binding = 3) uniform sampler2D shadow_map;
 layout(binding = 3, r8) readonly uniform image2D ssao;
 layout(binding = 5) uniform sampler2D sky_projection;
 
-uniform int percentage_close_filtering;
-uniform float ambient_intensity;
-uniform mat4 light_matrix;
-uniform vec3 camera_position;
-uniform uint light_num;
-uniform float sky_scale;
-uniform float sky_blend;
-uniform vec2 sky_offset;
+// The pass's uniforms, handed on by the vertex shader as flat inputs: a software renderer reads a
+// uniform lane by lane for every pixel, and a flat input once for a block of pixels.
+in FrameValues
+{
+    flat int percentage_close_filtering;
+    flat float ambient_intensity;
+    flat mat4 light_matrix;
+    flat vec3 camera_position;
+    flat uint light_num;
+    flat float sky_scale;
+    flat float sky_blend;
+    flat vec2 sky_offset;
+}
+frame;
 
 // 64 bytes, tightly packed (std430 keeps float arrays at a 4-byte stride).
 struct Light
@@ -48,51 +54,60 @@ vec3 triple(float v[3])
     return vec3(v[0], v[1], v[2]);
 }
 
+// The default filter (3 x 3 taps) at the point p of the shadow map. Taps one texel apart share
+// their bilinear weights and overlap: the nine reads (36 texels) are made from the 4 x 4 texels
+// under them, each read once and weighted as the filtered read weights it. A point far outside
+// the map is moved to just outside it, where every texel is the border as well. The 16 texels are
+// four 2 x 2 gathers (one read each instead of four on a software renderer); a gather at whole
+// texel coordinate c reads the block whose lower left texel is c - 1, and texels outside the map
+// read as its border.
+float default_filter_visibility(vec3 p, ivec2 size, vec2 texel, float bias)
+{
+    vec2 at = clamp(p.xy * vec2(size) - 0.5, vec2(-8.0), vec2(size) + 8.0);
+    vec2 corner = floor(at);
+    vec2 weight = at - corner;
+    // The first tap is one texel below and left of the point: its blocks start at corner - 1.
+    vec4 a = textureGather(shadow_map, corner * texel);
+    vec4 b = textureGather(shadow_map, (corner + vec2(2.0, 0.0)) * texel);
+    vec4 c = textureGather(shadow_map, (corner + vec2(0.0, 2.0)) * texel);
+    vec4 d = textureGather(shadow_map, (corner + vec2(2.0, 2.0)) * texel);
+    // A gather's (x, y, z, w) are its block's upper left, upper right, lower right, lower left.
+    float rows[4][4] = float[4][4](float[4](a.w, a.z, b.w, b.z), float[4](a.x, a.y, b.x, b.y),
+                                   float[4](c.w, c.z, d.w, d.z), float[4](c.x, c.y, d.x, d.y));
+    float shadowed = 0.0;
+    for (int y = 0; y < 3; ++y)
+    {
+        for (int x = 0; x < 3; ++x)
+        {
+            float bottom = mix(rows[y][x], rows[y][x + 1], weight.x);
+            float top = mix(rows[y + 1][x], rows[y + 1][x + 1], weight.x);
+            shadowed += p.z - bias > mix(bottom, top, weight.y) ? 1.0 : 0.0;
+        }
+    }
+    return 1.0 - shadowed / 9.0;
+}
+
 // The lit fraction of a world point for the directional lights, filtered over n x n taps, each tap
-// a bilinear read one texel from the next.
+// a bilinear read one texel from the next. Built with DEFAULT_SHADOW_FILTER (the renderer's
+// program for the default filter), only the default filter's code is in the program: a software
+// renderer runs the other filters' code too, for nothing, when it is there.
 float light_visibility(vec3 world_position, vec3 normal)
 {
-    vec4 light_space = light_matrix * vec4(world_position, 1.0);
+    vec4 light_space = frame.light_matrix * vec4(world_position, 1.0);
     vec3 p = light_space.xyz / light_space.w * 0.5 + 0.5;
     if (p.z > 1.0)
         return 1.0;
     ivec2 size = textureSize(shadow_map, 0);
     vec2 texel = 1.0 / vec2(size);
-    int taps = clamp(percentage_close_filtering, 1, 9);
-    int first = -(taps / 2);
     float bias = 0.002;
-    float shadowed = 0.0;
+#ifdef DEFAULT_SHADOW_FILTER
+    return default_filter_visibility(p, size, texel, bias);
+#else
+    int taps = clamp(frame.percentage_close_filtering, 1, 9);
     if (taps == 3)
-    {
-        // The default filter. Taps one texel apart share their bilinear weights and overlap: the
-        // nine reads (36 texels) are made from the 4 x 4 texels under them, each read once and
-        // weighted as the filtered read weights it. A point far outside the map is moved to just
-        // outside it, where every texel is the border as well. The 16 texels are four 2 x 2
-        // gathers (one read each instead of four on a software renderer); a gather at whole texel
-        // coordinate c reads the block whose lower left texel is c - 1, and texels outside the map
-        // read as its border.
-        vec2 at = clamp(p.xy * vec2(size) - 0.5, vec2(-8.0), vec2(size) + 8.0);
-        vec2 corner = floor(at);
-        vec2 weight = at - corner;
-        vec2 block = corner + float(first + 1);
-        vec4 a = textureGather(shadow_map, block * texel);
-        vec4 b = textureGather(shadow_map, (block + vec2(2.0, 0.0)) * texel);
-        vec4 c = textureGather(shadow_map, (block + vec2(0.0, 2.0)) * texel);
-        vec4 d = textureGather(shadow_map, (block + vec2(2.0, 2.0)) * texel);
-        // A gather's (x, y, z, w) are its block's upper left, upper right, lower right, lower left.
-        float rows[4][4] = float[4][4](float[4](a.w, a.z, b.w, b.z), float[4](a.x, a.y, b.x, b.y),
-                                       float[4](c.w, c.z, d.w, d.z), float[4](c.x, c.y, d.x, d.y));
-        for (int y = 0; y < 3; ++y)
-        {
-            for (int x = 0; x < 3; ++x)
-            {
-                float bottom = mix(rows[y][x], rows[y][x + 1], weight.x);
-                float top = mix(rows[y + 1][x], rows[y + 1][x + 1], weight.x);
-                shadowed += p.z - bias > mix(bottom, top, weight.y) ? 1.0 : 0.0;
-            }
-        }
-        return 1.0 - shadowed / 9.0;
-    }
+        return default_filter_visibility(p, size, texel, bias);
+    int first = -(taps / 2);
+    float shadowed = 0.0;
     // The map has one level, filtered the same when magnified or minified: no level to choose.
     for (int x = 0; x < taps; ++x)
     {
@@ -103,19 +118,20 @@ float light_visibility(vec3 world_position, vec3 normal)
         }
     }
     return 1.0 - shadowed / float(taps * taps);
+#endif
 }
 
 subroutine vec3 Shading(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess);
 subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess)
 {
     float occlusion = imageLoad(ssao, ivec2(gl_FragCoord.xy)).r;
-    vec3 result = ambient_intensity * albedo * occlusion;
-    vec3 to_camera = normalize(camera_position - world_position);
+    vec3 result = frame.ambient_intensity * albedo * occlusion;
+    vec3 to_camera = normalize(frame.camera_position - world_position);
     float visibility = light_visibility(world_position, normal);
     // Tested after each light, not before: a software rasteriser runs a loop's body once more
     // (with every pixel masked off) to find a test at its top false.
     uint i = 0u;
-    if (light_num > 0u)
+    if (frame.light_num > 0u)
     {
         do
         {
@@ -151,7 +167,7 @@ subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal,
             float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
             result += strength * color * (diffuse * albedo + specular);
             ++i;
-        } while (i < light_num);
+        } while (i < frame.light_num);
     }
     return result;
 }
@@ -163,8 +179,8 @@ void main()
     vec4 color_shader = imageLoad(g_color_shader, texel);
     if (color_shader.a > 0.5)
     {
-        vec3 sky = texture(sky_projection, frag_uv * sky_scale * 0.01 + sky_offset).rgb;
-        frag_color = vec4(mix(color_shader.rgb, sky, clamp(sky_blend, 0.0, 1.0)), 1.0);
+        vec3 sky = texture(sky_projection, frag_uv * frame.sky_scale * 0.01 + frame.sky_offset).rgb;
+        frag_color = vec4(mix(color_shader.rgb, sky, clamp(frame.sky_blend, 0.0, 1.0)), 1.0);
         return;
     }
     vec4 position_intensity = imageLoad(g_position_intensity, texel);

@@ -519,7 +519,10 @@ void Graphics::lighting_pass()
 {
     bind_framebuffer(m_framebuffers[framebuffer_scene]);
     glDisable(GL_DEPTH_TEST);
-    const GLuint program = m_shaders[static_cast<int>(ShaderId::deferred)];
+    // The default shadow filter has a program of its own, which holds no other filter's code.
+    const GLuint program = m_percentage_close_filtering == 3 && m_lighting_default_filter != 0
+                               ? m_lighting_default_filter
+                               : m_shaders[static_cast<int>(ShaderId::deferred)];
     glUseProgram(program);
     if (!m_sky_texture)
         m_sky_texture = required<Texture>(m_reported_missing, m_failed_loads, "sky.jpg",

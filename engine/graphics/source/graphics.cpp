@@ -155,6 +155,7 @@ void Graphics::init()
     }
     build_quad();
     load_shaders();
+    build_lighting_default_filter();
     m_ssao_depth.load_program();
     create_render_textures();
     attach_framebuffers();
@@ -289,6 +290,21 @@ void Graphics::generate_ssao_kernel()
         sample *= 0.1f + 0.9f * t * t;
         m_ssao_kernel.push_back(sample);
     }
+}
+
+void Graphics::build_lighting_default_filter()
+{
+    GLuint program = 0;
+    load_shader_program(program, "deferred_lighting.vs", "deferred_lighting.fs", "",
+                        "#define DEFAULT_SHADOW_FILTER\n");
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (m_lighting_default_filter != 0)
+        glDeleteProgram(m_lighting_default_filter);
+    // Reported by the loader when it does not link; the general program draws every filter then.
+    m_lighting_default_filter = linked != GL_FALSE ? program : 0;
+    if (linked == GL_FALSE)
+        glDeleteProgram(program);
 }
 
 void Graphics::build_ssao_program()

@@ -509,6 +509,40 @@ TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
     EXPECT_TRUE(reports_besides_missing().empty());
 }
 
+// The default shadow filter (3 taps) is drawn by a lighting program of its own, which leaves the
+// other filters out of its code; it lights the frame as the general program does with 3 taps.
+TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
+{
+    add_camera(glm::vec3(0.0f, 0.2f, 2.5f));
+    Model* floor = add_cube(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(1.0f));
+    floor->m_owner->m_scale = glm::vec3(6.0f, 0.2f, 6.0f);
+    floor->m_owner->invalidate_transform();
+    add_cube(glm::vec3(0.3f, 0.0f, 0.0f), glm::vec3(1.0f));
+    add_light(glm::vec3(0.0f, -1.0f, 0.3f));
+    ASSERT_NE(m_graphics.m_lighting_default_filter, 0u);
+    const auto frame = [&](std::uint32_t filter, bool own_program)
+    {
+        m_graphics.m_percentage_close_filtering = filter;
+        const GLuint program = m_graphics.m_lighting_default_filter;
+        if (!own_program)
+            m_graphics.m_lighting_default_filter = 0;
+        render_frame();
+        m_graphics.m_lighting_default_filter = program;
+        std::vector<int> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (const int channel : composite_pixel(x, y))
+                    pixels.push_back(channel);
+        return pixels;
+    };
+    const std::vector<int> own = frame(3, true);
+    const std::vector<int> general = frame(3, false);
+    for (size_t i = 0; i < own.size(); ++i)
+        ASSERT_NEAR(own[i], general[i], 1) << "channel " << i;
+    EXPECT_NE(frame(1, false), general) << "the filter shows in the frame";
+    EXPECT_TRUE(reports_besides_missing().empty());
+}
+
 TEST_F(RendererTest, ScreenToWorldPlacesPointsInFrontOfThePlayCamera)
 {
     Scene* previous = engine_state().m_current_scene;
