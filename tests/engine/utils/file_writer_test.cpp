@@ -164,7 +164,13 @@ TEST(FileWriter, KilledSavesLeaveAWholeFileAndTheNextSaveRemovesTheirTemporaries
             for (int turn = 1;; ++turn)
                 write_file(target, versions[turn % 2]);
         }
-        // The moment moves through three save durations, so kills land in every step of a save.
+        // The child is under way once its first temporary file shows (on a loaded machine it may
+        // not run for a while); from there the moment moves through three save durations, so
+        // kills land in every step of a save.
+        const auto waited = std::chrono::steady_clock::now();
+        while (tree.list("levels").size() < 2 &&
+               std::chrono::steady_clock::now() - waited < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         std::this_thread::sleep_for(one_save * (1 + 3 * (kill_number % 8)) / 8);
         kill(child, SIGKILL);
         int status = 0;
