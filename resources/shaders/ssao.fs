@@ -20,14 +20,21 @@ const vec3 samples[64] = vec3[64](SSAO_KERNEL);
 #else
 uniform vec3 samples[64];
 #endif
-uniform mat4 view;
-// The projection followed by the step to g_view_depth's texels: a view-space point p gives
-// (x, y, view z, w) with (x, y) / w the texel coordinate of its filtered read plus one (the packed
-// texel whose four depths that read weights starts there) and z the point's own view depth.
-uniform mat4 texel_projection;
-uniform int kernel_size;
-uniform float radius;
-uniform float bias;
+// The pass's uniforms, handed on by the vertex shader as flat inputs: a software renderer reads a
+// uniform lane by lane for every pixel, and a flat input once for a block of pixels.
+// texel_projection is the projection followed by the step to g_view_depth's texels: a view-space
+// point p gives (x, y, view z, w) with (x, y) / w the texel coordinate of its filtered read plus
+// one (the packed texel whose four depths that read weights starts there) and z the point's own
+// view depth.
+in PassValues
+{
+    flat mat4 view;
+    flat mat4 texel_projection;
+    flat int kernel_size;
+    flat float radius;
+    flat float bias;
+}
+pass;
 
 out float occlusion;
 
@@ -58,12 +65,12 @@ float sample_occlusion(vec3 kernel_sample, vec4 centre, mat3x4 steps, float dept
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 position = (view * vec4(imageLoad(g_position, texel).xyz, 1.0)).xyz;
+    vec3 position = (pass.view * vec4(imageLoad(g_position, texel).xyz, 1.0)).xyz;
     vec3 stored_normal = imageLoad(g_normal, texel).xyz;
     // No normal: the background, which stays open. Its samples are made and not counted, since
     // a software renderer runs both sides of a branch anyway.
     bool background = dot(stored_normal, stored_normal) < 1e-6;
-    vec3 normal = normalize(mat3(view) * stored_normal);
+    vec3 normal = normalize(mat3(pass.view) * stored_normal);
     vec3 random = texelFetch(g_noise, texel & 3, 0).xyz;
     random = dot(random, random) < 1e-6 ? vec3(1.0, 0.0, 0.0) : random;
     vec3 tangent = random - normal * dot(random, normal);
@@ -74,15 +81,15 @@ void main()
     // A sample's point is position + tbn * sample * radius; its texel-space position is the
     // pixel's plus the transformed offset, so the products with tbn and the projection are made
     // once per pixel and each sample costs one 4 x 3 product (its third row is the view depth).
-    float reach = radius;
-    float depth_bias = bias;
+    float reach = pass.radius;
+    float depth_bias = pass.bias;
     mat3 offsets = tbn * reach;
-    vec4 centre = texel_projection * vec4(position, 1.0);
-    mat3x4 steps = mat3x4(texel_projection * vec4(offsets[0], 0.0), texel_projection * vec4(offsets[1], 0.0),
-                          texel_projection * vec4(offsets[2], 0.0));
+    vec4 centre = pass.texel_projection * vec4(position, 1.0);
+    mat3x4 steps = mat3x4(pass.texel_projection * vec4(offsets[0], 0.0), pass.texel_projection * vec4(offsets[1], 0.0),
+                          pass.texel_projection * vec4(offsets[2], 0.0));
 
     vec2 last = vec2(imageSize(g_position));
-    int count = clamp(kernel_size, 0, 64);
+    int count = clamp(pass.kernel_size, 0, 64);
     float occluded = 0.0;
     // Every sample is a statement of its own, with a constant index and no branch: a loop would
     // read the kernel lane by lane. Samples from kernel_size on count nothing.

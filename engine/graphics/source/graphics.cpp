@@ -43,7 +43,7 @@ constexpr ProgramFiles program_files[] = {
     {ShaderId::render, "render.vs", "render.fs", "", false},
     {ShaderId::sky_box, "sky.vs", "sky.fs", "", false},
     {ShaderId::blend_color, "quad.vs", "blend_color.fs", "", false},
-    {ShaderId::ssao, "quad.vs", "ssao.fs", "", false},
+    {ShaderId::ssao, "ssao.vs", "ssao.fs", "", false},
     {ShaderId::ssao_blur, "quad.vs", "ssao_blur.fs", "", false},
     {ShaderId::hud_sprite, "Hud/HudSprite.vs", "Hud/HudSprite.fs", "", false},
     {ShaderId::hud_font, "Hud/HudFont.vs", "Hud/HudFont.fs", "", false},
@@ -326,7 +326,7 @@ void Graphics::build_ssao_program()
     }
     kernel += '\n';
     GLuint program = 0;
-    load_shader_program(program, "quad.vs", "ssao.fs", "", kernel);
+    load_shader_program(program, "ssao.vs", "ssao.fs", "", kernel);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == GL_FALSE)

@@ -477,7 +477,7 @@ TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
     GLuint& slot = m_graphics.m_shaders[static_cast<int>(ShaderId::ssao)];
     ASSERT_EQ(glGetUniformLocation(slot, "samples[0]"), -1) << "the kernel is in the program's code";
     GLuint uniform_kernel = 0;
-    load_shader_program(uniform_kernel, "quad.vs", "ssao.fs");
+    load_shader_program(uniform_kernel, "ssao.vs", "ssao.fs");
     ASSERT_NE(glGetUniformLocation(uniform_kernel, "samples[0]"), -1);
 
     const auto occlusion = [&](GLuint program)
