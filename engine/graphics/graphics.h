@@ -110,10 +110,12 @@ public:
     // pixel, and the constants cut the pass by about a third. When that build fails, the program
     // in place stays (built without them, it reads the kernel from its uniforms).
     void build_ssao_program();
-    // Builds m_lighting_default_filter, the lighting program of the default shadow filter (3 taps)
-    // alone (init does): a software renderer runs the code of the filters not chosen as well, and
-    // leaving it out cuts the pass by about a seventh. Without it, the general program draws.
-    void build_lighting_default_filter();
+    // Builds the programs made of a general program's files for its usual case alone (init does):
+    // m_lighting_default_filter, the lighting of the default shadow filter (3 taps), and
+    // m_present_image_sized, the present to a window of the image's size. A software renderer
+    // runs the code of the cases not taken as well, and leaving it out cuts the lighting pass by
+    // about a seventh and the present by a third. Without a variant, the general program draws.
+    void build_program_variants();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
     void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
@@ -163,6 +165,7 @@ public:
     std::vector<DebugSphere> m_debug_spheres;
     std::uint32_t m_shaders[shader_count] = {};  // program names by ShaderId
     std::uint32_t m_lighting_default_filter = 0; // the lighting program of the default shadow filter
+    std::uint32_t m_present_image_sized = 0;     // the present program of a window of the image's size
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

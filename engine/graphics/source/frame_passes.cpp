@@ -729,9 +729,16 @@ void Graphics::present()
     // The program writes alpha 1, which blending with the source alpha would leave as it is: no
     // blending, so the window's pixels are not read.
     glDisable(GL_BLEND);
-    const GLuint program = m_shaders[static_cast<int>(ShaderId::blend_color)];
+    // A window of the image's size has a program of its own, which reads the image unfiltered.
+    const RenderTexture& image = m_targets[target_bright];
+    const bool image_sized = image.m_size == glm::ivec2(width, height) && m_present_image_sized != 0;
+    const GLuint program =
+        image_sized ? m_present_image_sized : m_shaders[static_cast<int>(ShaderId::blend_color)];
     glUseProgram(program);
-    set_sampler(program, "screen_tex", 0, m_targets[target_bright].m_texture_id);
+    if (image_sized)
+        set_image(0, image.m_texture_id, GL_RGBA8);
+    else
+        set_sampler(program, "screen_tex", 0, image.m_texture_id);
     set_vec3(program, "color", glm::vec3(m_fade_color));
     set_float(program, "intensity", m_fade_intensity);
     draw_quad();

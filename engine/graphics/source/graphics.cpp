@@ -155,7 +155,7 @@ void Graphics::init()
     }
     build_quad();
     load_shaders();
-    build_lighting_default_filter();
+    build_program_variants();
     m_ssao_depth.load_program();
     create_render_textures();
     attach_framebuffers();
@@ -292,19 +292,29 @@ void Graphics::generate_ssao_kernel()
     }
 }
 
-void Graphics::build_lighting_default_filter()
+namespace
+{
+// A program of the shader files built with the definitions, in place of the one in slot (deleted);
+// slot is 0 when it does not link (the loader reports why), and the general program draws then.
+void build_variant(std::uint32_t& slot, const char* vertex, const char* fragment, const char* definitions)
 {
     GLuint program = 0;
-    load_shader_program(program, "deferred_lighting.vs", "deferred_lighting.fs", "",
-                        "#define DEFAULT_SHADOW_FILTER\n");
+    load_shader_program(program, vertex, fragment, "", definitions);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (m_lighting_default_filter != 0)
-        glDeleteProgram(m_lighting_default_filter);
-    // Reported by the loader when it does not link; the general program draws every filter then.
-    m_lighting_default_filter = linked != GL_FALSE ? program : 0;
+    if (slot != 0)
+        glDeleteProgram(slot);
+    slot = linked != GL_FALSE ? program : 0;
     if (linked == GL_FALSE)
         glDeleteProgram(program);
+}
+} // namespace
+
+void Graphics::build_program_variants()
+{
+    build_variant(m_lighting_default_filter, "deferred_lighting.vs", "deferred_lighting.fs",
+                  "#define DEFAULT_SHADOW_FILTER\n");
+    build_variant(m_present_image_sized, "quad.vs", "blend_color.fs", "#define IMAGE_SIZED_WINDOW\n");
 }
 
 void Graphics::build_ssao_program()

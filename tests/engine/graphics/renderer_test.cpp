@@ -12,6 +12,7 @@
 #include "engine/resources/json_resources.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 #include <stb/stb_image_write.h>
 
@@ -541,6 +542,60 @@ TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
         ASSERT_NEAR(own[i], general[i], 1) << "channel " << i;
     EXPECT_NE(frame(1, false), general) << "the filter shows in the frame";
     EXPECT_TRUE(reports_besides_missing().empty());
+}
+
+// A window of the image's size is presented by a program of its own, which reads the composite
+// unfiltered; it shows what the general program shows: the composite as it is, or faded towards
+// the fade colour.
+TEST_F(RendererTest, TheImageSizedWindowsPresentShowsTheCompositeAsTheGeneralOne)
+{
+    // The render targets take the window's size (the window system may give more than 16 x 16).
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window_state().m_window, &width, &height);
+    m_graphics.m_render_size = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    m_graphics.recreate_render_targets();
+    add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
+    add_cube(glm::vec3(0.2f, 0.1f, 0.0f), glm::vec3(0.9f, 0.3f, 0.1f));
+    add_light(glm::vec3(0.0f, -0.5f, -1.0f));
+    ASSERT_NE(m_graphics.m_present_image_sized, 0u);
+    m_graphics.m_fade_color = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    const auto read = [&](GLuint framebuffer)
+    {
+        std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        if (framebuffer == 0)
+            glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return pixels;
+    };
+    for (const float fade : {0.0f, 0.5f})
+    {
+        m_graphics.m_fade_intensity = fade;
+        for (const bool own_program : {true, false})
+        {
+            const GLuint program = m_graphics.m_present_image_sized;
+            if (!own_program)
+                m_graphics.m_present_image_sized = 0;
+            render_frame();
+            m_graphics.m_present_image_sized = program;
+            const std::vector<unsigned char> shown = read(0);
+            const std::vector<unsigned char> composite =
+                read(m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
+            int differing = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+            {
+                if (i % 4 == 3)
+                    continue;
+                const float expected =
+                    composite[i] * (1.0f - fade) + 255.0f * m_graphics.m_fade_color[i % 4] * fade;
+                differing += std::abs(shown[i] - expected) > 1.01f ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << (own_program ? "own" : "general") << " program, fade " << fade;
+        }
+    }
 }
 
 TEST_F(RendererTest, ScreenToWorldPlacesPointsInFrontOfThePlayCamera)
