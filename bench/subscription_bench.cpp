@@ -139,6 +139,7 @@ struct CreateLoadClear
     double m_create = 0.0;
     double m_load = 0.0;
     double m_clear = 0.0;
+    double m_cpu = 0.0; // the three phases in this thread's processor time
     double total() const { return m_create + m_load + m_clear; }
 };
 
@@ -181,6 +182,7 @@ CreateLoadClear create_load_clear(int count, Json::Value& document, benchmark::S
     flush_frame(*scene);
     clear.stop();
     times.m_clear = clear.seconds();
+    times.m_cpu = create.cpu_seconds() + load.cpu_seconds() + clear.cpu_seconds();
     return times;
 }
 
@@ -214,7 +216,9 @@ double median_total(const std::vector<CreateLoadClear>& runs)
 
 // The counters give each phase's median per size in seconds, each phase's ratio of 100,000 to
 // 10,000 objects ("..._ratio") and that of the whole ("ratio_100k_to_10k", the median total at
-// 100,000 over the median total at 10,000): 10 when the cost grows with N.
+// 100,000 over the median total at 10,000): 10 when the cost grows with N. On a shared machine
+// the wall time also counts the time the thread waited for a processor: "cpu_ratio_100k_to_10k"
+// is the same ratio in the thread's own processor time.
 void BM_CreateLoadClearGrowth(benchmark::State& state)
 {
     for (auto _ : state)
@@ -247,6 +251,8 @@ void BM_CreateLoadClearGrowth(benchmark::State& state)
             state.counters[std::string(name) + "_ratio"] =
                 median_phase(largest, phase) / median_phase(smallest, phase);
         state.counters["ratio_100k_to_10k"] = median_total(largest) / median_total(smallest);
+        state.counters["cpu_ratio_100k_to_10k"] =
+            median_phase(largest, &CreateLoadClear::m_cpu) / median_phase(smallest, &CreateLoadClear::m_cpu);
     }
 }
 BENCHMARK(BM_CreateLoadClearGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
