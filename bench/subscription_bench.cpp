@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -138,13 +139,15 @@ struct CreateLoadClear
     double m_create = 0.0;
     double m_load = 0.0;
     double m_clear = 0.0;
+    double m_cpu = 0.0; // the three phases in this thread's processor time
     double total() const { return m_create + m_load + m_clear; }
 };
 
-// Creates count objects with an updater each, clears them, reads them back from the document
-// written of them and enters them into the scene, then clears again (the clear measured is the
-// one after the load; both are equal work).
-CreateLoadClear create_load_clear(int count, benchmark::State& state)
+// Creates count objects with an updater each in a fresh scene, clears them, reads them back from
+// document and enters them into the scene, then clears again (the clear measured is the one after
+// the load; both are equal work). The first run of a size writes document from the objects it
+// created; later runs read that one (identities only name the table's entries).
+CreateLoadClear create_load_clear(int count, Json::Value& document, benchmark::State& state)
 {
     CreateLoadClear times;
     ScenePtr scene(new Scene);
@@ -157,8 +160,8 @@ CreateLoadClear create_load_clear(int count, benchmark::State& state)
     create.stop();
     times.m_create = create.seconds();
 
-    const Json::Value document =
-        write_pointer_document_with([&](Json::Value& root) { write_tagged(*scene, root); });
+    if (document.isNull())
+        document = write_pointer_document_with([&](Json::Value& root) { write_tagged(*scene, root); });
     manager.clear();
     flush_frame(*scene);
 
@@ -179,35 +182,78 @@ CreateLoadClear create_load_clear(int count, benchmark::State& state)
     flush_frame(*scene);
     clear.stop();
     times.m_clear = clear.seconds();
+    times.m_cpu = create.cpu_seconds() + load.cpu_seconds() + clear.cpu_seconds();
     return times;
 }
 
-// The three sizes in one iteration; the counters give each phase per size in seconds, and the
-// ratio of the whole at 100,000 to the whole at 10,000 (10 when the cost grows with N).
+// One sample per size is no figure: the 10,000-object phases take a few hundredths of a second,
+// and one interruption of the thread moves the ratio by half. So every size runs several times,
+// the sizes taking turns (10k, 30k, 100k, 10k, ...), so that a change in the machine's load
+// reaches every size alike, and each phase's figure is its median over the runs of its size.
+struct GrowthSize
+{
+    int m_count;
+    int m_runs;
+    std::vector<CreateLoadClear> m_times = {};
+    Json::Value m_document = {};
+};
+
+double median_phase(const std::vector<CreateLoadClear>& runs, double CreateLoadClear::*phase)
+{
+    std::vector<double> values;
+    for (const CreateLoadClear& run : runs)
+        values.push_back(run.*phase);
+    return median_of(values);
+}
+
+double median_total(const std::vector<CreateLoadClear>& runs)
+{
+    std::vector<double> values;
+    for (const CreateLoadClear& run : runs)
+        values.push_back(run.total());
+    return median_of(values);
+}
+
+// The counters give each phase's median per size in seconds, each phase's ratio of 100,000 to
+// 10,000 objects ("..._ratio") and that of the whole ("ratio_100k_to_10k", the median total at
+// 100,000 over the median total at 10,000): 10 when the cost grows with N. On a shared machine
+// the wall time also counts the time the thread waited for a processor: "cpu_ratio_100k_to_10k"
+// is the same ratio in the thread's own processor time.
 void BM_CreateLoadClearGrowth(benchmark::State& state)
 {
-    std::vector<double> ratios;
     for (auto _ : state)
     {
+        std::vector<GrowthSize> sizes = {{10000, 5}, {30000, 3}, {100000, 3}};
         double whole = 0.0;
-        CreateLoadClear smallest;
-        CreateLoadClear largest;
-        for (const int count : {10000, 30000, 100000})
+        for (int round = 0; round < 5; ++round)
         {
-            const CreateLoadClear times = create_load_clear(count, state);
-            const std::string size = std::to_string(count / 1000) + "k";
-            state.counters["create_" + size + "_s"] = times.m_create;
-            state.counters["load_" + size + "_s"] = times.m_load;
-            state.counters["clear_" + size + "_s"] = times.m_clear;
-            whole += times.total();
-            if (count == 10000)
-                smallest = times;
-            largest = times;
+            for (GrowthSize& size : sizes)
+            {
+                if (round >= size.m_runs)
+                    continue;
+                size.m_times.push_back(create_load_clear(size.m_count, size.m_document, state));
+                whole += size.m_times.back().total();
+            }
         }
         state.SetIterationTime(whole);
-        ratios.push_back(largest.total() / smallest.total());
+        for (const GrowthSize& size : sizes)
+        {
+            const std::string name = std::to_string(size.m_count / 1000) + "k";
+            state.counters["create_" + name + "_s"] = median_phase(size.m_times, &CreateLoadClear::m_create);
+            state.counters["load_" + name + "_s"] = median_phase(size.m_times, &CreateLoadClear::m_load);
+            state.counters["clear_" + name + "_s"] = median_phase(size.m_times, &CreateLoadClear::m_clear);
+        }
+        const std::vector<CreateLoadClear>& smallest = sizes.front().m_times;
+        const std::vector<CreateLoadClear>& largest = sizes.back().m_times;
+        for (const auto& [name, phase] :
+             {std::pair{"create", &CreateLoadClear::m_create}, std::pair{"load", &CreateLoadClear::m_load},
+              std::pair{"clear", &CreateLoadClear::m_clear}})
+            state.counters[std::string(name) + "_ratio"] =
+                median_phase(largest, phase) / median_phase(smallest, phase);
+        state.counters["ratio_100k_to_10k"] = median_total(largest) / median_total(smallest);
+        state.counters["cpu_ratio_100k_to_10k"] =
+            median_phase(largest, &CreateLoadClear::m_cpu) / median_phase(smallest, &CreateLoadClear::m_cpu);
     }
-    state.counters["ratio_100k_to_10k"] = median_of(ratios);
 }
 BENCHMARK(BM_CreateLoadClearGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -48,7 +48,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -330,7 +329,11 @@ private:
     std::map<std::string, EventList, std::less<>> m_lists;
     std::vector<PendingAdd> m_pending_add;
     std::size_t m_pending_count = 0; // the records of m_pending_add not withdrawn
-    std::map<std::string, std::set<std::uint64_t>, std::less<>> m_pending_remove;
+    // The positions of the handlers gone dead since the last flush, per list, in the order they
+    // died: an array rather than an ordered set, so that recording one costs an append instead of
+    // a tree node and a descent (a scene's clear records one per object). Usually ascending
+    // already (objects go in the order they came); flush sorts them when they are not.
+    std::map<std::string, std::vector<std::uint32_t>, std::less<>> m_pending_remove;
     bool m_has_removals = false;
     // Every queued and every live handler, by the address of its receiver.
     std::unordered_multimap<const void*, Handler*> m_by_receiver;

@@ -91,6 +91,8 @@ public:
 
 private:
     std::uint64_t next_id();
+    // Enters an object that has just been given the next id.
+    void enter_with_fresh_id(Object* object);
     // Takes the object off the flush and destroy queues.
     void forget_queued(Object* object);
 

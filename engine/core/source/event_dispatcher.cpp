@@ -148,7 +148,7 @@ void EventDispatcher::unsubscribe_named(const std::string& event_name, const Han
         found->m_alive = false;
         kill_record(list, found->m_position);
         m_has_removals = true;
-        m_pending_remove[event_name].insert(found->m_position);
+        m_pending_remove[event_name].push_back(found->m_position);
         return;
     }
     // A subscription taken back before the flush that would make it live: withdraw it, so it
@@ -181,7 +181,7 @@ void EventDispatcher::unsubscribe_receiver(const void* receiver)
                 handler->m_alive = false;
                 kill_record(list, handler->m_position);
                 m_has_removals = true;
-                m_pending_remove[event_name].insert(handler->m_position);
+                m_pending_remove[event_name].push_back(handler->m_position);
                 break;
             }
         }
@@ -275,6 +275,8 @@ void EventDispatcher::flush()
         if (positions.empty())
             continue;
         EventList& list = m_lists[event_name];
+        if (!std::is_sorted(positions.begin(), positions.end()))
+            std::sort(positions.begin(), positions.end());
         // One pass from the first recorded position: the recorded handlers are released and
         // the others move down with their records, keeping their order.
         auto next_removal = positions.begin();
@@ -284,7 +286,10 @@ void EventDispatcher::flush()
             if (next_removal != positions.end() && *next_removal == i)
             {
                 engine_delete(list.m_handlers[i]);
-                ++next_removal;
+                // A position is recorded once (a dead handler has left the table); skipping
+                // repeats all the same keeps the pass in step with the array.
+                while (next_removal != positions.end() && *next_removal == i)
+                    ++next_removal;
                 continue;
             }
             list.m_handlers[kept] = list.m_handlers[i];

@@ -50,7 +50,7 @@ Object* ObjectManager::create_object()
 {
     Object* object = new Object;
     object->m_id = next_id();
-    m_objects[object->m_id].reset(object);
+    enter_with_fresh_id(object);
     object->set_scene(m_scene);
     return object;
 }
@@ -58,7 +58,7 @@ Object* ObjectManager::create_object()
 void ObjectManager::register_tree(Object* root)
 {
     root->m_id = next_id();
-    m_objects[root->m_id].reset(root);
+    enter_with_fresh_id(root);
     for (Object* child : root->m_children)
         register_tree(child);
 }
@@ -72,7 +72,19 @@ bool ObjectManager::emplace(Object* object)
     }
     if (object->m_id == no_object_id)
         report_error("Trying to emplace object with invalid ID");
-    return m_objects.try_emplace(object->m_id, object).second;
+    // A scene's read enters its objects under ascending ids: hinted at the end, each goes in
+    // without a descent from the root.
+    const std::size_t before = m_objects.size();
+    m_objects.try_emplace(m_objects.end(), object->m_id, object);
+    return m_objects.size() != before;
+}
+
+void ObjectManager::enter_with_fresh_id(Object* object)
+{
+    // Fresh ids grow (the counter restarts in clear, which empties the map), so the new entry
+    // is the last: hinted at the end, it goes in without a descent from the root. As by
+    // m_objects[id], an entry of that id takes the object all the same.
+    m_objects.emplace_hint(m_objects.end(), object->m_id, nullptr)->second.reset(object);
 }
 
 Object* ObjectManager::find_by_name(const std::string& name) const
@@ -222,7 +234,7 @@ void ObjectManager::remove(std::uint64_t id)
     if (object->m_scene != nullptr)
         object->scene_dispatcher().unsubscribe_receiver(object);
     forget_queued(object);
-    m_objects.erase(id);
+    m_objects.erase(found);
 }
 
 void ObjectManager::clear()

@@ -329,6 +329,35 @@ TEST_F(ObjectManagerTest, EmplaceEntersObjectsThatHaveAnId)
     EXPECT_EQ(m_manager.find(no_object_id), unnamed);
 }
 
+// Objects usually come in ascending ids (a document's read, fresh ids); any other order, and a
+// clash with an id anywhere in the map, must give the same map.
+TEST_F(ObjectManagerTest, ObjectsEnteredInAnyIdOrderAreKeptInIdOrder)
+{
+    struct Entry
+    {
+        std::uint64_t m_id;
+        bool m_entered;
+    };
+    const Entry entries[] = {{7, true}, {3, true}, {9, true}, {3, false}, {8, true}, {9, false}};
+    std::vector<std::unique_ptr<Object>> refused;
+    for (const Entry& entry : entries)
+    {
+        auto object = std::make_unique<Object>();
+        object->m_id = entry.m_id;
+        const bool entered = m_manager.emplace(object.get());
+        EXPECT_EQ(entered, entry.m_entered) << "id " << entry.m_id;
+        if (entered)
+            EXPECT_EQ(m_manager.find(entry.m_id), object.release());
+        else
+            refused.push_back(std::move(object)); // still the caller's
+    }
+    Object* fresh = m_manager.create_object();
+    EXPECT_EQ(fresh->m_id, 0u);
+    EXPECT_EQ(ids(m_manager), (std::vector<std::uint64_t>{0, 3, 7, 8, 9}));
+    EXPECT_EQ(m_manager.find(0), fresh);
+    EXPECT_TRUE(m_reports.texts().empty());
+}
+
 TEST_F(ObjectManagerTest, FindByNameReturnsTheFirstInIdOrder)
 {
     make_object("crate");
