@@ -70,24 +70,33 @@ using ScenePtr = std::unique_ptr<Scene, ZelkDeleter>;
 
 // The level's load the way a level change does it, against jsoncpp's parse of its file. The work
 // in its parts (median of each): the parse into the level's document, the read into the scene and
-// the scene's entry. A level change parses into an unloaded level, so the document of the previous
-// iteration is dropped before the work is timed (drop_us, untimed), as the reference drops its
-// document after its watch stops. Every load must give the same number of objects.
+// the scene's entry. A level change releases the previous scene and parses into an unloaded level,
+// so the scene and the document of the previous iteration are dropped just before the work is
+// timed (drop_us, untimed); the reference likewise drops its previous document just before its
+// parse. Each side's timed part thus follows the drop of its own previous document and nothing
+// else: the C library merges the blocks a drop freed at the next large allocation, and a side
+// that ran after the other's drop would pay for merging the other's document too. Every load
+// must give the same number of objects.
 void time_level_load(benchmark::State& state, ResourceManager& resources, Level& level)
 {
     const std::string path = level.m_path;
     std::size_t object_count = 0;
     std::vector<double> drop_seconds, parse_seconds, read_seconds, attach_seconds;
     std::vector<double> parse_cpu_seconds, read_cpu_seconds;
+    ScenePtr previous_scene;
+    Json::Value previous_reference;
     time_against_reference(
         state,
         [&](Stopwatch& watch)
         {
-            ScenePtr scene(make_scene_ready());
             Stopwatch drop, parse, read_part, attach;
             drop.start();
+            if (previous_scene)
+                previous_scene->clear();
+            previous_scene.reset();
             level.do_unload();
             drop.stop();
+            ScenePtr scene(make_scene_ready());
             watch.start();
             parse.start();
             level.do_load();
@@ -110,11 +119,12 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
                 object_count = count;
             if (!read || count == 0 || count != object_count)
                 state.SkipWithError("the level did not load whole");
-            scene->clear();
+            previous_scene = std::move(scene);
         },
         [&](Stopwatch& watch)
         {
             // The file is read as the load reads it, then parsed by jsoncpp.
+            previous_reference = Json::Value();
             Json::Value document;
             watch.start();
             std::string text;
@@ -122,7 +132,11 @@ void time_level_load(benchmark::State& state, ResourceManager& resources, Level&
             watch.stop();
             if (!parsed)
                 state.SkipWithError("the level file did not parse");
+            previous_reference.swap(document);
         });
+    if (previous_scene)
+        previous_scene->clear();
+    previous_scene.reset();
     state.counters["objects"] = static_cast<double>(object_count);
     state.counters["drop_us"] = median_of(drop_seconds) * 1e6;
     state.counters["parse_us"] = median_of(parse_seconds) * 1e6;
