@@ -51,6 +51,8 @@ struct FrameScene
         EngineStartOptions options;
         options.m_window_width = width;
         options.m_window_height = height;
+        // A full-screen window would take the display's size (1920 x 1080 under the tests' Xvfb).
+        options.m_plain_window = true;
         options.m_imgui_layout_file = false;
         options.m_random_seed = 21;
         options.m_audio = EngineAudio::silent;
