@@ -72,7 +72,7 @@ struct TargetFormat
 };
 
 // The colour targets that a later pass reads as an image have a sized format an image unit
-// takes: RGBA8 where the design's targets are RGB (the alpha written is always 1) and R8 for the
+// takes: RGBA8 for the colours that need only RGB (the alpha written is always 1) and R8 for the
 // occlusion, which is what an unsized red target is given.
 constexpr TargetFormat target_formats[render_target_count] = {
     {GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_EDGE, false},                      // 0
@@ -294,19 +294,27 @@ void Graphics::generate_ssao_kernel()
 
 namespace
 {
-// A program of the shader files built with the definitions, in place of the one in slot (deleted);
-// slot is 0 when it does not link (the loader reports why), and the general program draws then.
-void build_variant(std::uint32_t& slot, const char* vertex, const char* fragment, const char* definitions)
+// A program of the shader files built with the definitions, or 0 when it does not link (the
+// loader reports why).
+GLuint linked_program(const char* vertex, const char* fragment, const std::string& definitions)
 {
     GLuint program = 0;
     load_shader_program(program, vertex, fragment, "", definitions);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_FALSE)
+        return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+// The variant in place of the one in slot (deleted); slot is 0 when it does not link, and the
+// general program draws then.
+void build_variant(std::uint32_t& slot, const char* vertex, const char* fragment, const char* definitions)
+{
     if (slot != 0)
         glDeleteProgram(slot);
-    slot = linked != GL_FALSE ? program : 0;
-    if (linked == GL_FALSE)
-        glDeleteProgram(program);
+    slot = linked_program(vertex, fragment, definitions);
 }
 } // namespace
 
@@ -319,9 +327,9 @@ void Graphics::build_program_variants()
 
 void Graphics::build_ssao_program()
 {
-    // The samples the shader holds, in the shortest text that reads back as the same float; the
-    // places past the kernel are zero and never counted (the pass's kernel_size is at most the
-    // kernel's size).
+    // The samples the shader holds, with nine significant digits, which read back as the same
+    // float; the places past the kernel are zero and never counted (the pass's kernel_size is at
+    // most the kernel's size).
     std::string kernel = "#define SSAO_KERNEL ";
     char number[96];
     for (int i = 0; i < ssao_sample_count; ++i)
@@ -335,16 +343,10 @@ void Graphics::build_ssao_program()
         kernel += number;
     }
     kernel += '\n';
-    GLuint program = 0;
-    load_shader_program(program, "ssao.vs", "ssao.fs", "", kernel);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_FALSE)
-    {
-        // Reported by the loader; the program of the uniform kernel stays.
-        glDeleteProgram(program);
+    // When the build fails, the program of the uniform kernel stays.
+    const GLuint program = linked_program("ssao.vs", "ssao.fs", kernel);
+    if (program == 0)
         return;
-    }
     GLuint& slot = m_shaders[static_cast<int>(ShaderId::ssao)];
     if (slot != 0)
         glDeleteProgram(slot);
