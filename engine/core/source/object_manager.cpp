@@ -82,9 +82,19 @@ bool ObjectManager::emplace(Object* object)
 void ObjectManager::enter_with_fresh_id(Object* object)
 {
     // Fresh ids grow (the counter restarts in clear, which empties the map), so the new entry
-    // is the last: hinted at the end, it goes in without a descent from the root. As by
-    // m_objects[id], an entry of that id takes the object all the same.
-    m_objects.emplace_hint(m_objects.end(), object->m_id, nullptr)->second.reset(object);
+    // is the last: hinted at the end, it goes in without a descent from the root. An id that an
+    // object entered under its own id holds already (as an undo remakes one) is passed over:
+    // taking it would delete that object while the scene still refers to it.
+    for (;;)
+    {
+        const auto entry = m_objects.emplace_hint(m_objects.end(), object->m_id, nullptr);
+        if (entry->second == nullptr)
+        {
+            entry->second.reset(object);
+            return;
+        }
+        object->m_id = next_id();
+    }
 }
 
 Object* ObjectManager::find_by_name(const std::string& name) const

@@ -358,6 +358,21 @@ TEST_F(ObjectManagerTest, ObjectsEnteredInAnyIdOrderAreKeptInIdOrder)
     EXPECT_TRUE(m_reports.texts().empty());
 }
 
+// An object entered under its own id keeps it: fresh ids pass over the ids taken.
+TEST_F(ObjectManagerTest, FreshIdsPassOverIdsAlreadyEntered)
+{
+    auto entered = std::make_unique<Object>();
+    entered->m_id = 1;
+    ASSERT_TRUE(m_manager.emplace(entered.get()));
+    Object* const kept = entered.release();
+    std::vector<std::uint64_t> fresh;
+    for (int i = 0; i < 3; ++i)
+        fresh.push_back(m_manager.create_object()->m_id);
+    EXPECT_EQ(fresh, (std::vector<std::uint64_t>{0, 2, 3}));
+    EXPECT_EQ(m_manager.find(1), kept);
+    EXPECT_EQ(ids(m_manager), (std::vector<std::uint64_t>{0, 1, 2, 3}));
+}
+
 TEST_F(ObjectManagerTest, FindByNameReturnsTheFirstInIdOrder)
 {
     make_object("crate");
