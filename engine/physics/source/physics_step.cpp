@@ -67,7 +67,11 @@ bool deliver(Object* receiver, Object* other, const Contact& contact, int other_
     if (receiver == nullptr || !receiver->is_active())
         return false;
     const EventDispatcher::HandlerList* handlers = receiver->m_dispatcher.find_handlers(get_type_name<E>());
-    const bool has_handlers = handlers != nullptr && !handlers->empty();
+    // Nothing listens (most contacts, a crate's on the ground): no event to make, and no second
+    // search of the receiver's lists by the dispatch. The step holds releases, so a dispatch
+    // left out runs none either.
+    if (handlers == nullptr || handlers->empty())
+        return false;
     E event;
     event.m_other = other;
     event.m_contact = contact;
@@ -75,7 +79,7 @@ bool deliver(Object* receiver, Object* other, const Contact& contact, int other_
     event.m_own_group = own_group;
     event.m_other_shape = other_shape;
     receiver->m_dispatcher.dispatch(event);
-    return has_handlers;
+    return true;
 }
 
 // Where a collider's shapes are stored: when a handler adds or removes a shape, this changes
