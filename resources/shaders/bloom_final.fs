@@ -4,9 +4,10 @@
 // texels from 12 below the pixel to 12 above, the weights (the "weights" uniform, handed on by
 // the vertex shader) indexed by the offset + 12 (only the centre's weight 1: the texel as it
 // is). The sum is rounded as an 8-bit target stores it, so the composite adds the very values a
-// separate blur target would hold, without that target being written and read again. The target has the scene's size, so every tap is a texel of its own,
-// read as an image load (cheaper than a texel fetch on a software renderer); taps outside the
-// image load as 0, the blur target's black border.
+// separate blur target would hold, without that target being written and read again. The target
+// has the scene's size, so every tap is a texel of its own, read as an image load (cheaper than a
+// texel fetch on a software renderer); taps outside the image load as 0, the blur target's black
+// border.
 in vec2 frag_uv;
 layout(binding = 0, rgba8) readonly uniform image2D scene;
 layout(binding = 1, rgba8) readonly uniform image2D bloom_blur;
