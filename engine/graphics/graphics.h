@@ -45,6 +45,8 @@ enum GraphicsFlags : int
 };
 
 inline constexpr int shader_count = 21;
+// The most lights of a scene the lighting has programs of flat light records for.
+inline constexpr int flat_light_programs = 4;
 inline constexpr int render_target_count = 13;
 inline constexpr int framebuffer_count = 8;
 // The SSAO shader reads this many samples.
@@ -111,10 +113,13 @@ public:
     // in place stays (built without them, it reads the kernel from its uniforms).
     void build_ssao_program();
     // Builds the programs made of a general program's files for its usual case alone (init does):
-    // m_lighting_default_filter, the lighting of the default shadow filter (3 taps), and
-    // m_present_image_sized, the present to a window of the image's size. A software renderer
-    // runs the code of the cases not taken as well, and leaving it out cuts the lighting pass by
-    // about a seventh and the present by a third. Without a variant, the general program draws.
+    // m_lighting_default_filter, the lighting of the default shadow filter (3 taps);
+    // m_lighting_flat_lights, the same for a scene of 1 to 4 lights, whose records come as flat
+    // inputs; and m_present_image_sized, the present to a window of the image's size. A software
+    // renderer runs the code of the cases not taken as well and reads a storage buffer lane by
+    // lane for every pixel: leaving the other filters out cuts the lighting pass by about a
+    // seventh, the flat records by about a third more, the present's variant it by a third.
+    // Without a variant, the general program draws.
     void build_program_variants();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
@@ -165,7 +170,10 @@ public:
     std::vector<DebugSphere> m_debug_spheres;
     std::uint32_t m_shaders[shader_count] = {};  // program names by ShaderId
     std::uint32_t m_lighting_default_filter = 0; // the lighting program of the default shadow filter
-    std::uint32_t m_present_image_sized = 0;     // the present program of a window of the image's size
+    // The lighting programs of the default shadow filter for 1 .. flat_light_programs lights
+    // (element n - 1 for n lights), which take the lights' records as flat inputs.
+    std::uint32_t m_lighting_flat_lights[flat_light_programs] = {};
+    std::uint32_t m_present_image_sized = 0; // the present program of a window of the image's size
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

@@ -25,10 +25,10 @@ std::string shader_file_path(const std::string& file_name);
 // geometry file fails, the other two keep their sources. The compile and link reports follow.
 // Compile and link failures are reported by check_shader_errors; the shader objects are
 // deleted before return. Definitions, when given, are lines ("#define NAME text\n") put in the
-// fragment source after its first line (the "#version" line): values a program is built with
-// once they are known, as constants of its code.
+// vertex and fragment sources after their first line (the "#version" line): values a program is
+// built with once they are known, as constants of its code.
 void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
-                         const std::string& geometry = "", std::string_view fragment_definitions = {});
+                         const std::string& geometry = "", std::string_view definitions = {});
 // Compiles one compute file and links it alone into a new program, stored in program at once.
 // The same file report; a failed compile is reported by check_compute_compile and a failed link
 // reports the program's info log as it is.

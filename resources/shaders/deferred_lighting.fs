@@ -49,6 +49,28 @@ layout(std430, binding = 0) buffer Lights
     Light lights[];
 };
 
+#ifdef LIGHT_COUNT
+// Built with LIGHT_COUNT (1 to 4: the renderer's programs for a scene of that many lights), the
+// lights' records come from the vertex shader as flat inputs, four vec4 each in the buffer's
+// order of words (the type as a float), since a software renderer reads a storage buffer lane by
+// lane for every pixel and a flat input once for a block of pixels.
+in LightValues
+{
+    flat vec4 words[4 * LIGHT_COUNT];
+}
+light_values;
+
+Light flat_light(int i)
+{
+    vec4 a = light_values.words[4 * i];
+    vec4 b = light_values.words[4 * i + 1];
+    vec4 c = light_values.words[4 * i + 2];
+    vec4 d = light_values.words[4 * i + 3];
+    return Light(float[3](a.x, a.y, a.z), float[3](a.w, b.x, b.y), float[3](b.z, b.w, c.x), c.y, c.z, c.w, d.x,
+                 int(d.y), uint[2](0u, 0u));
+}
+#endif
+
 vec3 triple(float v[3])
 {
     return vec3(v[0], v[1], v[2]);
@@ -121,6 +143,42 @@ float light_visibility(vec3 world_position, vec3 normal)
 #endif
 }
 
+// What one light adds to a lit pixel.
+vec3 light_contribution(Light light, vec3 albedo, vec3 world_position, vec3 normal, float intensity,
+                        float shininess, vec3 to_camera, float visibility)
+{
+    vec3 color = triple(light.color);
+    vec3 direction = triple(light.direction);
+    if (dot(direction, direction) < 1e-12)
+        direction = vec3(0.0, -1.0, 0.0);
+    direction = normalize(direction);
+    vec3 to_light;
+    float strength = 1.0;
+    if (light.type == 0)
+    {
+        to_light = -direction;
+        strength = visibility;
+    }
+    else
+    {
+        vec3 offset = triple(light.position) - world_position;
+        float distance = length(offset);
+        to_light = distance > 0.0 ? offset / distance : vec3(0.0, 1.0, 0.0);
+        strength = 1.0 / (1.0 + light.linear * distance + light.quadratic * distance * distance);
+        if (light.type == 2)
+        {
+            float inner = cos(radians(light.cut_off));
+            float outer = cos(radians(light.outer_cut_off));
+            float theta = dot(to_light, -direction);
+            strength *= clamp((theta - outer) / max(inner - outer, 1e-4), 0.0, 1.0);
+        }
+    }
+    float diffuse = max(dot(normal, to_light), 0.0);
+    vec3 halfway = normalize(to_light + to_camera);
+    float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
+    return strength * color * (diffuse * albedo + specular);
+}
+
 subroutine vec3 Shading(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess);
 subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal, float intensity, float shininess)
 {
@@ -128,6 +186,20 @@ subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal,
     vec3 result = frame.ambient_intensity * albedo * occlusion;
     vec3 to_camera = normalize(frame.camera_position - world_position);
     float visibility = light_visibility(world_position, normal);
+#ifdef LIGHT_COUNT
+#define ADD_LIGHT(i) \
+    result += light_contribution(flat_light(i), albedo, world_position, normal, intensity, shininess, to_camera, visibility);
+    ADD_LIGHT(0)
+#if LIGHT_COUNT > 1
+    ADD_LIGHT(1)
+#endif
+#if LIGHT_COUNT > 2
+    ADD_LIGHT(2)
+#endif
+#if LIGHT_COUNT > 3
+    ADD_LIGHT(3)
+#endif
+#else
     // Tested after each light, not before: a software rasteriser runs a loop's body once more
     // (with every pixel masked off) to find a test at its top false.
     uint i = 0u;
@@ -135,40 +207,12 @@ subroutine(Shading) vec3 lighting(vec3 albedo, vec3 world_position, vec3 normal,
     {
         do
         {
-            Light light = lights[i];
-            vec3 color = triple(light.color);
-            vec3 direction = triple(light.direction);
-            if (dot(direction, direction) < 1e-12)
-                direction = vec3(0.0, -1.0, 0.0);
-            direction = normalize(direction);
-            vec3 to_light;
-            float strength = 1.0;
-            if (light.type == 0)
-            {
-                to_light = -direction;
-                strength = visibility;
-            }
-            else
-            {
-                vec3 offset = triple(light.position) - world_position;
-                float distance = length(offset);
-                to_light = distance > 0.0 ? offset / distance : vec3(0.0, 1.0, 0.0);
-                strength = 1.0 / (1.0 + light.linear * distance + light.quadratic * distance * distance);
-                if (light.type == 2)
-                {
-                    float inner = cos(radians(light.cut_off));
-                    float outer = cos(radians(light.outer_cut_off));
-                    float theta = dot(to_light, -direction);
-                    strength *= clamp((theta - outer) / max(inner - outer, 1e-4), 0.0, 1.0);
-                }
-            }
-            float diffuse = max(dot(normal, to_light), 0.0);
-            vec3 halfway = normalize(to_light + to_camera);
-            float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) * intensity : 0.0;
-            result += strength * color * (diffuse * albedo + specular);
+            result += light_contribution(lights[i], albedo, world_position, normal, intensity, shininess, to_camera,
+                                         visibility);
             ++i;
         } while (i < frame.light_num);
     }
+#endif
     return result;
 }
 layout(location = 0) subroutine uniform Shading shade;

@@ -1,6 +1,6 @@
 #version 440 core
-// The full-screen quad of the lighting pass, which hands the pass's uniforms to the fragments as
-// flat inputs: a software renderer reads a uniform lane by lane for every pixel, and a flat input
+// The full-screen quad of the lighting pass, which hands the pass's uniforms (and, built with
+// LIGHT_COUNT, the lights' records) to the fragments as flat inputs: a software renderer reads a uniform lane by lane for every pixel, and a flat input
 // once for a block of pixels.
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
@@ -26,6 +26,20 @@ out FrameValues
 }
 frame;
 
+#ifdef LIGHT_COUNT
+// The lights' records handed on as flat inputs (see the fragment shader), each four vec4 of the
+// buffer's words; the type, an integer, as a float.
+layout(std430, binding = 0) readonly buffer LightWords
+{
+    vec4 light_words[];
+};
+out LightValues
+{
+    flat vec4 words[4 * LIGHT_COUNT];
+}
+light_values;
+#endif
+
 void main()
 {
     frag_uv = uv;
@@ -37,5 +51,12 @@ void main()
     frame.sky_scale = sky_scale;
     frame.sky_blend = sky_blend;
     frame.sky_offset = sky_offset;
+#ifdef LIGHT_COUNT
+    for (int i = 0; i < 4 * LIGHT_COUNT; ++i)
+    {
+        vec4 word = light_words[i];
+        light_values.words[i] = i % 4 == 3 ? vec4(word.x, float(floatBitsToInt(word.y)), word.zw) : word;
+    }
+#endif
     gl_Position = vec4(position, 1.0);
 }

@@ -519,10 +519,20 @@ void Graphics::lighting_pass()
 {
     bind_framebuffer(m_framebuffers[framebuffer_scene]);
     glDisable(GL_DEPTH_TEST);
-    // The default shadow filter has a program of its own, which holds no other filter's code.
-    const GLuint program = m_percentage_close_filtering == 3 && m_lighting_default_filter != 0
-                               ? m_lighting_default_filter
-                               : m_shaders[static_cast<int>(ShaderId::deferred)];
+    // The default shadow filter has programs of its own, which hold no other filter's code: one
+    // for each light count up to flat_light_programs, and one for any count.
+    GLuint program = m_shaders[static_cast<int>(ShaderId::deferred)];
+    if (m_percentage_close_filtering == 3)
+    {
+        const GLuint flat_lights =
+            m_light_count >= 1 && m_light_count <= static_cast<std::uint32_t>(flat_light_programs)
+                ? m_lighting_flat_lights[m_light_count - 1]
+                : 0;
+        if (flat_lights != 0)
+            program = flat_lights;
+        else if (m_lighting_default_filter != 0)
+            program = m_lighting_default_filter;
+    }
     glUseProgram(program);
     if (!m_sky_texture)
         m_sky_texture = required<Texture>(m_reported_missing, m_failed_loads, "sky.jpg",

@@ -51,6 +51,20 @@ std::string whole_info_log(GLuint object, GetLength get_length, GetLog get_log)
     get_log(object, length, &written, log.data());
     return std::string(log.data(), static_cast<size_t>(written));
 }
+
+// Puts the definition lines after the source's first line (its "#version" line); "#line 2" gives
+// the file's own line numbers back to the compile report. An empty source stays empty.
+void insert_definitions(std::string& source, std::string_view definitions)
+{
+    if (source.empty())
+        return;
+    size_t second_line = source.find('\n');
+    if (second_line == std::string::npos)
+        second_line = source.size();
+    std::string inserted(1, '\n');
+    inserted.append(definitions).append("#line 2");
+    source.insert(second_line, inserted);
+}
 } // namespace
 
 std::string shader_file_path(const std::string& file_name)
@@ -60,7 +74,7 @@ std::string shader_file_path(const std::string& file_name)
 }
 
 void load_shader_program(uint32_t& program, const std::string& vertex, const std::string& fragment,
-                         const std::string& geometry, std::string_view fragment_definitions)
+                         const std::string& geometry, std::string_view definitions)
 {
     const bool has_geometry = !geometry.empty();
     // The vertex and fragment sources are kept only as a pair: the first file that cannot be
@@ -73,15 +87,10 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
         vertex_source.clear();
     else if (has_geometry)
         read_shader_source(geometry, geometry_source);
-    if (!fragment_definitions.empty() && !fragment_source.empty())
+    if (!definitions.empty())
     {
-        // "#line 2" gives the file's own line numbers back to the compile report.
-        size_t second_line = fragment_source.find('\n');
-        if (second_line == std::string::npos)
-            second_line = fragment_source.size();
-        std::string inserted(1, '\n');
-        inserted.append(fragment_definitions).append("#line 2");
-        fragment_source.insert(second_line, inserted);
+        insert_definitions(vertex_source, definitions);
+        insert_definitions(fragment_source, definitions);
     }
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);

@@ -544,6 +544,76 @@ TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
     EXPECT_TRUE(reports_besides_missing().empty());
 }
 
+// A scene of 1 to 4 lights is lit by a program of its own for that count, which takes the
+// lights' records as flat inputs; it lights the frame as the program reading the storage buffer
+// does, for every light type, and every light shows.
+TEST_F(RendererTest, TheFlatLightProgramsLightAsTheStorageBufferOne)
+{
+    add_camera(glm::vec3(0.0f, 0.2f, 2.5f));
+    Model* floor = add_cube(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.8f, 0.7f, 0.6f));
+    floor->m_owner->m_scale = glm::vec3(6.0f, 0.2f, 6.0f);
+    floor->m_owner->invalidate_transform();
+    add_cube(glm::vec3(0.3f, 0.0f, 0.0f), glm::vec3(1.0f));
+    struct LightCase
+    {
+        LightType type;
+        glm::vec3 position;
+        glm::vec3 direction;
+        glm::vec4 color;
+    };
+    // Each light of its own colour, attenuation and cone, so that a record read in the wrong
+    // place shows.
+    const LightCase cases[] = {
+        {LightType::directional, glm::vec3(0.0f), glm::vec3(0.2f, -1.0f, 0.3f),
+         glm::vec4(0.5f, 0.4f, 0.3f, 1.0f)},
+        {LightType::point, glm::vec3(-0.8f, -0.4f, 1.0f), glm::vec3(0.0f), glm::vec4(0.1f, 0.6f, 0.2f, 1.0f)},
+        {LightType::spot, glm::vec3(0.6f, 0.8f, 1.2f), glm::vec3(-0.3f, -1.0f, -0.4f),
+         glm::vec4(0.2f, 0.1f, 0.7f, 1.0f)},
+        {LightType::point, glm::vec3(0.9f, -0.5f, 0.4f), glm::vec3(0.0f), glm::vec4(0.6f, 0.1f, 0.1f, 1.0f)},
+        {LightType::spot, glm::vec3(-0.5f, 1.0f, 0.8f), glm::vec3(0.2f, -1.0f, -0.5f),
+         glm::vec4(0.3f, 0.3f, 0.1f, 1.0f)},
+    };
+    const auto frame = [&](bool flat_programs)
+    {
+        std::uint32_t programs[flat_light_programs];
+        std::copy(std::begin(m_graphics.m_lighting_flat_lights), std::end(m_graphics.m_lighting_flat_lights),
+                  programs);
+        if (!flat_programs)
+            std::fill(std::begin(m_graphics.m_lighting_flat_lights),
+                      std::end(m_graphics.m_lighting_flat_lights), 0u);
+        render_frame();
+        std::copy(programs, programs + flat_light_programs, m_graphics.m_lighting_flat_lights);
+        std::vector<int> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (const int channel : composite_pixel(x, y))
+                    pixels.push_back(channel);
+        return pixels;
+    };
+    std::vector<int> fewer = frame(true);
+    for (int count = 1; count <= flat_light_programs + 1; ++count)
+    {
+        const LightCase& c = cases[count - 1];
+        Light* light = add_light(c.direction, c.color);
+        light->m_type = c.type;
+        light->m_linear = 0.2f + 0.1f * static_cast<float>(count);
+        light->m_quadratic = 0.05f * static_cast<float>(count);
+        light->m_cut_off = 10.0f + 3.0f * static_cast<float>(count);
+        light->m_outer_cut_off = 25.0f + 5.0f * static_cast<float>(count);
+        light->m_owner->m_position = c.position;
+        light->m_owner->invalidate_transform();
+        if (count <= flat_light_programs)
+            ASSERT_NE(m_graphics.m_lighting_flat_lights[count - 1], 0u) << count << " lights";
+        const std::vector<int> flat = frame(true);
+        const std::vector<int> buffer = frame(false);
+        for (size_t i = 0; i < flat.size(); ++i)
+            ASSERT_NEAR(flat[i], buffer[i], 1) << count << " lights, channel " << i;
+        EXPECT_NE(flat, fewer) << "light " << count << " shows in the frame";
+        fewer = flat;
+    }
+    EXPECT_TRUE(reports_besides_missing().empty());
+}
+
 // A window of the image's size is presented by a program of its own, which reads the composite
 // unfiltered; it shows what the general program shows: the composite as it is, or faded towards
 // the fade colour.
