@@ -603,7 +603,9 @@ TEST_F(RendererTest, TheFlatLightProgramsLightAsTheStorageBufferOne)
         light->m_owner->m_position = c.position;
         light->m_owner->invalidate_transform();
         if (count <= flat_light_programs)
+        {
             ASSERT_NE(m_graphics.m_lighting_flat_lights[count - 1], 0u) << count << " lights";
+        }
         const std::vector<int> flat = frame(true);
         const std::vector<int> buffer = frame(false);
         for (size_t i = 0; i < flat.size(); ++i)
