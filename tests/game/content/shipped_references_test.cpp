@@ -36,10 +36,10 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -159,12 +159,40 @@ TEST(ShippedReferences, EveryComponentClassIsUsedByAShippedFile)
     EXPECT_TRUE(unused.empty()) << unused.size() << " component classes are in no shipped file:" << list;
 }
 
+namespace
+{
+// The quoted file names of source with the extension of an image, a mesh, a font or a sound: a
+// double quote, letters, digits, '_', ' ' or '-', a dot, the extension and a double quote, found
+// from the left without overlapping.
+std::vector<std::string> quoted_resource_names(const std::string& source)
+{
+    static const std::set<std::string> extensions = {"png", "jpg", "tga", "obj", "dae", "fbx",
+                                                     "ttf", "otf", "wav", "ogg", "mp3"};
+    const auto in_name = [](char c)
+    { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == ' ' || c == '-'; };
+    std::vector<std::string> names;
+    for (std::size_t open = source.find('"'); open != std::string::npos; open = source.find('"', open + 1))
+    {
+        std::size_t dot = open + 1;
+        while (dot < source.size() && in_name(source[dot]))
+            ++dot;
+        if (dot == open + 1 || dot >= source.size() || source[dot] != '.')
+            continue;
+        const std::size_t close = source.find('"', dot);
+        if (close == std::string::npos || extensions.count(source.substr(dot + 1, close - dot - 1)) == 0)
+            continue;
+        names.push_back(source.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return names;
+}
+} // namespace
+
 // The names of resources in the program's own sources: a quoted file name with the extension of an
 // image, a mesh, a font or a sound.
 TEST(ShippedReferences, EveryResourceTheCodeNamesIsShipped)
 {
     const std::set<std::string> names = shipped_names();
-    const std::regex quoted(R"re("([A-Za-z0-9_ \-]+\.(png|jpg|tga|obj|dae|fbx|ttf|otf|wav|ogg|mp3))")re");
     std::size_t found = 0;
     for (const char* folder : {"engine", "game"})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(repository / folder))
@@ -176,11 +204,9 @@ TEST(ShippedReferences, EveryResourceTheCodeNamesIsShipped)
             std::stringstream text;
             text << in.rdbuf();
             const std::string source = text.str();
-            for (auto it = std::sregex_iterator(source.begin(), source.end(), quoted);
-                 it != std::sregex_iterator(); ++it)
+            for (const std::string& name : quoted_resource_names(source))
             {
                 ++found;
-                const std::string name = (*it)[1].str();
                 EXPECT_TRUE(names.count(name) != 0) << entry.path().lexically_relative(repository)
                                                     << " names " << name << ", which is not shipped";
             }

@@ -15,6 +15,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <functional>
+
 namespace
 {
 class VineTest : public GameplayTest
@@ -47,7 +49,7 @@ protected:
     void frame(float dt)
     {
         if (m_vine.m_state != nullptr)
-            (m_vine.*m_vine.m_state)(dt);
+            std::invoke(m_vine.m_state, m_vine, dt);
     }
     // Shoots along +Z at a wall 5 ahead and runs the frame that attaches.
     void attach()
