@@ -44,8 +44,7 @@ protected:
     void frame(float dt)
     {
         m_bow.m_shot_timer += dt;
-        if (m_bow.m_state != nullptr)
-            (m_bow.*m_bow.m_state)(dt);
+        run_state(m_bow, dt);
     }
 
     Object* m_player = nullptr;

@@ -44,3 +44,14 @@ private:
     float m_saved_time_scale = 1.0f;
     bool m_saved_flags[6] = {};
 };
+
+// Runs one frame of a gameplay node's current state (its m_state member function), when it has
+// one; false when it has none.
+template <typename Node>
+bool run_state(Node& node, float dt)
+{
+    if (node.m_state == nullptr)
+        return false;
+    std::invoke(node.m_state, node, dt);
+    return true;
+}

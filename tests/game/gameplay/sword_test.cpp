@@ -39,10 +39,7 @@ protected:
     // One frame of the sword's state, as the player runs it; false when the sword is idle.
     bool frame(float dt)
     {
-        if (m_sword.m_state == nullptr)
-            return false;
-        (m_sword.*m_sword.m_state)(dt);
-        return true;
+        return run_state(m_sword, dt);
     }
 
     ResourceHandler<Archetype> m_slash = archetype("slash");

@@ -15,8 +15,6 @@
 
 #include <glm/geometric.hpp>
 
-#include <functional>
-
 namespace
 {
 class VineTest : public GameplayTest
@@ -48,8 +46,7 @@ protected:
     }
     void frame(float dt)
     {
-        if (m_vine.m_state != nullptr)
-            std::invoke(m_vine.m_state, m_vine, dt);
+        run_state(m_vine, dt);
     }
     // Shoots along +Z at a wall 5 ahead and runs the frame that attaches.
     void attach()
