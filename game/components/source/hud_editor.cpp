@@ -72,7 +72,9 @@ std::string climb(unsigned& shown, unsigned value)
         ++shown;
     else if (shown > value)
         shown = value;
-    return "x" + std::to_string(shown);
+    std::string text = "x";
+    text += std::to_string(shown);
+    return text;
 }
 
 void start_pulse(HUD_editor::Pulse& pulse, const glm::vec2& scale, unsigned value)
