@@ -120,6 +120,16 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return {pixel[0], pixel[1], pixel[2]};
     }
+    // Every channel of the 16 x 16 composite, row by row from the bottom.
+    std::vector<int> composite_channels() const
+    {
+        std::vector<int> channels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (const int channel : composite_pixel(x, y))
+                    channels.push_back(channel);
+        return channels;
+    }
 
     // The reports made so far, without the warnings about the frame's own resources ("water.png"
     // and "sky.jpg"), which this tree leaves out so that the background stays black.

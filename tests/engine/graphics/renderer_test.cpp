@@ -529,12 +529,7 @@ TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
             m_graphics.m_lighting_default_filter = 0;
         render_frame();
         m_graphics.m_lighting_default_filter = program;
-        std::vector<int> pixels;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                for (const int channel : composite_pixel(x, y))
-                    pixels.push_back(channel);
-        return pixels;
+        return composite_channels();
     };
     const std::vector<int> own = frame(3, true);
     const std::vector<int> general = frame(3, false);
@@ -583,12 +578,7 @@ TEST_F(RendererTest, TheFlatLightProgramsLightAsTheStorageBufferOne)
                       std::end(m_graphics.m_lighting_flat_lights), 0u);
         render_frame();
         std::copy(programs, programs + flat_light_programs, m_graphics.m_lighting_flat_lights);
-        std::vector<int> pixels;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                for (const int channel : composite_pixel(x, y))
-                    pixels.push_back(channel);
-        return pixels;
+        return composite_channels();
     };
     std::vector<int> fewer = frame(true);
     for (int count = 1; count <= flat_light_programs + 1; ++count)
