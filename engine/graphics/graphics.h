@@ -29,6 +29,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -172,7 +173,7 @@ public:
     std::uint32_t m_lighting_default_filter = 0; // the lighting program of the default shadow filter
     // The lighting programs of the default shadow filter for 1 .. flat_light_programs lights
     // (element n - 1 for n lights), which take the lights' records as flat inputs.
-    std::uint32_t m_lighting_flat_lights[flat_light_programs] = {};
+    std::array<std::uint32_t, flat_light_programs> m_lighting_flat_lights = {};
     std::uint32_t m_present_image_sized = 0; // the present program of a window of the image's size
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass

@@ -1,7 +1,7 @@
 #version 440 core
 // The full-screen quad of the lighting pass, which hands the pass's uniforms (and, built with
-// LIGHT_COUNT, the lights' records) to the fragments as flat inputs: a software renderer reads a uniform lane by lane for every pixel, and a flat input
-// once for a block of pixels.
+// LIGHT_COUNT, the lights' records) to the fragments as flat inputs: a software renderer reads a
+// uniform lane by lane for every pixel, and a flat input once for a block of pixels.
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 uniform int percentage_close_filtering;

@@ -526,7 +526,7 @@ void Graphics::lighting_pass()
     {
         const GLuint flat_lights =
             m_light_count >= 1 && m_light_count <= static_cast<std::uint32_t>(flat_light_programs)
-                ? m_lighting_flat_lights[m_light_count - 1]
+                ? m_lighting_flat_lights[m_light_count - 1u]
                 : 0;
         if (flat_lights != 0)
             program = flat_lights;

@@ -326,8 +326,8 @@ void Graphics::build_program_variants()
     {
         const std::string definitions =
             "#define DEFAULT_SHADOW_FILTER\n#define LIGHT_COUNT " + std::to_string(lights) + "\n";
-        build_variant(m_lighting_flat_lights[lights - 1], "deferred_lighting.vs", "deferred_lighting.fs",
-                      definitions.c_str());
+        build_variant(m_lighting_flat_lights[static_cast<size_t>(lights - 1)], "deferred_lighting.vs",
+                      "deferred_lighting.fs", definitions.c_str());
     }
     build_variant(m_present_image_sized, "quad.vs", "blend_color.fs", "#define IMAGE_SIZED_WINDOW\n");
 }

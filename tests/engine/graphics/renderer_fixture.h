@@ -110,6 +110,16 @@ protected:
         m_graphics.m_bloom = false;
         m_graphics.render(*m_scene);
     }
+    // A frame drawn with one of the renderer's program slots (or arrays of them) holding value
+    // instead of its own programs, which it holds again afterwards.
+    template <typename Slot>
+    void render_frame_with(Slot& slot, const Slot& value)
+    {
+        const Slot own = slot;
+        slot = value;
+        render_frame();
+        slot = own;
+    }
     // A pixel of the final composite (the image the present step shows), 0..255 per channel.
     std::array<int, 3> composite_pixel(int x, int y) const
     {

@@ -483,10 +483,7 @@ TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
 
     const auto occlusion = [&](GLuint program)
     {
-        const GLuint built = slot;
-        slot = program;
-        render_frame();
-        slot = built;
+        render_frame_with(slot, program);
         std::vector<unsigned char> texels(16 * 16);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target_ssao].m_texture_id);
@@ -524,11 +521,8 @@ TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
     const auto frame = [&](std::uint32_t filter, bool own_program)
     {
         m_graphics.m_percentage_close_filtering = filter;
-        const GLuint program = m_graphics.m_lighting_default_filter;
-        if (!own_program)
-            m_graphics.m_lighting_default_filter = 0;
-        render_frame();
-        m_graphics.m_lighting_default_filter = program;
+        render_frame_with(m_graphics.m_lighting_default_filter,
+                          own_program ? m_graphics.m_lighting_default_filter : 0u);
         return composite_channels();
     };
     const std::vector<int> own = frame(3, true);
@@ -570,14 +564,9 @@ TEST_F(RendererTest, TheFlatLightProgramsLightAsTheStorageBufferOne)
     };
     const auto frame = [&](bool flat_programs)
     {
-        std::uint32_t programs[flat_light_programs];
-        std::copy(std::begin(m_graphics.m_lighting_flat_lights), std::end(m_graphics.m_lighting_flat_lights),
-                  programs);
-        if (!flat_programs)
-            std::fill(std::begin(m_graphics.m_lighting_flat_lights),
-                      std::end(m_graphics.m_lighting_flat_lights), 0u);
-        render_frame();
-        std::copy(programs, programs + flat_light_programs, m_graphics.m_lighting_flat_lights);
+        render_frame_with(m_graphics.m_lighting_flat_lights,
+                          flat_programs ? m_graphics.m_lighting_flat_lights
+                                        : decltype(m_graphics.m_lighting_flat_lights){});
         return composite_channels();
     };
     std::vector<int> fewer = frame(true);
@@ -594,7 +583,8 @@ TEST_F(RendererTest, TheFlatLightProgramsLightAsTheStorageBufferOne)
         light->m_owner->invalidate_transform();
         if (count <= flat_light_programs)
         {
-            ASSERT_NE(m_graphics.m_lighting_flat_lights[count - 1], 0u) << count << " lights";
+            ASSERT_NE(m_graphics.m_lighting_flat_lights[static_cast<size_t>(count - 1)], 0u)
+                << count << " lights";
         }
         const std::vector<int> flat = frame(true);
         const std::vector<int> buffer = frame(false);
@@ -638,11 +628,8 @@ TEST_F(RendererTest, TheImageSizedWindowsPresentShowsTheCompositeAsTheGeneralOne
         m_graphics.m_fade_intensity = fade;
         for (const bool own_program : {true, false})
         {
-            const GLuint program = m_graphics.m_present_image_sized;
-            if (!own_program)
-                m_graphics.m_present_image_sized = 0;
-            render_frame();
-            m_graphics.m_present_image_sized = program;
+            render_frame_with(m_graphics.m_present_image_sized,
+                              own_program ? m_graphics.m_present_image_sized : 0u);
             const std::vector<unsigned char> shown = read(0);
             const std::vector<unsigned char> composite =
                 read(m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
