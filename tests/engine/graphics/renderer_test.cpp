@@ -507,8 +507,10 @@ TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
     EXPECT_TRUE(reports_besides_missing().empty());
 }
 
-// The default shadow filter (3 taps) is drawn by a lighting program of its own, which leaves the
-// other filters out of its code; it lights the frame as the general program does with 3 taps.
+// The default shadow filter (3 taps) is drawn by lighting programs of their own, which leave the
+// other filters out of their code: the one reading the lights from the storage buffer, and for a
+// scene of one light the one taking its record as flat inputs. Each lights the frame as the
+// general program does with 3 taps.
 TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
 {
     add_camera(glm::vec3(0.0f, 0.2f, 2.5f));
@@ -518,18 +520,38 @@ TEST_F(RendererTest, TheDefaultShadowFiltersOwnProgramLightsAsTheGeneralOne)
     add_cube(glm::vec3(0.3f, 0.0f, 0.0f), glm::vec3(1.0f));
     add_light(glm::vec3(0.0f, -1.0f, 0.3f));
     ASSERT_NE(m_graphics.m_lighting_default_filter, 0u);
-    const auto frame = [&](std::uint32_t filter, bool own_program)
+    ASSERT_NE(m_graphics.m_lighting_flat_lights[0], 0u);
+    enum class Programs
+    {
+        flat_lights,    // every variant in place: the one-light program draws
+        storage_buffer, // no flat-light program: the default filter's buffer program draws
+        general,        // no variant
+    };
+    const auto frame = [&](std::uint32_t filter, Programs programs)
     {
         m_graphics.m_percentage_close_filtering = filter;
-        render_frame_with(m_graphics.m_lighting_default_filter,
-                          own_program ? m_graphics.m_lighting_default_filter : 0u);
+        const decltype(m_graphics.m_lighting_flat_lights) none = {};
+        const std::uint32_t default_filter = m_graphics.m_lighting_default_filter;
+        const auto flat_lights = m_graphics.m_lighting_flat_lights;
+        if (programs != Programs::flat_lights)
+            m_graphics.m_lighting_flat_lights = none;
+        if (programs == Programs::general)
+            m_graphics.m_lighting_default_filter = 0;
+        render_frame();
+        m_graphics.m_lighting_default_filter = default_filter;
+        m_graphics.m_lighting_flat_lights = flat_lights;
         return composite_channels();
     };
-    const std::vector<int> own = frame(3, true);
-    const std::vector<int> general = frame(3, false);
-    for (size_t i = 0; i < own.size(); ++i)
-        ASSERT_NEAR(own[i], general[i], 1) << "channel " << i;
-    EXPECT_NE(frame(1, false), general) << "the filter shows in the frame";
+    const std::vector<int> general = frame(3, Programs::general);
+    for (const Programs own : {Programs::flat_lights, Programs::storage_buffer})
+    {
+        const std::vector<int> lit = frame(3, own);
+        for (size_t i = 0; i < lit.size(); ++i)
+            ASSERT_NEAR(lit[i], general[i], 1)
+                << (own == Programs::flat_lights ? "flat-light" : "storage-buffer") << " program, channel "
+                << i;
+    }
+    EXPECT_NE(frame(1, Programs::general), general) << "the filter shows in the frame";
     EXPECT_TRUE(reports_besides_missing().empty());
 }
 
