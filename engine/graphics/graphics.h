@@ -116,6 +116,12 @@ public:
     // runs the code of the cases not taken as well, and leaving it out cuts the lighting pass by
     // about a seventh and the present by a third. Without a variant, the general program draws.
     void build_program_variants();
+    // Builds the bloom's compute blurs of blur.cps (init does): m_blur_compute_horizontal,
+    // m_blur_compute_vertical and m_blur_compute_composite. Each makes 16 texels of a line per
+    // invocation from the taps they share, where the fragment programs load every tap for every
+    // pixel: the blurs and the composite cost about half as much on a software renderer. One that
+    // does not build is 0, and the fragment programs make that blur.
+    void build_blur_programs();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
     void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
@@ -166,6 +172,9 @@ public:
     std::uint32_t m_shaders[shader_count] = {};  // program names by ShaderId
     std::uint32_t m_lighting_default_filter = 0; // the lighting program of the default shadow filter
     std::uint32_t m_present_image_sized = 0;     // the present program of a window of the image's size
+    std::uint32_t m_blur_compute_horizontal = 0; // the bloom's blur of the rows, as a compute pass
+    std::uint32_t m_blur_compute_vertical = 0;   // the bloom's blur of the columns, as a compute pass
+    std::uint32_t m_blur_compute_composite = 0;  // the last blur of the columns and the composite
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

@@ -173,16 +173,21 @@ void draw_full_quad(GLuint quad)
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }
 
-// Draws `blurs` blurs of one direction of the bound framebuffer's program, as one.
-void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bool vertical)
+// The kernel of `blurs` blurs of one direction for the lines away from the edges, set on the
+// program in use.
+void set_inner_blur_weights(GLuint program, int blurs)
 {
-    // One draw over the whole target with the kernel of the lines away from the edges; the lines
-    // within the combined blurs' reach of an edge, less one blur's, lost part of their sum to an
-    // earlier blur's black border and are drawn again, one by one, with their own kernel.
-    const int length = vertical ? size.y : size.x;
     const int reach = 4 * blurs;
     set_blur_weights(program, blur_line_weights(blurs, reach, 2 * reach + 1));
-    draw_full_quad(quad);
+}
+
+// Draws again, one by one with their own kernel, the lines of `blurs` blurs of one direction that
+// lie within the combined blurs' reach of an edge, less one blur's: they lost part of their sum
+// to an earlier blur's black border. The bound framebuffer's program draws them over what the
+// whole target's draw or dispatch made with the kernel of the lines away from the edges.
+void draw_edge_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bool vertical)
+{
+    const int length = vertical ? size.y : size.x;
     const int edge = std::max(0, 4 * (blurs - 1));
     if (edge == 0)
         return;
@@ -199,6 +204,44 @@ void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bo
         draw_full_quad(quad);
     }
     glDisable(GL_SCISSOR_TEST);
+}
+
+// Draws `blurs` blurs of one direction of the bound framebuffer's program, as one: over the
+// whole target with the kernel of the lines away from the edges, then the edge lines.
+void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bool vertical)
+{
+    set_inner_blur_weights(program, blurs);
+    draw_full_quad(quad);
+    draw_edge_lines(quad, program, blurs, size, vertical);
+}
+
+// The compute blurs' invocations: 8 to a group, side by side along x, each making 16 texels of a
+// line (blur.cps).
+constexpr int blur_group_lanes = 8;
+constexpr int blur_run = 16;
+
+// Makes `blurs` blurs of one direction over the whole target with the compute program in use (its
+// images bound: what it blurs on unit 1, the target on unit 2) and the kernel of the lines away
+// from the edges, for draw_edge_lines to draw over. Its image stores are made visible to what
+// reads the target next and ordered before the edge lines' framebuffer writes.
+void dispatch_blur(GLuint program, int blurs, glm::ivec2 size, bool vertical)
+{
+    set_inner_blur_weights(program, blurs);
+    const auto groups = [](int texels, int per_group)
+    { return static_cast<GLuint>((texels + per_group - 1) / per_group); };
+    if (vertical)
+        glDispatchCompute(groups(size.x, blur_group_lanes), groups(size.y, blur_run), 1);
+    else
+        glDispatchCompute(groups(size.x, blur_group_lanes * blur_run), static_cast<GLuint>(size.y), 1);
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT |
+                    GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
+                    GL_PIXEL_BUFFER_BARRIER_BIT);
+}
+
+// The texture's level 0 on a write-only image unit, as RGBA8 (the bloom's targets).
+void set_target_image(GLuint unit, GLuint texture)
+{
+    glBindImageTexture(unit, texture, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
 }
 
 glm::vec3 owner_position(const Camera& camera)
@@ -684,36 +727,65 @@ void Graphics::bloom_pass()
     // of the other (each treats what lies outside the image as black), so all the horizontal
     // blurs are made first, then all the vertical ones, up to max_combined_blurs of them in one
     // draw with their combined kernel, each draw into the blur target the last one did not
-    // write. The last vertical draw is made by the composite.
+    // write. The last vertical draw is made by the composite. A compute blur, where it built,
+    // makes the whole target, and the fragment program only the edge lines over it.
     const int horizontal_draws =
         static_cast<int>((static_cast<uint64_t>(passes) + max_combined_blurs - 1) / max_combined_blurs);
     const int draws = 2 * horizontal_draws - 1;
     const GLuint blur = m_shaders[static_cast<int>(ShaderId::blur)];
-    glUseProgram(blur);
     const Framebuffer* source = &bright;
     for (int draw = 0; draw < draws; ++draw)
     {
         const bool vertical = draw >= horizontal_draws;
         const Framebuffer& target = source == &ping ? pong : ping;
+        const int blurs = blurs_of_draw(passes, draw % horizontal_draws);
+        const GLuint compute = vertical ? m_blur_compute_vertical : m_blur_compute_horizontal;
+        if (compute != 0)
+        {
+            glUseProgram(compute);
+            set_image(1, color_of(*source), GL_RGBA8);
+            set_target_image(2, color_of(target));
+            dispatch_blur(compute, blurs, size, vertical);
+        }
         bind_framebuffer(target);
+        glUseProgram(blur);
         select_subroutines(blur, GL_FRAGMENT_SHADER, {vertical ? "blur_vertical" : "blur_horizontal"});
         set_image(0, color_of(*source), GL_RGBA8);
-        draw_blur_lines(m_quad_vao, blur, blurs_of_draw(passes, draw % horizontal_draws), size, vertical);
+        if (compute != 0)
+            draw_edge_lines(m_quad_vao, blur, blurs, size, vertical);
+        else
+            draw_blur_lines(m_quad_vao, blur, blurs, size, vertical);
         source = &target;
     }
 
     // The composite, into the bright target (what the window shows); with no blur pass it adds
-    // what the pong target holds, unblurred.
-    bind_framebuffer(bright);
+    // what the pong target holds, unblurred (the fragment program alone).
+    const GLuint blurred = color_of(passes > 0 ? *source : pong);
+    const int last_blurs = passes > 0 ? blurs_of_draw(passes, horizontal_draws - 1) : 0;
+    const GLuint composite = passes > 0 ? m_blur_compute_composite : 0;
     const GLuint program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
-    glUseProgram(program);
-    set_image(0, scene_color, GL_RGBA8);
-    set_image(1, color_of(passes > 0 ? *source : pong), GL_RGBA8);
-    set_int(program, "bloom", m_bloom ? 1 : 0);
-    set_float(program, "exposure", m_exposure);
-    set_float(program, "gamma", m_gamma);
-    draw_blur_lines(m_quad_vao, program, passes > 0 ? blurs_of_draw(passes, horizontal_draws - 1) : 0, size,
-                    true);
+    // The compute composite and the fragment one read the same images and settings.
+    const auto use_composite = [&](GLuint drawing)
+    {
+        glUseProgram(drawing);
+        set_image(0, scene_color, GL_RGBA8);
+        set_image(1, blurred, GL_RGBA8);
+        set_int(drawing, "bloom", m_bloom ? 1 : 0);
+        set_float(drawing, "exposure", m_exposure);
+        set_float(drawing, "gamma", m_gamma);
+    };
+    if (composite != 0)
+    {
+        use_composite(composite);
+        set_target_image(2, color_of(bright));
+        dispatch_blur(composite, last_blurs, size, true);
+    }
+    bind_framebuffer(bright);
+    use_composite(program);
+    if (composite != 0)
+        draw_edge_lines(m_quad_vao, program, last_blurs, size, true);
+    else
+        draw_blur_lines(m_quad_vao, program, last_blurs, size, true);
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -51,6 +51,20 @@ std::string whole_info_log(GLuint object, GetLength get_length, GetLog get_log)
     get_log(object, length, &written, log.data());
     return std::string(log.data(), static_cast<size_t>(written));
 }
+// Puts the definitions after the source's first line (its "#version" line); nothing into an
+// empty source.
+void insert_definitions(std::string& source, std::string_view definitions)
+{
+    if (definitions.empty() || source.empty())
+        return;
+    // "#line 2" gives the file's own line numbers back to the compile report.
+    size_t second_line = source.find('\n');
+    if (second_line == std::string::npos)
+        second_line = source.size();
+    std::string inserted(1, '\n');
+    inserted.append(definitions).append("#line 2");
+    source.insert(second_line, inserted);
+}
 } // namespace
 
 std::string shader_file_path(const std::string& file_name)
@@ -73,16 +87,7 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
         vertex_source.clear();
     else if (has_geometry)
         read_shader_source(geometry, geometry_source);
-    if (!fragment_definitions.empty() && !fragment_source.empty())
-    {
-        // "#line 2" gives the file's own line numbers back to the compile report.
-        size_t second_line = fragment_source.find('\n');
-        if (second_line == std::string::npos)
-            second_line = fragment_source.size();
-        std::string inserted(1, '\n');
-        inserted.append(fragment_definitions).append("#line 2");
-        fragment_source.insert(second_line, inserted);
-    }
+    insert_definitions(fragment_source, fragment_definitions);
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
     check_shader_errors(vertex_shader, "VERTEX");
@@ -111,10 +116,11 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
     program = linked;
 }
 
-void load_compute_program(uint32_t& program, const std::string& compute)
+void load_compute_program(uint32_t& program, const std::string& compute, std::string_view definitions)
 {
     std::string source;
     read_shader_source(compute, source);
+    insert_definitions(source, definitions);
     const GLuint shader = compile_shader(GL_COMPUTE_SHADER, source);
     check_compute_compile(shader);
 
