@@ -2,13 +2,15 @@
 // The bloom's blur of one direction as a compute pass: the same weighted sum as blur.fs (the
 // "weights" uniform at offsets -12 .. 12, summed in the same order), but every invocation makes
 // 16 consecutive texels of a line along the direction and loads the 40 taps they share once,
-// where the fragment program loads 25 taps for every texel: about a third of blur.fs's time on a
-// software renderer. Taps outside the image load as 0, the black of the blur target's border,
-// and texels past the image are not stored. The renderer builds it with definitions:
-// VERTICAL blurs along the columns (else along the rows); COMPOSITE (with VERTICAL) is the last
-// vertical blur and the composite of bloom_final.fs in one, into the bright target, with the blur
-// rounded as an 8-bit target stores it. An image store rounds to 8 bits as a framebuffer write
-// does, so the texels are those of the fragment programs.
+// where the fragment program loads 25 taps for every texel: 40% of blur.fs's time on a software
+// renderer (the composite: 70% of bloom_final.fs's, whose tone mapping stays). Taps outside the
+// image load as 0, the black of the blur target's border, and texels past the image are not
+// stored. The renderer builds it with definitions: VERTICAL blurs along the columns (else along
+// the rows); COMPOSITE (with VERTICAL) is the last vertical blur and the composite of
+// bloom_final.fs in one, into the bright target, with the blur rounded as an 8-bit target stores
+// it; EDGE_LINES makes the lines near the edges instead, one texel per invocation, each line with
+// its own kernel. An image store rounds to 8 bits as a framebuffer write does, so the texels are
+// those of the fragment programs.
 layout(local_size_x = 8) in;
 layout(binding = 0, rgba8) readonly uniform image2D scene;
 layout(binding = 1, rgba8) readonly uniform image2D texture_to_blur;
@@ -46,6 +48,32 @@ void write(ivec2 texel, vec3 blurred)
 #endif
 }
 
+#ifdef EDGE_LINES
+// The lines (columns of the horizontal blur, rows of the vertical one) that lost part of their
+// sum to an earlier blur's black border, one per row of invocations, and their kernels, the
+// weights of "edge_lines"[n] at "edge_weights"[25 * n + offset + 12].
+uniform int edge_lines[16];
+uniform float edge_weights[16 * 25];
+
+void main()
+{
+    const int slot = int(gl_GlobalInvocationID.y);
+    const int line = edge_lines[slot];
+#ifdef VERTICAL
+    const ivec2 texel = ivec2(gl_GlobalInvocationID.x, line);
+#else
+    const ivec2 texel = ivec2(line, gl_GlobalInvocationID.x);
+#endif
+    const int centre = 25 * slot + 12;
+    vec3 sum = imageLoad(texture_to_blur, texel).rgb * edge_weights[centre];
+    for (int i = 1; i <= 12; ++i)
+    {
+        sum += imageLoad(texture_to_blur, texel + along * i).rgb * edge_weights[centre + i];
+        sum += imageLoad(texture_to_blur, texel - along * i).rgb * edge_weights[centre - i];
+    }
+    write(texel, sum);
+}
+#else
 // The loads and sums are written out by macros, so that every tap is a register of its own and
 // every weight is read at a fixed place: the shader compiler keeps loops with a constant count
 // (and arrays indexed in them) as they are, at three times the cost. taps[j] is the texel
@@ -79,3 +107,4 @@ void main()
     LOAD8(0) LOAD8(8) LOAD8(16) LOAD8(24) LOAD8(32)
     OUTPUT4(0) OUTPUT4(4) OUTPUT4(8) OUTPUT4(12)
 }
+#endif

@@ -341,9 +341,12 @@ void Graphics::build_blur_programs()
             slot = 0;
         }
     };
-    build(m_blur_compute_horizontal, "");
-    build(m_blur_compute_vertical, "#define VERTICAL\n");
-    build(m_blur_compute_composite, "#define VERTICAL\n#define COMPOSITE\n");
+    build(m_blur_compute_horizontal.m_whole, "");
+    build(m_blur_compute_horizontal.m_edge_lines, "#define EDGE_LINES\n");
+    build(m_blur_compute_vertical.m_whole, "#define VERTICAL\n");
+    build(m_blur_compute_vertical.m_edge_lines, "#define VERTICAL\n#define EDGE_LINES\n");
+    build(m_blur_compute_composite.m_whole, "#define VERTICAL\n#define COMPOSITE\n");
+    build(m_blur_compute_composite.m_edge_lines, "#define VERTICAL\n#define COMPOSITE\n#define EDGE_LINES\n");
 }
 
 void Graphics::build_ssao_program()

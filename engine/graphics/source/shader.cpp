@@ -51,6 +51,7 @@ std::string whole_info_log(GLuint object, GetLength get_length, GetLog get_log)
     get_log(object, length, &written, log.data());
     return std::string(log.data(), static_cast<size_t>(written));
 }
+
 // Puts the definitions after the source's first line (its "#version" line); nothing into an
 // empty source.
 void insert_definitions(std::string& source, std::string_view definitions)

@@ -131,14 +131,14 @@ TEST_F(RendererTest, TheBloomIsThatOfItsBlursMadePassByPassForEveryPassCount)
 // The compute blurs stand in for the fragment programs' blurs and composite: the bright target
 // holds the same bytes either way, for every pass count and with the bloom on and off. The lines
 // of the targets are shorter than the edges' reach, and longer than one or several of the compute
-// invocations' and groups' runs with a part left over, so that the edge lines' own kernels (drawn
-// over the compute pass), the taps and texels past the image and the partly filled groups all
-// show.
+// invocations' and groups' runs with a part left over, so that the edge lines' own kernels, the
+// taps and texels past the image and the partly filled groups all show.
 TEST_F(RendererTest, TheComputeBlursGiveTheFragmentProgramsBloom)
 {
-    ASSERT_NE(m_graphics.m_blur_compute_horizontal, 0u);
-    ASSERT_NE(m_graphics.m_blur_compute_vertical, 0u);
-    ASSERT_NE(m_graphics.m_blur_compute_composite, 0u);
+    ComputeBlur* const blurs[] = {&m_graphics.m_blur_compute_horizontal, &m_graphics.m_blur_compute_vertical,
+                                  &m_graphics.m_blur_compute_composite};
+    for (const ComputeBlur* blur : blurs)
+        ASSERT_TRUE(blur->built());
     m_graphics.m_brightness_threshold = 0.2f;
     m_graphics.m_exposure = 1.5f;
     m_graphics.m_gamma = 0.8f;
@@ -171,18 +171,15 @@ TEST_F(RendererTest, TheComputeBlursGiveTheFragmentProgramsBloom)
                 std::vector<unsigned char> drawn[2];
                 for (const bool compute : {true, false})
                 {
-                    const GLuint programs[3] = {m_graphics.m_blur_compute_horizontal,
-                                                m_graphics.m_blur_compute_vertical,
-                                                m_graphics.m_blur_compute_composite};
+                    const ComputeBlur built[] = {*blurs[0], *blurs[1], *blurs[2]};
                     if (!compute)
-                        m_graphics.m_blur_compute_horizontal = m_graphics.m_blur_compute_vertical =
-                            m_graphics.m_blur_compute_composite = 0;
+                        for (ComputeBlur* blur : blurs)
+                            *blur = ComputeBlur();
                     // The pong target is what the composite adds when no blur is made.
                     fill(target_pong, 11);
                     m_graphics.bloom_pass();
-                    m_graphics.m_blur_compute_horizontal = programs[0];
-                    m_graphics.m_blur_compute_vertical = programs[1];
-                    m_graphics.m_blur_compute_composite = programs[2];
+                    for (int n = 0; n < 3; ++n)
+                        *blurs[n] = built[n];
                     std::vector<unsigned char>& texels = drawn[compute ? 0 : 1];
                     texels.resize(static_cast<size_t>(size.x * size.y * 4));
                     glBindFramebuffer(GL_FRAMEBUFFER, m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
