@@ -84,6 +84,16 @@ enum FramebufferId : int
     framebuffer_pong = 7
 };
 
+// One of the bloom's compute blurs (blur.cps): the program that makes the whole target with the
+// kernel of the lines away from the edges, and the one that makes the edge lines over it with
+// their own kernels. Either is 0 when it did not build, and the fragment programs make the blur.
+struct ComputeBlur
+{
+    std::uint32_t m_whole = 0;
+    std::uint32_t m_edge_lines = 0;
+    bool built() const { return m_whole != 0 && m_edge_lines != 0; }
+};
+
 class Graphics : public Flags<GraphicsFlags, int>, public Serializable
 {
 public:
@@ -122,6 +132,14 @@ public:
     // seventh, the flat records by about a third more, the present's variant it by a third.
     // Without a variant, the general program draws.
     void build_program_variants();
+    // Builds the bloom's compute blurs of blur.cps (init does): m_blur_compute_horizontal,
+    // m_blur_compute_vertical and m_blur_compute_composite. Each makes 16 texels of a line per
+    // invocation from the taps they share, where the fragment programs load every tap for every
+    // pixel, and all the edge lines in one dispatch, where the fragment programs draw them one by
+    // one: on a software renderer the bloom pass costs half as much on one thread, and about a
+    // fifth less on 8 (where the dispatches' fixed costs weigh more). Where one does not build,
+    // the fragment programs make that blur.
+    void build_blur_programs();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
     void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
@@ -175,6 +193,9 @@ public:
     // (element n - 1 for n lights), which take the lights' records as flat inputs.
     std::array<std::uint32_t, flat_light_programs> m_lighting_flat_lights = {};
     std::uint32_t m_present_image_sized = 0; // the present program of a window of the image's size
+    ComputeBlur m_blur_compute_horizontal;   // the bloom's blur of the rows
+    ComputeBlur m_blur_compute_vertical;     // the bloom's blur of the columns
+    ComputeBlur m_blur_compute_composite;    // the last blur of the columns and the composite
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

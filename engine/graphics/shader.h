@@ -31,8 +31,9 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
                          const std::string& geometry = "", std::string_view definitions = {});
 // Compiles one compute file and links it alone into a new program, stored in program at once.
 // The same file report; a failed compile is reported by check_compute_compile and a failed link
-// reports the program's info log as it is.
-void load_compute_program(uint32_t& program, const std::string& compute);
+// reports the program's info log as it is. Definitions, when given, are put after the source's
+// first line, as for the vertex and fragment sources above.
+void load_compute_program(uint32_t& program, const std::string& compute, std::string_view definitions = {});
 
 // After a compile (label "VERTEX", "FRAGMENT" or "GEOMETRY"): when the shader did not compile,
 // reports "ERROR::SHADER_COMPILATION_ERROR of type: " + label + "\n" + log + closing line.

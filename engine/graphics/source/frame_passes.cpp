@@ -157,14 +157,52 @@ std::vector<float> blur_line_weights(int blurs, int at, int length)
     return std::vector<float>(share.begin(), share.end());
 }
 
-// The programs' 25 weights, at offsets -12 .. 12: those of the given kernel, 0 beyond its reach.
+// The blur programs' weights: 25, at offsets -12 .. 12.
+constexpr int blur_taps = 8 * max_combined_blurs + 1;
+// At most this many lines of a blur draw have a kernel of their own (edge_lines).
+constexpr int max_edge_lines = 8 * (max_combined_blurs - 1);
+
+// The given kernel's weights at their offsets of the blur programs' weights, 0 beyond its reach.
+void place_blur_weights(const std::vector<float>& weights, float* taps)
+{
+    const int kernel_reach = static_cast<int>(weights.size() / 2);
+    std::fill(taps, taps + blur_taps, 0.0f);
+    std::copy(weights.begin(), weights.end(), taps + blur_taps / 2 - kernel_reach);
+}
+
+// The "weights" uniform of the program in use: the given kernel's.
 void set_blur_weights(GLuint program, const std::vector<float>& weights)
 {
-    constexpr int reach = 4 * max_combined_blurs;
-    float all[2 * reach + 1] = {};
-    const int kernel_reach = static_cast<int>(weights.size() / 2);
-    std::copy(weights.begin(), weights.end(), all + reach - kernel_reach);
-    glUniform1fv(glGetUniformLocation(program, "weights"), 2 * reach + 1, all);
+    float taps[blur_taps];
+    place_blur_weights(weights, taps);
+    glUniform1fv(glGetUniformLocation(program, "weights"), blur_taps, taps);
+}
+
+// The kernel of `blurs` blurs of one direction for the lines away from the edges, set on the
+// program in use.
+void set_inner_blur_weights(GLuint program, int blurs)
+{
+    const int reach = 4 * blurs;
+    set_blur_weights(program, blur_line_weights(blurs, reach, 2 * reach + 1));
+}
+
+// The lines, of `length` in the blurs' direction, that `blurs` blurs of one direction made as one
+// give a kernel of their own: those within the combined blurs' reach of an edge, less one blur's,
+// lost part of their sum to an earlier blur's black border. In their order; every line of a
+// target too short to have lines away from both edges.
+std::vector<int> edge_lines(int blurs, int length)
+{
+    std::vector<int> lines;
+    const int edge = std::max(0, 4 * (blurs - 1));
+    if (edge == 0)
+        return lines;
+    for (int line = 0; line < length; ++line)
+    {
+        if (line == edge && length - edge > edge)
+            line = length - edge;
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void draw_full_quad(GLuint quad)
@@ -173,24 +211,20 @@ void draw_full_quad(GLuint quad)
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }
 
-// Draws `blurs` blurs of one direction of the bound framebuffer's program, as one.
+// Draws `blurs` blurs of one direction of the bound framebuffer's program, as one: over the
+// whole target with the kernel of the lines away from the edges, then the edge lines again, one
+// by one, with their own kernel.
 void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bool vertical)
 {
-    // One draw over the whole target with the kernel of the lines away from the edges; the lines
-    // within the combined blurs' reach of an edge, less one blur's, lost part of their sum to an
-    // earlier blur's black border and are drawn again, one by one, with their own kernel.
     const int length = vertical ? size.y : size.x;
-    const int reach = 4 * blurs;
-    set_blur_weights(program, blur_line_weights(blurs, reach, 2 * reach + 1));
+    set_inner_blur_weights(program, blurs);
     draw_full_quad(quad);
-    const int edge = std::max(0, 4 * (blurs - 1));
-    if (edge == 0)
+    const std::vector<int> lines = edge_lines(blurs, length);
+    if (lines.empty())
         return;
     glEnable(GL_SCISSOR_TEST);
-    for (int line = 0; line < length; ++line)
+    for (const int line : lines)
     {
-        if (line == edge && length - edge > edge)
-            line = length - edge;
         set_blur_weights(program, blur_line_weights(blurs, line, length));
         if (vertical)
             glScissor(0, line, size.x, 1);
@@ -199,6 +233,59 @@ void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bo
         draw_full_quad(quad);
     }
     glDisable(GL_SCISSOR_TEST);
+}
+
+// The compute blurs' invocations: 8 to a group, side by side along x; those of the whole target
+// make 16 texels of a line each, those of the edge lines one (blur.cps).
+constexpr int blur_group_lanes = 8;
+constexpr int blur_run = 16;
+
+GLuint group_count(int invocations, int per_group)
+{
+    return static_cast<GLuint>((invocations + per_group - 1) / per_group);
+}
+
+// Makes `blurs` blurs of one direction as one with the compute blur, whose images are bound
+// (what it blurs on unit 1, the target on unit 2): the whole target with the kernel of the lines
+// away from the edges, then the edge lines over it, all in one dispatch, each with its own kernel.
+// The image stores are made visible to whatever reads the target next.
+void dispatch_blur(const ComputeBlur& blur, int blurs, glm::ivec2 size, bool vertical)
+{
+    glUseProgram(blur.m_whole);
+    set_inner_blur_weights(blur.m_whole, blurs);
+    if (vertical)
+        glDispatchCompute(group_count(size.x, blur_group_lanes), group_count(size.y, blur_run), 1);
+    else
+        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run), static_cast<GLuint>(size.y), 1);
+    const int length = vertical ? size.y : size.x;
+    const std::vector<int> lines = edge_lines(blurs, length);
+    if (!lines.empty())
+    {
+        // The edge lines' stores come after the whole target's.
+        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+        GLint line_numbers[max_edge_lines] = {};
+        float weights[max_edge_lines * blur_taps];
+        const auto count = static_cast<GLsizei>(lines.size());
+        for (GLsizei n = 0; n < count; ++n)
+        {
+            line_numbers[n] = lines[static_cast<size_t>(n)];
+            place_blur_weights(blur_line_weights(blurs, line_numbers[n], length), weights + n * blur_taps);
+        }
+        glUseProgram(blur.m_edge_lines);
+        glUniform1iv(glGetUniformLocation(blur.m_edge_lines, "edge_lines"), count, line_numbers);
+        glUniform1fv(glGetUniformLocation(blur.m_edge_lines, "edge_weights"), count * blur_taps, weights);
+        glDispatchCompute(group_count(vertical ? size.x : size.y, blur_group_lanes),
+                          static_cast<GLuint>(count), 1);
+    }
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT |
+                    GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
+                    GL_PIXEL_BUFFER_BARRIER_BIT);
+}
+
+// The texture's level 0 on a write-only image unit, as RGBA8 (the bloom's targets).
+void set_target_image(GLuint unit, GLuint texture)
+{
+    glBindImageTexture(unit, texture, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
 }
 
 glm::vec3 owner_position(const Camera& camera)
@@ -694,36 +781,62 @@ void Graphics::bloom_pass()
     // of the other (each treats what lies outside the image as black), so all the horizontal
     // blurs are made first, then all the vertical ones, up to max_combined_blurs of them in one
     // draw with their combined kernel, each draw into the blur target the last one did not
-    // write. The last vertical draw is made by the composite.
+    // write. The last vertical draw is made by the composite. The compute blurs make them where
+    // they built, else the fragment programs.
     const int horizontal_draws =
         static_cast<int>((static_cast<uint64_t>(passes) + max_combined_blurs - 1) / max_combined_blurs);
     const int draws = 2 * horizontal_draws - 1;
     const GLuint blur = m_shaders[static_cast<int>(ShaderId::blur)];
-    glUseProgram(blur);
     const Framebuffer* source = &bright;
     for (int draw = 0; draw < draws; ++draw)
     {
         const bool vertical = draw >= horizontal_draws;
         const Framebuffer& target = source == &ping ? pong : ping;
-        bind_framebuffer(target);
-        select_subroutines(blur, GL_FRAGMENT_SHADER, {vertical ? "blur_vertical" : "blur_horizontal"});
-        set_image(0, color_of(*source), GL_RGBA8);
-        draw_blur_lines(m_quad_vao, blur, blurs_of_draw(passes, draw % horizontal_draws), size, vertical);
+        const int blurs = blurs_of_draw(passes, draw % horizontal_draws);
+        const ComputeBlur& compute = vertical ? m_blur_compute_vertical : m_blur_compute_horizontal;
+        if (compute.built())
+        {
+            set_image(1, color_of(*source), GL_RGBA8);
+            set_target_image(2, color_of(target));
+            dispatch_blur(compute, blurs, size, vertical);
+        }
+        else
+        {
+            bind_framebuffer(target);
+            glUseProgram(blur);
+            select_subroutines(blur, GL_FRAGMENT_SHADER, {vertical ? "blur_vertical" : "blur_horizontal"});
+            set_image(0, color_of(*source), GL_RGBA8);
+            draw_blur_lines(m_quad_vao, blur, blurs, size, vertical);
+        }
         source = &target;
     }
 
     // The composite, into the bright target (what the window shows); with no blur pass it adds
-    // what the pong target holds, unblurred.
-    bind_framebuffer(bright);
-    const GLuint program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
-    glUseProgram(program);
+    // what the pong target holds, unblurred (by the fragment program).
+    const int last_blurs = passes > 0 ? blurs_of_draw(passes, horizontal_draws - 1) : 0;
     set_image(0, scene_color, GL_RGBA8);
     set_image(1, color_of(passes > 0 ? *source : pong), GL_RGBA8);
-    set_int(program, "bloom", m_bloom ? 1 : 0);
-    set_float(program, "exposure", m_exposure);
-    set_float(program, "gamma", m_gamma);
-    draw_blur_lines(m_quad_vao, program, passes > 0 ? blurs_of_draw(passes, horizontal_draws - 1) : 0, size,
-                    true);
+    const auto use_composite = [&](GLuint program)
+    {
+        glUseProgram(program);
+        set_int(program, "bloom", m_bloom ? 1 : 0);
+        set_float(program, "exposure", m_exposure);
+        set_float(program, "gamma", m_gamma);
+    };
+    if (passes > 0 && m_blur_compute_composite.built())
+    {
+        use_composite(m_blur_compute_composite.m_whole);
+        use_composite(m_blur_compute_composite.m_edge_lines);
+        set_target_image(2, color_of(bright));
+        dispatch_blur(m_blur_compute_composite, last_blurs, size, true);
+    }
+    else
+    {
+        bind_framebuffer(bright);
+        const GLuint program = m_shaders[static_cast<int>(ShaderId::bloom_final)];
+        use_composite(program);
+        draw_blur_lines(m_quad_vao, program, last_blurs, size, true);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

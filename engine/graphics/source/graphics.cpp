@@ -156,6 +156,7 @@ void Graphics::init()
     build_quad();
     load_shaders();
     build_program_variants();
+    build_blur_programs();
     m_ssao_depth.load_program();
     create_render_textures();
     attach_framebuffers();
@@ -330,6 +331,29 @@ void Graphics::build_program_variants()
                       "deferred_lighting.fs", definitions.c_str());
     }
     build_variant(m_present_image_sized, "quad.vs", "blend_color.fs", "#define IMAGE_SIZED_WINDOW\n");
+}
+
+void Graphics::build_blur_programs()
+{
+    const auto build = [](std::uint32_t& slot, const char* definitions)
+    {
+        if (slot != 0)
+            glDeleteProgram(slot);
+        load_compute_program(slot, "blur.cps", definitions);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(slot, GL_LINK_STATUS, &linked);
+        if (linked == GL_FALSE)
+        {
+            glDeleteProgram(slot);
+            slot = 0;
+        }
+    };
+    build(m_blur_compute_horizontal.m_whole, "");
+    build(m_blur_compute_horizontal.m_edge_lines, "#define EDGE_LINES\n");
+    build(m_blur_compute_vertical.m_whole, "#define VERTICAL\n");
+    build(m_blur_compute_vertical.m_edge_lines, "#define VERTICAL\n#define EDGE_LINES\n");
+    build(m_blur_compute_composite.m_whole, "#define VERTICAL\n#define COMPOSITE\n");
+    build(m_blur_compute_composite.m_edge_lines, "#define VERTICAL\n#define COMPOSITE\n#define EDGE_LINES\n");
 }
 
 void Graphics::build_ssao_program()

@@ -52,12 +52,13 @@ std::string whole_info_log(GLuint object, GetLength get_length, GetLog get_log)
     return std::string(log.data(), static_cast<size_t>(written));
 }
 
-// Puts the definition lines after the source's first line (its "#version" line); "#line 2" gives
-// the file's own line numbers back to the compile report. An empty source stays empty.
+// Puts the definitions after the source's first line (its "#version" line); nothing into an
+// empty source.
 void insert_definitions(std::string& source, std::string_view definitions)
 {
-    if (source.empty())
+    if (definitions.empty() || source.empty())
         return;
+    // "#line 2" gives the file's own line numbers back to the compile report.
     size_t second_line = source.find('\n');
     if (second_line == std::string::npos)
         second_line = source.size();
@@ -87,11 +88,8 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
         vertex_source.clear();
     else if (has_geometry)
         read_shader_source(geometry, geometry_source);
-    if (!definitions.empty())
-    {
-        insert_definitions(vertex_source, definitions);
-        insert_definitions(fragment_source, definitions);
-    }
+    insert_definitions(vertex_source, definitions);
+    insert_definitions(fragment_source, definitions);
 
     const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex_source);
     check_shader_errors(vertex_shader, "VERTEX");
@@ -120,10 +118,11 @@ void load_shader_program(uint32_t& program, const std::string& vertex, const std
     program = linked;
 }
 
-void load_compute_program(uint32_t& program, const std::string& compute)
+void load_compute_program(uint32_t& program, const std::string& compute, std::string_view definitions)
 {
     std::string source;
     read_shader_source(compute, source);
+    insert_definitions(source, definitions);
     const GLuint shader = compile_shader(GL_COMPUTE_SHADER, source);
     check_compute_compile(shader);
 

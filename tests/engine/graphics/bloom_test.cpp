@@ -127,3 +127,76 @@ TEST_F(RendererTest, TheBloomIsThatOfItsBlursMadePassByPassForEveryPassCount)
         EXPECT_LE(worst, 2);
     }
 }
+
+// The compute blurs stand in for the fragment programs' blurs and composite: the bright target
+// holds the same bytes either way, for every pass count and with the bloom on and off. The lines
+// of the targets are shorter than the edges' reach, and longer than one or several of the compute
+// invocations' and groups' runs with a part left over, so that the edge lines' own kernels, the
+// taps and texels past the image and the partly filled groups all show.
+TEST_F(RendererTest, TheComputeBlursGiveTheFragmentProgramsBloom)
+{
+    ComputeBlur* const blurs[] = {&m_graphics.m_blur_compute_horizontal, &m_graphics.m_blur_compute_vertical,
+                                  &m_graphics.m_blur_compute_composite};
+    for (const ComputeBlur* blur : blurs)
+        ASSERT_TRUE(blur->built());
+    m_graphics.m_brightness_threshold = 0.2f;
+    m_graphics.m_exposure = 1.5f;
+    m_graphics.m_gamma = 0.8f;
+    for (const glm::ivec2 size : {glm::ivec2(150, 29), glm::ivec2(13, 70)})
+    {
+        m_graphics.m_render_size = glm::vec2(size);
+        m_graphics.recreate_render_targets();
+        // Any bytes: the bright pass keeps much of them, and the edges get bright texels too.
+        const auto fill = [&](int target, uint32_t seed)
+        {
+            std::vector<unsigned char> texels(static_cast<size_t>(size.x * size.y * 4));
+            for (unsigned char& texel : texels)
+            {
+                seed = seed * 1103515245u + 12345u;
+                texel = static_cast<unsigned char>(seed >> 24);
+            }
+            glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target].m_texture_id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        };
+        fill(target_scene, 7);
+        for (const uint32_t passes : {0u, 1u, 2u, 3u, 4u, 7u})
+            for (const bool bloom : {true, false})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << size.x << " x " << size.y << ", " << passes << " passes, bloom " << bloom);
+                m_graphics.m_blur_passes = passes;
+                m_graphics.m_bloom = bloom;
+                std::vector<unsigned char> drawn[2];
+                for (const bool compute : {true, false})
+                {
+                    const ComputeBlur built[] = {*blurs[0], *blurs[1], *blurs[2]};
+                    if (!compute)
+                        for (ComputeBlur* blur : blurs)
+                            *blur = ComputeBlur();
+                    // The pong target is what the composite adds when no blur is made.
+                    fill(target_pong, 11);
+                    m_graphics.bloom_pass();
+                    for (int n = 0; n < 3; ++n)
+                        *blurs[n] = built[n];
+                    std::vector<unsigned char>& texels = drawn[compute ? 0 : 1];
+                    texels.resize(static_cast<size_t>(size.x * size.y * 4));
+                    glBindFramebuffer(GL_FRAMEBUFFER, m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
+                    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+                    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                }
+                int differing = 0;
+                size_t first = 0;
+                for (size_t i = drawn[0].size(); i-- > 0;)
+                    if (drawn[0][i] != drawn[1][i])
+                    {
+                        ++differing;
+                        first = i;
+                    }
+                EXPECT_EQ(differing, 0)
+                    << "first at texel (" << first / 4 % size.x << ", " << first / 4 / size.x << ")";
+            }
+    }
+}
