@@ -295,18 +295,23 @@ void Graphics::generate_ssao_kernel()
 
 namespace
 {
-// A program of the shader files built with the definitions, or 0 when it does not link (the
-// loader reports why).
-GLuint linked_program(const char* vertex, const char* fragment, const std::string& definitions)
+// The program when it linked; otherwise it is deleted and 0 is returned (the loader reported why).
+GLuint if_linked(GLuint program)
 {
-    GLuint program = 0;
-    load_shader_program(program, vertex, fragment, "", definitions);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_FALSE)
         return program;
     glDeleteProgram(program);
     return 0;
+}
+
+// A program of the shader files built with the definitions, or 0 when it does not link.
+GLuint linked_program(const char* vertex, const char* fragment, const std::string& definitions)
+{
+    GLuint program = 0;
+    load_shader_program(program, vertex, fragment, "", definitions);
+    return if_linked(program);
 }
 
 // The variant in place of the one in slot (deleted); slot is 0 when it does not link, and the
@@ -339,14 +344,9 @@ void Graphics::build_blur_programs()
     {
         if (slot != 0)
             glDeleteProgram(slot);
-        load_compute_program(slot, "blur.cps", definitions);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(slot, GL_LINK_STATUS, &linked);
-        if (linked == GL_FALSE)
-        {
-            glDeleteProgram(slot);
-            slot = 0;
-        }
+        GLuint program = 0;
+        load_compute_program(program, "blur.cps", definitions);
+        slot = if_linked(program);
     };
     build(m_blur_compute_horizontal.m_whole, "");
     build(m_blur_compute_horizontal.m_edge_lines, "#define EDGE_LINES\n");
