@@ -15,6 +15,9 @@ namespace audio
 {
 namespace
 {
+// Nesting deeper than this is refused, as the engine's own JSON reader refuses it.
+constexpr int json_stack_limit = 256;
+
 class BankReader
 {
 public:
@@ -30,9 +33,20 @@ public:
         if (!file)
             return Result::file_not_found;
         Json::CharReaderBuilder builder;
+        builder["stackLimit"] = json_stack_limit;
         Json::Value root;
         std::string errors;
-        if (!Json::parseFromStream(builder, file, &root, &errors))
+        bool parsed = false;
+        try
+        {
+            parsed = Json::parseFromStream(builder, file, &root, &errors);
+        }
+        catch (const Json::Exception& exception)
+        {
+            // jsoncpp throws rather than reports when the nesting passes the stack limit.
+            errors = exception.what();
+        }
+        if (!parsed)
         {
             report_warning(m_where + " is not a bank: " + parse_error(errors));
             return Result::file_bad;

@@ -156,8 +156,11 @@ TEST_F(StudioLayer, FilesThatAreNoBanksAreRefusedWithTheReason)
         Result result;
         const char* reason; // the end of the warning after "Bank file <path>"
     };
+    // Nesting past the parser's stack limit makes it throw instead of report.
+    const std::string nested = "{\"events\": " + std::string(2000, '[');
     const Case cases[] = {
         {"{\"events\": [", Result::file_bad, " is not a bank: Line 1, Column 13: "},
+        {nested.c_str(), Result::file_bad, " is not a bank: Exceeded stackLimit in readValue()"},
         {"", Result::file_bad, " is not a bank: Line 1, Column 1: "},
         {"[1, 2]", Result::file_bad, " is not a bank: it does not hold a JSON object"},
         {R"({"events": {"path": "event:/A"}})", Result::file_bad, " is not a bank: \"events\" is not a list"},
