@@ -132,8 +132,20 @@ void Node::children_from_json(const Json::Value& node_properties)
     const ReadingChildren reading(this);
     if (m_kind == node_composite)
     {
-        if (!read_member(m_children, json_member(node_properties, "Nodes_Composite")))
-            note_ignored_value("Nodes_Composite");
+        // A read that fails part-way (an identity missing from the table) still gives back the
+        // cyclic children it took: a node that held itself would have no other owner, and the
+        // failed read would release neither it nor what it holds.
+        try
+        {
+            if (!read_member(m_children, json_member(node_properties, "Nodes_Composite")))
+                note_ignored_value("Nodes_Composite");
+        }
+        catch (...)
+        {
+            for (NodePtr& child : m_children)
+                drop_cyclic_child(child);
+            throw;
+        }
         for (NodePtr& child : m_children)
             drop_cyclic_child(child);
     }

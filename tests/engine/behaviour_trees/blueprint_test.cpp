@@ -204,6 +204,12 @@ TEST_F(BlueprintFileTest, CorruptFilesLoadWhatTheyCanAndReport)
          R"({"Variables": {"a": "int"}, "Tree": [5, [{"Key": 5, "Value": {"ID": "SelectorNode", "Value":
             {"NodeProperties": {"Nodes_Composite": [5, 6]}}}}, {"Key": 6, "Value": {"ID": "int", "Value": null}}]]})",
          1, true},
+        // The same with a child missing from the table after it: the read fails, and the
+        // sequence, which held itself until then, is released with it.
+        {"own_child_then_missing",
+         R"({"Tree": [5, [{"Key": 5, "Value": {"ID": "SequenceNode", "Value":
+            {"NodeProperties": {"Nodes_Composite": [5, 6]}}}}]]})",
+         0, false},
     };
     for (const auto& c : cases)
     {
