@@ -295,8 +295,9 @@ inline void bank_input(std::string_view bytes)
 // The behaviour-tree editor's settings file read by a fresh editor model.
 inline void editor_settings_input(std::string_view bytes)
 {
-    const BlueprintEditorState state(scratch_file("EditorSettings.stt", bytes));
-    (void)state;
+    BlueprintEditorState state(scratch_file("EditorSettings.stt", bytes));
+    // The model reads its file only when the editor first opens.
+    state.read_settings();
 }
 
 // A ".editor_tree" layout read into the editor model for a small tree (a Sequence over a Selector
