@@ -23,6 +23,9 @@ bool read_json_file(const std::string& path, Json::Value& target);
 // Parses JSON text into target, as read_json_file does for a file; origin names the text in the
 // warning ("Could not parse file: " + origin + ...).
 bool parse_json(std::string_view text, Json::Value& target, const std::string& origin);
+// The same parse without the warning, for a reader that words its own: on failure target is left
+// as it was and errors holds the parser's error text.
+bool parse_json_quietly(std::string_view text, Json::Value& target, std::string& errors);
 
 // The text of a document in the engine's file form: jsoncpp's stream writer at its default
 // settings (one tab per level, comments kept, 17 significant digits, no final line break).

@@ -60,7 +60,7 @@ bool read_whole_file(const std::string& path, std::string& text)
     return read_ok;
 }
 
-bool parse_json(std::string_view text, Json::Value& target, const std::string& origin)
+bool parse_json_quietly(std::string_view text, Json::Value& target, std::string& errors)
 {
     // The engine's own files are plain JSON, read by the fast reader; anything else, and every
     // error, is jsoncpp's to read and report.
@@ -68,7 +68,6 @@ bool parse_json(std::string_view text, Json::Value& target, const std::string& o
         return true;
     const std::unique_ptr<Json::CharReader> reader(reader_builder().newCharReader());
     Json::Value parsed;
-    std::string errors;
     bool parsed_ok = false;
     try
     {
@@ -80,12 +79,18 @@ bool parse_json(std::string_view text, Json::Value& target, const std::string& o
         errors = exception.what();
     }
     if (!parsed_ok)
-    {
-        report_warning("Could not parse file: " + origin + "\n" + errors);
         return false;
-    }
     target.swap(parsed);
     return true;
+}
+
+bool parse_json(std::string_view text, Json::Value& target, const std::string& origin)
+{
+    std::string errors;
+    if (parse_json_quietly(text, target, errors))
+        return true;
+    report_warning("Could not parse file: " + origin + "\n" + errors);
+    return false;
 }
 
 bool read_json_file(const std::string& path, Json::Value& target)

@@ -2,22 +2,20 @@
 #include "engine/audio/backend/audio_state.h"
 
 #include "engine/core/report.h"
+#include "engine/utils/json_io.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace audio
 {
 namespace
 {
-// Nesting deeper than this is refused, as the engine's own JSON reader refuses it.
-constexpr int json_stack_limit = 256;
-
 class BankReader
 {
 public:
@@ -32,21 +30,10 @@ public:
         std::ifstream file(m_path, std::ios::binary);
         if (!file)
             return Result::file_not_found;
-        Json::CharReaderBuilder builder;
-        builder["stackLimit"] = json_stack_limit;
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         Json::Value root;
         std::string errors;
-        bool parsed = false;
-        try
-        {
-            parsed = Json::parseFromStream(builder, file, &root, &errors);
-        }
-        catch (const Json::Exception& exception)
-        {
-            // jsoncpp throws rather than reports when the nesting passes the stack limit.
-            errors = exception.what();
-        }
-        if (!parsed)
+        if (!parse_json_quietly(text, root, errors))
         {
             report_warning(m_where + " is not a bank: " + parse_error(errors));
             return Result::file_bad;
