@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,16 @@ public:
     Scene* m_scene;                    // not owned: the scene that owns this manager
     Camera* m_camera_play = nullptr;   // not owned; set by the camera components
     Camera* m_camera_editor = nullptr; // not owned; set by the camera components
+
+    // Objects shown in the scene that are no part of its documents, by id, each with its
+    // subtree: the editor's archetype preview and the camera it is seen through. A document of
+    // the manager leaves them out, and while the editor camera is one of theirs it names
+    // m_document_camera_editor (the scene's own editor camera, not owned) in its place. An id
+    // leaves the set when its object is removed.
+    std::set<std::uint64_t> m_unsaved;
+    Camera* m_document_camera_editor = nullptr;
+    // Whether the documents leave the object out: it or one of its ancestors is unsaved.
+    bool is_unsaved(const Object* object) const;
 
 private:
     std::uint64_t next_id();

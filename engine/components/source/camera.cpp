@@ -59,6 +59,8 @@ void Camera::leave_scene()
         manager.m_camera_editor = nullptr;
     if (manager.m_camera_play == this)
         manager.m_camera_play = nullptr;
+    if (manager.m_document_camera_editor == this)
+        manager.m_document_camera_editor = nullptr;
 }
 
 void Camera::on_window_resized(const WindowResized&)

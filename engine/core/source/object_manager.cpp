@@ -244,7 +244,18 @@ void ObjectManager::remove(std::uint64_t id)
     if (object->m_scene != nullptr)
         object->scene_dispatcher().unsubscribe_receiver(object);
     forget_queued(object);
+    m_unsaved.erase(id);
     m_objects.erase(found);
+}
+
+bool ObjectManager::is_unsaved(const Object* object) const
+{
+    if (m_unsaved.empty())
+        return false;
+    for (; object != nullptr; object = object->m_parent)
+        if (m_unsaved.count(object->m_id) != 0)
+            return true;
+    return false;
 }
 
 void ObjectManager::clear()
@@ -266,5 +277,7 @@ void ObjectManager::clear()
         destroy_pending();
     }
     m_next_id = 0;
+    m_unsaved.clear();
+    m_document_camera_editor = nullptr;
     m_clearing = false;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/scene_json.h"
 
+#include "engine/components/camera.h"
 #include "engine/core/component.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object.h"
@@ -103,9 +104,13 @@ void write_object_manager_json(const ObjectManager& manager, Json::Value& json)
     Json::Value& objects = json_member_to_write(json, "Objects");
     objects = Json::Value();
     for (const auto& [id, object] : manager.objects())
-        write_pointer(object.get(), objects.append(Json::Value()));
+        if (!manager.is_unsaved(object.get()))
+            write_pointer(object.get(), objects.append(Json::Value()));
     write_camera(manager.m_camera_play, json_member_to_write(json, "CameraPlay"));
-    write_camera(manager.m_camera_editor, json_member_to_write(json, "CameraEditor"));
+    const Camera* camera_editor = manager.m_camera_editor;
+    if (camera_editor != nullptr && manager.is_unsaved(camera_editor->m_owner))
+        camera_editor = manager.m_document_camera_editor;
+    write_camera(camera_editor, json_member_to_write(json, "CameraEditor"));
     if (GameLink* game = game_link())
         write_tagged(game->settings(), json_member_to_write(json, "GameSettings"));
 }

@@ -11,6 +11,7 @@
 #include "engine/components/camera.h"
 #include "engine/components/camera_movement_free.h"
 #include "engine/components/icon_hierarchy.h"
+#include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
@@ -20,12 +21,17 @@
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/startup.h"
 #include "engine/resources/json_resources.h"
+#include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/texture.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -453,6 +459,9 @@ Object* preview_camera(Scene& scene)
         Camera* camera = preview_camera_object->add_component<Camera>();
         preview_camera_object->add_component<CameraMovementFree>();
         manager.m_camera_editor = camera;
+        // The level's documents keep naming the scene's own camera, and leave this one out.
+        manager.m_unsaved.insert(preview_camera_object->m_id);
+        manager.m_document_camera_editor = remembered_editor_camera;
     }
     preview_camera_object->m_position = glm::vec3(0.0f);
     preview_camera_object->m_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -460,19 +469,79 @@ Object* preview_camera(Scene& scene)
     return preview_camera_object;
 }
 
+// The world-space box around the meshes of object and its subtree; false when none has a mesh
+// with a size.
+bool mesh_bounds(Object& object, glm::vec3& low, glm::vec3& high)
+{
+    bool found = false;
+    const Model* model = object.get_component<Model>();
+    if (model != nullptr && model->m_mesh && glm::length(model->m_mesh->m_half_extents) > 0.0f)
+    {
+        const glm::mat4 world = object.world_matrix();
+        const glm::vec3 centre = model->m_mesh->m_center;
+        const glm::vec3 half = model->m_mesh->m_half_extents;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                 (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec3 point = glm::vec3(world * glm::vec4(centre + sign * half, 1.0f));
+            low = found ? glm::min(low, point) : point;
+            high = found ? glm::max(high, point) : point;
+            found = true;
+        }
+    }
+    for (Object* child : object.m_children)
+    {
+        glm::vec3 child_low;
+        glm::vec3 child_high;
+        if (!mesh_bounds(*child, child_low, child_high))
+            continue;
+        low = found ? glm::min(low, child_low) : child_low;
+        high = found ? glm::max(high, child_high) : child_high;
+        found = true;
+    }
+    return found;
+}
+
+// Places the preview camera on the preview's axis, looking at it along -z (the identity rotation),
+// far enough that the sphere around the preview's meshes fills the camera's height. A preview
+// without meshes is taken as a unit sphere around its root.
+void aim_preview_camera(Object& camera_object, Object& preview)
+{
+    glm::vec3 low = preview.get_world_position() - glm::vec3(0.5f);
+    glm::vec3 high = preview.get_world_position() + glm::vec3(0.5f);
+    mesh_bounds(preview, low, high);
+    const glm::vec3 centre = (low + high) * 0.5f;
+    const float radius = std::max(glm::length(high - low) * 0.5f, 0.05f);
+    const Camera* camera = camera_object.get_component<Camera>();
+    const float fov =
+        camera != nullptr && camera->m_fov > 1.0f && camera->m_fov < 179.0f ? camera->m_fov : 60.0f;
+    const float near_plane = camera != nullptr ? camera->m_near : 0.01f;
+    const float distance =
+        std::max(radius / std::sin(fov * 0.5f * pi / 180.0f) * 1.1f, radius + near_plane * 2.0f);
+    camera_object.m_position = centre + glm::vec3(0.0f, 0.0f, distance);
+    camera_object.m_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    camera_object.invalidate_transform();
+}
+
 void show_preview(Archetype* archetype)
 {
     Scene* scene = current_scene();
     if (scene == nullptr)
         return;
-    preview_camera(*scene);
+    Object* camera_object = preview_camera(*scene);
     Object* root = instantiate(*scene->m_object_manager, ResourceHandler<Archetype>(archetype));
     if (root == nullptr)
         return;
     Editor& record = editor();
     record.m_archetype_preview = root;
+    scene->m_object_manager->m_unsaved.insert(root->m_id);
     root->m_position = glm::vec3(0.0f, 0.0f, -4.0f);
     root->invalidate_transform();
+    // The frame loop plays every frame: an active preview would fall, walk and fight. Held
+    // inactive, it stands where it is shown, as it would while the editor edits.
+    root->deactivate();
+    aim_preview_camera(*camera_object, *root);
     record.m_selected = root;
 }
 
@@ -502,6 +571,7 @@ void end_archetype_preview()
             remembered_camera_object != nullptr && is_registered(scene, remembered_camera_object) &&
             remembered_camera_object->get_component<Camera>() == remembered_editor_camera;
         scene->m_object_manager->m_camera_editor = camera_alive ? remembered_editor_camera : nullptr;
+        scene->m_object_manager->m_document_camera_editor = nullptr;
     }
     if (preview_camera_object != nullptr)
         preview_camera_object->destroy();

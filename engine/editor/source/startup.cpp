@@ -299,6 +299,8 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
     if (blueprint_editor().m_open)
         close_blueprint_editor();
     ObjectManager& manager = *object->m_scene->m_object_manager;
+    // A replaced preview stays out of the level's documents, as the object it replaces was.
+    const bool unsaved = manager.m_unsaved.count(object->m_id) != 0;
     object->destroy();
     ResourceManager* previous = set_current_resource_manager(&resources);
     object = instantiate(manager, archetype);
@@ -309,10 +311,15 @@ bool reload_from_archetype(ResourceManager& resources, Object*& object)
             editor().m_archetype_preview = nullptr;
         return true;
     }
+    if (unsaved)
+        manager.m_unsaved.insert(object->m_id);
     if (parent != nullptr)
         parent->attach_child(object);
     if (was_preview)
+    {
         editor().m_archetype_preview = object;
+        object->deactivate(); // held still, as the preview it replaces was
+    }
     object->set_world_position(position);
     object->set_world_rotation(rotation);
     object->invalidate_transform();

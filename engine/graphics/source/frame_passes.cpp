@@ -332,7 +332,12 @@ bool Graphics::select_camera(Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
     const bool play = in_play_mode();
-    m_camera = play ? manager.m_camera_play : manager.m_camera_editor;
+    // While an archetype of the editor's list is previewed, the scene is seen through the
+    // preview's camera (the editor camera), in play as well: the frame loop plays every frame.
+    const Object* preview = editor().m_archetype_preview;
+    const bool previewing =
+        preview != nullptr && preview->m_scene == &scene && manager.m_camera_editor != nullptr;
+    m_camera = play && !previewing ? manager.m_camera_play : manager.m_camera_editor;
     if (m_camera == nullptr)
     {
         if (play)
@@ -405,7 +410,8 @@ void Graphics::draw_selection(Object* selected)
     renderable->draw_tinted(selection_color);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!component->has_flags(state_inactive))
+    // The archetype preview is held still (inactive) but shown.
+    if (!component->has_flags(state_inactive) || selected == editor().m_archetype_preview)
         renderable->draw();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

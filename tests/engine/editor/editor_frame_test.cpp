@@ -17,6 +17,8 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -192,6 +194,17 @@ TEST_F(EditorFrameTest, AClickedArchetypeIsPreviewedInFrontOfItsOwnCameraUntilTh
     Camera* preview_camera = m_scene->m_object_manager->m_camera_editor;
     ASSERT_NE(preview_camera, editor_camera);
     ASSERT_NE(preview_camera, nullptr);
+    // Held still, and filling its camera's view: the camera looks at it along -z from where the
+    // sphere around it (a unit box without meshes) takes up most of the camera's height.
+    EXPECT_FALSE(preview->is_active());
+    const glm::vec3 eye = preview_camera->m_owner->get_world_position();
+    EXPECT_EQ(preview_camera->m_owner->get_world_rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(eye.x, 0.0f);
+    EXPECT_FLOAT_EQ(eye.y, 0.0f);
+    const float half_angle = std::asin(std::sqrt(3.0f) * 0.5f / (eye.z + 4.0f));
+    const float half_fov = preview_camera->m_fov * 0.5f * 3.14159265f / 180.0f;
+    EXPECT_LT(half_angle, half_fov);
+    EXPECT_GT(half_angle, half_fov * 0.75f);
 
     click(ImVec2(60.0f, 1200.0f), draw);
     step_frame(*m_scene);
@@ -199,6 +212,60 @@ TEST_F(EditorFrameTest, AClickedArchetypeIsPreviewedInFrontOfItsOwnCameraUntilTh
     EXPECT_EQ(m_scene->m_object_manager->m_camera_editor, editor_camera);
     EXPECT_EQ(named("crate"), 0u);
     EXPECT_EQ(m_scene->m_object_manager->objects().size(), 1u); // the editor camera's object alone
+}
+
+// The preview and its camera are shown in the scene but belong to no level: a level saved while a
+// preview is open, under a new name or its own, holds the level's own objects and names the level's
+// own editor camera.
+TEST_F(EditorFrameTest, ALevelSavedWhileAnArchetypeIsPreviewedHoldsOnlyTheLevelsOwnObjects)
+{
+    Archetype* crate = make_crate();
+    ASSERT_NE(crate, nullptr);
+    std::filesystem::create_directories(m_root / "levels");
+    ObjectManager& manager = *m_scene->m_object_manager;
+    Object* camera_object = manager.create_object();
+    camera_object->m_name = "camera editor";
+    manager.m_camera_editor = camera_object->add_component<Camera>();
+    manager.create_object()->m_name = "cube";
+    ResourceHandler<Level> own = create_level(*m_resources, "own.level", *m_scene);
+    ASSERT_TRUE(own);
+
+    const auto draw = [] { show_archetypes_window(); };
+    frame(draw);
+    const std::string entry = "   crate##" + std::to_string(reinterpret_cast<std::uintptr_t>(crate));
+    press(ImHashStr(entry.c_str(), 0, window_named("##hierarchy_objects")->ID), draw);
+    Object* preview = editor().m_archetype_preview;
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(manager.m_camera_editor->m_owner, camera_object);
+
+    ReportCapture reports;
+    ASSERT_TRUE(create_level(*m_resources, "copy.level", *m_scene)); // "Save Current Level As"
+    ASSERT_TRUE(save_level(*own, *m_scene));                         // "Save Current level"
+    EXPECT_EQ(editor().m_archetype_preview, preview);
+    EXPECT_NE(manager.m_camera_editor->m_owner, camera_object);
+
+    for (const char* name : {"copy.level", "own.level"})
+    {
+        SCOPED_TRACE(name);
+        ResourceManager from_disk(m_root.string());
+        from_disk.scan_resources();
+        set_current_resource_manager(&from_disk);
+        ResourceHandler<Level> level = from_disk.get<Level>(name);
+        ASSERT_TRUE(level && level->is_loaded());
+        ScenePtr read = make_scene();
+        ASSERT_TRUE(load_level_into(from_disk, *level, *read));
+        std::vector<std::string> names;
+        for (const auto& [id, object] : read->m_object_manager->objects())
+            names.push_back(object->m_name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"camera editor", "cube"}));
+        const Camera* camera = read->m_object_manager->m_camera_editor;
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->m_owner->m_name, "camera editor");
+        read.reset();
+        set_current_resource_manager(m_resources.get());
+    }
+    EXPECT_EQ(reports.count(), 0u);
 }
 
 TEST_F(EditorFrameTest, ADraggedArchetypeIsInstantiatedOnlyWhenReleasedOutsideEveryWindow)
