@@ -255,7 +255,9 @@ void draw_list(const ImDrawList& list, const ImDrawData& draw_data, int framebuf
                  list.VtxBuffer.Data, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
                  list.IdxBuffer.Data, GL_STREAM_DRAW);
-    std::size_t index_offset = 0;
+    // Each command names where its indices and vertices start: they need not follow each other in
+    // command order (a modal popup's dimmed background is drawn first but its indices are the list's
+    // last).
     for (const ImDrawCmd& command : list.CmdBuffer)
     {
         if (command.UserCallback == ImDrawCallback_ResetRenderState)
@@ -281,11 +283,12 @@ void draw_list(const ImDrawList& list, const ImDrawData& draw_data, int framebuf
                 glBindTexture(GL_TEXTURE_2D,
                               static_cast<GLuint>(reinterpret_cast<std::intptr_t>(command.TextureId)));
                 glScissor(x1, framebuffer_height - y2, x2 - x1, y2 - y1);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), index_type,
-                               reinterpret_cast<const void*>(index_offset * sizeof(ImDrawIdx)));
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), index_type,
+                                         reinterpret_cast<const void*>(
+                                             static_cast<std::size_t>(command.IdxOffset) * sizeof(ImDrawIdx)),
+                                         static_cast<GLint>(command.VtxOffset));
             }
         }
-        index_offset += command.ElemCount;
     }
 }
 } // namespace

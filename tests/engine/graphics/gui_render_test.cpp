@@ -271,6 +271,32 @@ TEST_F(GuiRenderTest, AWindowPaintsOnlyWhereItIsAndItsScissorBoxCutsTheRest)
         EXPECT_TRUE(near(pixel(c.x, c.y), c.expected)) << "at " << c.x << ", " << c.y;
 }
 
+// ImGui draws a modal popup's dimmed background as the first command of the popup's list, with the
+// list's last indices: the popup shows in its own background colour over the dim, and the dim
+// covers everything else.
+TEST_F(GuiRenderTest, AModalPopupIsDrawnOverTheDimBehindIt)
+{
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.0f, 0.0f, 1.0f, 1.0f);
+    style.PopupBorderSize = 0.0f;
+    // The dim fades in over a sixth of a second.
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        clear();
+        begin_frame();
+        if (frame == 0)
+            ImGui::OpenPopup("modal");
+        ImGui::SetNextWindowPos(ImVec2(4.0f, 4.0f));
+        ImGui::SetNextWindowSize(ImVec2(8.0f, 8.0f));
+        if (ImGui::BeginPopupModal("modal", nullptr, ImGuiWindowFlags_NoDecoration))
+            ImGui::EndPopup();
+        gui_render_frame();
+    }
+    EXPECT_TRUE(near(pixel(8, 8), {0, 0, 255, 255})) << "inside the popup";
+    EXPECT_TRUE(near(pixel(14, 14), {255, 0, 0, 255})) << "beside it, under the dim";
+}
+
 // Whatever state the frame left, the glue draws filled, blended, unculled and over the whole
 // framebuffer, and gives every setting back. A minimised window (no framebuffer area) draws
 // nothing and touches nothing.
