@@ -78,6 +78,10 @@ public:
 
 using EditorTree = std::map<NodeID, EditorNode>;
 
+// The size of a node's box on the canvas, in canvas units.
+inline constexpr float node_width = 160.0f;
+inline constexpr float node_height = 40.0f;
+
 // Colour indices of Settings::m_colors.
 inline constexpr int color_background = 0;
 inline constexpr int color_grid = 1;
@@ -144,8 +148,15 @@ BlueprintEditorState& blueprint_editor();
 void set_edited_blueprint(Blueprint* blueprint);
 // Reads the layout document into the model (each payload only when not null), binds the head tree
 // (built from the Blueprint when the layout has no node 1) and the free trees, builds editor nodes
-// for the free trees the layout has none for, and sets m_next_id.
+// for the free trees the layout has none for, and sets m_next_id. A tree whose nodes have no places
+// (built here, or two of them on one spot) is laid out, a row per depth: the head tree centred on
+// the canvas's origin, free trees in a row to its right; the camera is then fitted to them all.
 void load_editor_layout();
+// Whether two nodes of the tree sit on one spot.
+bool has_stacked_nodes(const BlueprintEditor::EditorTree& tree);
+// Centres the camera on the boxes of every tree of the model and zooms out (never in beyond 1) so
+// that they fit a canvas of that size, with a margin of 40 pixels; a size of 0 keeps zoom 1.
+void fit_canvas_camera(glm::vec2 canvas_size);
 // New editor nodes for node and its subtree in the head tree, depth first, under parent.
 BlueprintEditor::EditorNode* build_editor_tree(Node* node, BlueprintEditor::NodeID parent);
 // A cleared editor node with the next id, put into the head tree.
@@ -170,9 +181,13 @@ BlueprintEditor::EditorNode* add_free_node(Node* node);
 glm::vec2 canvas_point(glm::vec2 screen, glm::vec2 framebuffer_size, float zoom, glm::vec2 offset);
 // Tree editing from the canvas, on the edited Blueprint and the model together:
 // Makes the free tree whose root is free_root the last child of parent (a composite, or a
-// decorator or the Blueprint without a child yet); false, changing nothing, for any other pair
-// (parent inside that free tree, a leaf parent, a node that is no free-tree root).
+// decorator or the Blueprint without a child yet); for any other pair (parent inside that free
+// tree, a leaf parent, a full decorator or Blueprint, a node that is no free-tree root) it warns
+// with the reason and gives false, changing nothing.
 bool attach_free_tree(BlueprintEditor::EditorNode* parent, BlueprintEditor::EditorNode* free_root);
+// Why attach_free_tree would refuse the pair; empty when it would attach.
+std::string attach_refusal(const BlueprintEditor::EditorNode* parent,
+                           const BlueprintEditor::EditorNode* free_root);
 // Takes node and its subtree out of its parent and makes them a new free tree; false for a root.
 bool detach_subtree(BlueprintEditor::EditorNode* node);
 // Releases a free tree, nodes and editor nodes; false for a node that is no free-tree root.

@@ -9,11 +9,15 @@
 #include "engine/serialization/pointer_document.h"
 #include "engine/utils/json_io.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
+#include <utility>
 
 using BlueprintEditor::EditorNode;
 using BlueprintEditor::EditorTree;
@@ -423,22 +427,44 @@ void erase_map(const EditorTree* map)
 }
 } // namespace
 
+std::string attach_refusal(const EditorNode* parent, const EditorNode* free_root)
+{
+    const Blueprint* blueprint = blueprint_editor().m_blueprint;
+    if (blueprint == nullptr || free_root == nullptr || free_root->m_node == nullptr)
+        return "Nothing to attach: no node of the edited tree was chosen";
+    const std::string moved = "Cannot attach " + free_root->m_display_name;
+    if (parent == nullptr || parent->m_node == nullptr)
+        return moved + ": select the node to attach it to first";
+    const std::string to = moved + " to " + parent->m_display_name + ": ";
+    if (!is_free_root(free_root))
+        return to + "only the root of a free tree is attached (detach it from its parent first)";
+    if (!parent->m_can_have_children)
+        return to + "a leaf takes no children";
+    const EditorTree* source = map_of(free_root->m_id);
+    const EditorTree* target = map_of(parent->m_id);
+    if (source == nullptr || target == nullptr || source == target)
+        return to + "it lies inside the tree being attached";
+    // A decorator, and the Blueprint, run one child only.
+    const Node* parent_node = parent->m_node;
+    if (parent_node == blueprint && !parent_node->m_children.empty())
+        return to + "the tree's root takes one node and holds one already (detach it first)";
+    if (parent_node->m_kind == node_decorator && !parent_node->m_children.empty())
+        return to + "a decorator takes one child and holds one already (detach it first)";
+    return {};
+}
+
 bool attach_free_tree(EditorNode* parent, EditorNode* free_root)
 {
     BlueprintEditorState& state = blueprint_editor();
     Blueprint* blueprint = state.m_blueprint;
-    if (parent == nullptr || parent->m_node == nullptr || !parent->m_can_have_children ||
-        !is_free_root(free_root))
+    if (const std::string refusal = attach_refusal(parent, free_root); !refusal.empty())
+    {
+        report_warning(refusal);
         return false;
+    }
     EditorTree* source = map_of(free_root->m_id);
     EditorTree* target = map_of(parent->m_id);
-    if (source == nullptr || target == nullptr || source == target)
-        return false;
     Node* parent_node = parent->m_node;
-    // A decorator, and the Blueprint, run one child only.
-    const bool single = parent_node == blueprint || parent_node->m_kind == node_decorator;
-    if (single && !parent_node->m_children.empty())
-        return false;
 
     const std::ptrdiff_t index = free_tree_index(*blueprint, free_root->m_node);
     NodePtr moved = std::move(blueprint->m_free_trees[static_cast<std::size_t>(index)]);
@@ -546,6 +572,113 @@ void set_edited_blueprint(Blueprint* blueprint)
     load_editor_layout();
 }
 
+// ---- Automatic layout ---------------------------------------------------------------------------------
+
+namespace
+{
+// The steps between the places the automatic layout gives: a node box and a gap.
+constexpr float layout_column = BlueprintEditor::node_width + 20.0f;
+constexpr float layout_row = BlueprintEditor::node_height + 60.0f;
+
+// Places node and its subtree: one row per depth, the leaves in the next free columns, a parent
+// over the middle of its children. A node met twice (an id listed twice, or a cycle in a layout
+// file) is placed once.
+void place_subtree(EditorTree& map, EditorNode& node, float depth, float& column, std::set<NodeID>& placed)
+{
+    placed.insert(node.m_id);
+    float first = 0.0f;
+    float last = 0.0f;
+    bool has_children = false;
+    for (const NodeID& id : node.m_child_ids)
+    {
+        const auto entry = map.find(id);
+        if (entry == map.end() || placed.count(id) != 0)
+            continue;
+        place_subtree(map, entry->second, depth + 1.0f, column, placed);
+        last = entry->second.m_position.x;
+        if (!has_children)
+            first = last;
+        has_children = true;
+    }
+    node.m_position.y = depth * layout_row;
+    if (has_children)
+        node.m_position.x = (first + last) * 0.5f;
+    else
+        node.m_position.x = column++ * layout_column;
+}
+
+// The corners of the boxes of the map's nodes; empty (low above high) for an empty map.
+std::pair<glm::vec2, glm::vec2> box_bounds(const EditorTree& map)
+{
+    const glm::vec2 half(BlueprintEditor::node_width * 0.5f, BlueprintEditor::node_height * 0.5f);
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const auto& [id, node] : map)
+    {
+        low = glm::min(low, node.m_position - half);
+        high = glm::max(high, node.m_position + half);
+    }
+    return {low, high};
+}
+
+// Lays the map out from its root (the first node in id order without a parent when root is 0)
+// and moves it so that its boxes' top-left corner is at corner. Nodes that the root does not
+// reach keep their places.
+void lay_out_map(EditorTree& map, NodeID root, glm::vec2 corner)
+{
+    auto entry = root.m_value != 0 ? map.find(root) : map.end();
+    if (root.m_value == 0)
+        entry = std::find_if(map.begin(), map.end(),
+                             [](const auto& e) { return e.second.m_parent_id.m_value == 0; });
+    if (entry == map.end())
+        return;
+    std::set<NodeID> placed;
+    float column = 0.0f;
+    place_subtree(map, entry->second, 0.0f, column, placed);
+    EditorTree reached;
+    for (const NodeID& id : placed)
+        reached.emplace(id, map.at(id));
+    const glm::vec2 shift = corner - box_bounds(reached).first;
+    for (const NodeID& id : placed)
+        map.at(id).m_position += shift;
+}
+} // namespace
+
+bool has_stacked_nodes(const BlueprintEditor::EditorTree& tree)
+{
+    std::set<std::pair<float, float>> spots;
+    for (const auto& [id, node] : tree)
+        if (!spots.emplace(node.m_position.x, node.m_position.y).second)
+            return true;
+    return false;
+}
+
+void fit_canvas_camera(glm::vec2 canvas_size)
+{
+    BlueprintEditorState& state = blueprint_editor();
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    const auto take = [&](const EditorTree& tree)
+    {
+        const auto [tree_low, tree_high] = box_bounds(tree);
+        low = glm::min(low, tree_low);
+        high = glm::max(high, tree_high);
+    };
+    take(state.m_head_tree);
+    for (const EditorTree& tree : state.m_free_trees)
+        take(tree);
+    if (low.x > high.x)
+        return;
+    // A margin of 40 canvas pixels on every side (the editor's windows lie over the canvas's
+    // edges); the zoom never goes above 1 nor below the wheel's 0.1.
+    const glm::vec2 size = high - low;
+    float zoom = 1.0f;
+    if (canvas_size.x > 0.0f && canvas_size.y > 0.0f)
+        zoom = std::min({1.0f, (canvas_size.x - 80.0f) / size.x, (canvas_size.y - 80.0f) / size.y});
+    state.m_cam_zoom = std::max(zoom, 0.1f);
+    state.m_cam_offset = -(low + high) * 0.5f;
+}
+
 void load_editor_layout()
 {
     BlueprintEditorState& state = blueprint_editor();
@@ -586,6 +719,18 @@ void load_editor_layout()
         root = build_editor_tree(state.m_blueprint, NodeID());
     }
     root->bind(state.m_blueprint);
+    // Editor nodes made here have no places of their own and sit on one spot, as do those of a
+    // layout saved before its tree was laid out: such a tree is laid out, the head tree centred
+    // on the canvas's origin, and the camera then shows every tree whole.
+    bool laid_out = false;
+    if (has_stacked_nodes(state.m_head_tree))
+    {
+        lay_out_map(state.m_head_tree, NodeID(1), glm::vec2(0.0f));
+        const auto [low, high] = box_bounds(state.m_head_tree);
+        for (auto& [id, node] : state.m_head_tree)
+            node.m_position -= (low + high) * 0.5f;
+        laid_out = true;
+    }
 
     Blueprint* blueprint = state.m_blueprint;
     std::size_t index = 0;
@@ -606,11 +751,40 @@ void load_editor_layout()
     // ones, so that every free tree has its map in list order and a saved layout binds back to
     // the same trees.
     state.m_next_id = NodeID(max_node_id().m_value + 1);
+    const std::size_t read_trees = state.m_free_trees.size();
     for (; blueprint != nullptr && index < blueprint->m_free_trees.size(); ++index)
     {
         EditorTree& tree = state.m_free_trees.emplace_back();
         build_editor_tree_in(tree, blueprint->m_free_trees[index].get(), NodeID())
             ->bind(blueprint->m_free_trees[index].get());
+    }
+    // Free trees without places of their own go in a row to the right of everything placed.
+    float right = box_bounds(state.m_head_tree).second.x;
+    const float top = box_bounds(state.m_head_tree).first.y;
+    std::vector<EditorTree*> unplaced;
+    for (std::size_t i = 0; i < state.m_free_trees.size(); ++i)
+    {
+        EditorTree& tree = state.m_free_trees[i];
+        if (i >= read_trees || has_stacked_nodes(tree))
+            unplaced.push_back(&tree);
+        else
+            right = std::max(right, box_bounds(tree).second.x);
+    }
+    for (EditorTree* tree : unplaced)
+    {
+        lay_out_map(*tree, NodeID(), glm::vec2(right + layout_column - BlueprintEditor::node_width, top));
+        right = std::max(right, box_bounds(*tree).second.x);
+        laid_out = true;
+    }
+    if (laid_out)
+    {
+        glm::vec2 canvas(0.0f);
+        if (ImGui::GetCurrentContext() != nullptr)
+        {
+            const ImVec2 display = ImGui::GetIO().DisplaySize;
+            canvas = glm::vec2(display.x - 704.0f, display.y - 24.0f);
+        }
+        fit_canvas_camera(canvas);
     }
 }
 

@@ -223,7 +223,7 @@ void show_editor_settings()
 
 namespace
 {
-const ImVec2 node_size(160.0f, 40.0f);
+const ImVec2 node_size(BlueprintEditor::node_width, BlueprintEditor::node_height);
 
 struct CanvasView
 {
@@ -339,18 +339,42 @@ void show_blueprint_canvas()
             context = hovered->m_id;
             ImGui::OpenPopup("##canvas_node");
         }
+        // Why the last attach was refused, shown along the canvas's bottom edge for a few
+        // seconds (counted in frames, as the editor's animations are).
+        static std::string refusal;
+        static int refusal_frames = 0;
         if (ImGui::BeginPopup("##canvas_node"))
         {
             EditorNode* target = find_editor_node(context);
             EditorNode* selected = find_editor_node(state.m_selected_node);
-            if (target != nullptr &&
-                ImGui::MenuItem("Attach to selected", nullptr, false, selected != nullptr))
-                attach_free_tree(selected, target);
+            if (target != nullptr && ImGui::MenuItem("Attach to selected"))
+            {
+                const std::string reason = attach_refusal(selected, target);
+                if (!attach_free_tree(selected, target))
+                {
+                    refusal = reason;
+                    refusal_frames = 300;
+                }
+            }
             else if (target != nullptr && ImGui::MenuItem("Detach"))
                 detach_subtree(target);
             else if (target != nullptr && ImGui::MenuItem("Delete tree"))
                 delete_free_tree(target);
             ImGui::EndPopup();
+        }
+        if (refusal_frames > 0)
+        {
+            // Over every window, wrapped to the canvas's width, along its top edge.
+            --refusal_frames;
+            const float wrap = std::max(high.x - low.x - 32.0f, 100.0f);
+            const ImVec2 size = ImGui::CalcTextSize(refusal.c_str(), nullptr, false, wrap);
+            const ImVec2 at(low.x + 16.0f, low.y + 12.0f);
+            ImDrawList& front = *ImGui::GetForegroundDrawList();
+            front.AddRectFilled(ImVec2(at.x - 6.0f, at.y - 4.0f),
+                                ImVec2(at.x + size.x + 6.0f, at.y + size.y + 4.0f),
+                                IM_COL32(20, 20, 26, 230));
+            front.AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, IM_COL32(255, 226, 51, 255),
+                          refusal.c_str(), nullptr, wrap);
         }
         if (over && ImGui::IsMouseDragging(2, 0.0f))
             state.m_cam_offset += glm::vec2(io.MouseDelta.x, io.MouseDelta.y) / state.m_cam_zoom;

@@ -120,6 +120,7 @@ TEST_F(BlueprintEditorTest, OpeningWithoutALayoutBuildsIdsDepthFirstAndClosingWr
     EXPECT_EQ(find_editor_node(NodeID(6))->m_node, m_walker->m_free_trees[0].get());
     EXPECT_EQ(state.m_free_trees[0].count(NodeID(6)), 1u);
 
+    const float zoom = state.m_cam_zoom; // fitted to the laid-out trees
     close_blueprint_editor();
     EXPECT_FALSE(state.m_open);
     EXPECT_FALSE(editor().has_flags(editor_blueprint_open));
@@ -132,9 +133,61 @@ TEST_F(BlueprintEditorTest, OpeningWithoutALayoutBuildsIdsDepthFirstAndClosingWr
     EXPECT_EQ(layout["HeadTree"][0][3]["Value"]["ID"].asString(), "BlueprintEditor::EditorNode");
     EXPECT_EQ(layout["HeadTree"][0][1]["Value"]["Value"]["ChildNodes"].size(), 2u);
     EXPECT_EQ(layout["FreeTrees"][0].size(), 1u);
-    EXPECT_EQ(layout["CamZoom"][0].asFloat(), 1.0f);
+    EXPECT_EQ(layout["CamZoom"][0].asFloat(), zoom);
     EXPECT_TRUE(m_resources.file_document("walker").isMember("Tree")); // the ".tree" is saved too
     EXPECT_TRUE(m_reports.texts().empty());
+}
+
+// A tree without places (no layout file, or a layout whose nodes sit on one spot) is laid out: one
+// row per depth, parents above their children, no two boxes overlapping; the camera then shows it
+// whole on a small canvas. A layout whose nodes have their own places keeps them (above).
+TEST_F(BlueprintEditorTest, ATreeWithoutPlacesIsLaidOutAndShownWhole)
+{
+    Json::Value stacked;
+    for (std::uint64_t id = 1; id <= 5; ++id)
+    {
+        const std::vector<std::vector<std::uint64_t>> children{{2}, {3, 4}, {}, {5}, {}};
+        const std::uint64_t parents[] = {0, 1, 2, 2, 4};
+        stacked["HeadTree"][0].append(entry(id, parents[id - 1], children[id - 1], 0.0f));
+    }
+    stacked["HeadTree"][1] = Json::Value();
+    ImGui::GetIO().DisplaySize = ImVec2(1280.0f, 720.0f); // a canvas of 576 x 696
+    for (const bool with_layout : {false, true})
+    {
+        SCOPED_TRACE(with_layout ? "stacked layout" : "no layout");
+        reset();
+        if (with_layout)
+            write_layout(stacked);
+        set_edited_blueprint(m_walker.get());
+        BlueprintEditorState& state = blueprint_editor();
+        std::vector<const EditorNode*> nodes;
+        for (const auto& [id, node] : state.m_head_tree)
+            nodes.push_back(&node);
+        for (const auto& [id, node] : state.m_free_trees.at(0))
+            nodes.push_back(&node);
+        ASSERT_EQ(nodes.size(), 6u);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            for (std::size_t j = i + 1; j < nodes.size(); ++j)
+            {
+                const glm::vec2 apart = glm::abs(nodes[i]->m_position - nodes[j]->m_position);
+                EXPECT_TRUE(apart.x >= BlueprintEditor::node_width || apart.y >= BlueprintEditor::node_height)
+                    << nodes[i]->m_id.m_value << " and " << nodes[j]->m_id.m_value;
+            }
+            if (const EditorNode* parent = find_editor_node(nodes[i]->m_parent_id))
+            {
+                EXPECT_GT(nodes[i]->m_position.y, parent->m_position.y) << nodes[i]->m_id.m_value;
+            }
+            // Inside the canvas, as the camera shows it.
+            const glm::vec2 screen =
+                glm::vec2(592.0f, 372.0f) + (nodes[i]->m_position + state.m_cam_offset) * state.m_cam_zoom;
+            EXPECT_GE(screen.x - 80.0f * state.m_cam_zoom, 304.0f) << nodes[i]->m_id.m_value;
+            EXPECT_LE(screen.x + 80.0f * state.m_cam_zoom, 880.0f) << nodes[i]->m_id.m_value;
+            EXPECT_GE(screen.y - 20.0f * state.m_cam_zoom, 24.0f) << nodes[i]->m_id.m_value;
+            EXPECT_LE(screen.y + 20.0f * state.m_cam_zoom, 720.0f) << nodes[i]->m_id.m_value;
+        }
+        EXPECT_TRUE(m_reports.texts().empty());
+    }
 }
 
 TEST_F(BlueprintEditorTest, LayoutReadingKeepsFirstEntriesSkipsMissingChildrenAndBindsFreeTrees)
@@ -355,11 +408,36 @@ TEST_F(BlueprintEditorTest, FreeTreesAttachDetachAndDeleteWithTheirEditorNodes)
     EditorNode* selector = add_free_node(new SelectorNode); // id 8, a composite
     ASSERT_NE(selector, nullptr);
 
-    // Refused: a leaf parent, the Blueprint that has its root, a node that is no free root.
-    EXPECT_FALSE(attach_free_tree(find_editor_node(NodeID(5)), find_editor_node(NodeID(7))));
-    EXPECT_FALSE(attach_free_tree(find_editor_node(NodeID(1)), find_editor_node(NodeID(7))));
-    EXPECT_FALSE(attach_free_tree(find_editor_node(NodeID(8)), find_editor_node(NodeID(3))));
-    (void)waiting;
+    // Refused, each with its reason: a leaf parent, the Blueprint that has its root, a node that
+    // is no free root, a parent inside the tree attached, no parent chosen.
+    const std::string wait = "Cannot attach " + waiting->m_display_name;
+    const std::string into = " to " + find_editor_node(NodeID(8))->m_display_name + ": ";
+    const struct
+    {
+        std::uint64_t parent;
+        std::uint64_t root;
+        std::string reason;
+    } refusals[] = {
+        {5, 7, wait + " to " + find_editor_node(NodeID(5))->m_display_name + ": a leaf takes no children"},
+        {1, 7,
+         wait + " to " + find_editor_node(NodeID(1))->m_display_name +
+             ": the tree's root takes one node and holds one already (detach it first)"},
+        {8, 3,
+         "Cannot attach " + find_editor_node(NodeID(3))->m_display_name + into +
+             "only the root of a free tree is attached (detach it from its parent first)"},
+        {8, 8, "Cannot attach " + selector->m_display_name + into + "it lies inside the tree being attached"},
+        {0, 7, wait + ": select the node to attach it to first"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.reason);
+        m_reports.clear();
+        EXPECT_FALSE(attach_free_tree(find_editor_node(NodeID(refusal.parent)),
+                                      find_editor_node(NodeID(refusal.root))));
+        EXPECT_EQ(m_reports.texts(), std::vector<std::string>{"warning: " + refusal.reason});
+    }
+    m_reports.clear();
+    EXPECT_EQ(m_walker->m_free_trees.size(), 3u); // nothing moved
 
     ASSERT_TRUE(attach_free_tree(find_editor_node(NodeID(2)), find_editor_node(NodeID(7))));
     ASSERT_EQ(sequence->m_children.size(), 3u);
@@ -427,8 +505,11 @@ TEST_F(BlueprintEditorTest, CanvasSelectsMovesAndDetachesNodes)
     // The Inverter, apart and below the fixture's own window, which lies over the canvas.
     find_editor_node(NodeID(4))->m_position = glm::vec2(0.0f, 750.0f);
     const auto draw = [] { show_blueprint_canvas(); };
-    // The canvas spans x 304 .. 880 and y 24 .. 1800 of the 1280 x 1800 display.
-    const ImVec2 inverter(592.0f, 912.0f + 750.0f);
+    // The canvas spans x 304 .. 880 and y 24 .. 1800 of the 1280 x 1800 display, centred on
+    // (592, 912); the tree was fitted into it.
+    const float zoom = state.m_cam_zoom;
+    const ImVec2 inverter(592.0f + state.m_cam_offset.x * zoom,
+                          912.0f + (750.0f + state.m_cam_offset.y) * zoom);
     click(inverter, draw);
     EXPECT_TRUE(state.m_drop_enabled);
     EXPECT_EQ(state.m_selected_node, NodeID(4));
@@ -445,8 +526,8 @@ TEST_F(BlueprintEditorTest, CanvasSelectsMovesAndDetachesNodes)
     frame(draw);
     mouse_down(false);
     frame(draw);
-    EXPECT_FLOAT_EQ(find_editor_node(NodeID(4))->m_position.x, 30.0f);
-    EXPECT_FLOAT_EQ(find_editor_node(NodeID(5))->m_position.x, leaf.x + 30.0f);
+    EXPECT_FLOAT_EQ(find_editor_node(NodeID(4))->m_position.x, 30.0f / zoom);
+    EXPECT_FLOAT_EQ(find_editor_node(NodeID(5))->m_position.x, leaf.x + 30.0f / zoom);
     EXPECT_TRUE(m_reports.texts().empty());
 }
 
