@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 //-----------------------------------------------------------------------------
 // Lists and pairs
@@ -18,7 +19,10 @@ bool draw_vector_size(int& size, const char* label, bool show_label)
         draw_label_column(label);
     ImGui::Spacing();
     ImGui::SameLine();
-    ImGui::TextUnformatted(label);
+    // The visible part of the label: a caller that draws its own caption passes "##" and an id.
+    const std::string_view whole(label);
+    const std::string_view shown = whole.substr(0, whole.find("##"));
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::SameLine(140.0f);
     ImGui::PushItemWidth(150.0f);
     const std::string id = std::string("Size##") + label;

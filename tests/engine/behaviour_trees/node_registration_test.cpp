@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -366,6 +367,40 @@ TEST_F(NodeInspectorTest, NodesWithoutLinksDrawTheirNameOnly)
     EXPECT_FALSE(wait.m_cur_time.m_linked);
     EXPECT_EQ(wait.m_cur_time.m_target, nullptr);
 }
+// Every text the inspector of a registered node type draws is the visible part of its label: no
+// hidden "##" id is shown (framed headers, which ImGui's log writes as "##title##", aside).
+TEST_F(NodeInspectorTest, NoNodeInspectorShowsAHiddenId)
+{
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    std::size_t inspected = 0;
+    for (auto& [category, types] : NodeFactoryManager::registry())
+        for (auto& [name, factory] : types)
+        {
+            Node* node = factory->create();
+            ASSERT_NE(node, nullptr) << name;
+            std::string text;
+            frame(
+                [&]
+                {
+                    ImGui::LogToBuffer(INT_MAX); // every tree node open, as a list's "Elements"
+                    node->show_in_editor();
+                    text = g.LogBuffer.c_str();
+                    ImGui::LogFinish();
+                });
+            engine_delete(node);
+            ++inspected;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+            {
+                const std::size_t start = line.find_first_not_of(' ');
+                const bool header = start != std::string::npos && line.compare(start, 2, "##") == 0 &&
+                                    line.size() >= start + 4 && line.compare(line.size() - 2, 2, "##") == 0;
+                EXPECT_TRUE(header || line.find("##") == std::string::npos) << name << ": " << line;
+            }
+        }
+    EXPECT_GT(inspected, 0u);
+}
+
 TEST_F(NodeInspectorTest, UnLinkUnbindsAndTheRowShowsTheOwnValueAgain)
 {
     Blueprint blueprint;
