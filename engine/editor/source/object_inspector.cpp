@@ -25,6 +25,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -296,7 +297,10 @@ void show_archetype_link(Object& object)
     ImGui::TextUnformatted("archetype");
     ImGui::SameLine();
     move_cursor(30.0f, -8.0f);
-    ImGui::PushItemWidth(180.0f);
+    // 180 pixels, less when the window is too narrow for the field and the send and update icons
+    // after it (92 pixels and a margin): the icons stay inside the window.
+    const float room = ImGui::GetContentRegionAvail().x - 100.0f;
+    ImGui::PushItemWidth(std::clamp(room, 60.0f, 180.0f));
     ImGui::InputText("##name_archetype_inspector", buffer, sizeof(buffer));
     ImGui::PopItemWidth();
     object.m_archetype_name = buffer;

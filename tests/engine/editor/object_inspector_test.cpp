@@ -12,6 +12,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
+#include "engine/resources/texture.h"
 #include "support/report_capture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -333,6 +335,54 @@ TEST_F(ArchetypeLinkTest, SendingWritesTheArchetypeAndReplacesEveryObjectLinkedT
     const Object* moved = boxes[0] == selected ? boxes[1] : boxes[0];
     EXPECT_EQ(moved->m_position, glm::vec3(5.0f, 0.0f, 0.0f)); // the replaced object's place
     EXPECT_EQ(barrel->m_name, "barrel");                       // linked to another archetype
+}
+
+// In a narrow inspector the archetype name field gives way, so that the link, send and update
+// icons of the header are drawn inside the window's content.
+TEST_F(ArchetypeLinkTest, TheHeadersIconsStayInsideANarrowWindow)
+{
+    // Every icon falls back to "node.png", here a texture of a name of its own that nothing loads.
+    const ImTextureID icon_id = reinterpret_cast<ImTextureID>(std::intptr_t{7});
+    m_resources->table<Texture>()
+        .insert("node.png", m_root.string() + "/", FileType::png, true)
+        .first->m_texture_id = 7;
+    // The archetype exists, so that the update icon is drawn in full.
+    m_resources->table<Archetype>().insert("crate.arch", m_root.string() + "/archetypes/", FileType::arch,
+                                           true);
+    m_object->m_archetype_name = "crate";
+    m_object->m_archetype_linked = true;
+    for (const float width : {440.0f, 600.0f})
+    {
+        SCOPED_TRACE(width);
+        float right = 0.0f;
+        float rightmost = 0.0f;
+        int icons = 0;
+        frame(
+            [&]
+            {
+                ImGui::BeginChild("narrow", ImVec2(width, 400.0f), false,
+                                  ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
+                ImGui::SetWindowFontScale(22.0f / 13.0f); // the editor's 22-pixel font
+                inspected_object() = m_object;
+                show_object_header();
+                ImGuiWindow* window = ImGui::GetCurrentWindow();
+                right = window->WorkRect.Max.x; // the content's right edge, inside the padding
+                const ImDrawList& list = *window->DrawList;
+                for (const ImDrawCmd& command : list.CmdBuffer)
+                {
+                    if (command.TextureId != icon_id)
+                        continue;
+                    for (unsigned i = command.IdxOffset; i < command.IdxOffset + command.ElemCount; ++i)
+                        rightmost = std::max(rightmost, list.VtxBuffer[list.IdxBuffer[static_cast<int>(i)] +
+                                                                       static_cast<int>(command.VtxOffset)]
+                                                            .pos.x);
+                    icons += static_cast<int>(command.ElemCount) / 6;
+                }
+                ImGui::EndChild();
+            });
+        EXPECT_EQ(icons, 3); // link, send, update
+        EXPECT_LE(rightmost, right + 0.5f);
+    }
 }
 
 TEST_F(ArchetypeLinkTest, SendingUnderAnEmptyNameIsRefusedAndReplacesNothing)
