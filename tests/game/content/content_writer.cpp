@@ -226,8 +226,9 @@ void write_icons(const std::filesystem::path& folder)
           line(0.1f, 0.3f, 0.9f, 0.3f), line(0.1f, 0.85f, 0.9f, 0.85f), line(0.1f, 0.3f, 0.1f, 0.85f),
           line(0.9f, 0.3f, 0.9f, 0.85f)},
          rgba(230, 190, 90));
-    icon("cross.png", {line(0.2f, 0.2f, 0.8f, 0.8f, 0.16f), line(0.8f, 0.2f, 0.2f, 0.8f, 0.16f)},
-         rgba(230, 80, 70));
+    // The hierarchy's "add object": a plus, which the button turns a quarter as it is pressed.
+    icon("cross.png", {line(0.5f, 0.18f, 0.5f, 0.82f, 0.16f), line(0.18f, 0.5f, 0.82f, 0.5f, 0.16f)},
+         rgba(120, 220, 140));
     icon("cancel.png",
          {{Shape::ring, 0.5f, 0.5f, 0.36f, 0.0f, 0.1f},
           line(0.32f, 0.32f, 0.68f, 0.68f, 0.12f),
@@ -398,9 +399,18 @@ void add_hurt_shell(Collider& collider, float scale)
 }
 
 // Saves object, with its sounds, as the archetype name, then takes it out of the scene.
+void link_to_archetype(Object& object, const std::string& file_name)
+{
+    const std::string extension = ".arch";
+    object.m_archetype_name =
+        file_name.ends_with(extension) ? file_name.substr(0, file_name.size() - extension.size()) : file_name;
+    object.m_archetype_linked = true;
+}
+
 void save_archetype(ResourceManager& resources, const std::string& name, Object* object)
 {
     give_sounds(resources, *object);
+    link_to_archetype(*object, name);
     create_archetype(resources, name, object);
     object->destroy();
     object->m_scene->m_object_manager->destroy_pending();

@@ -80,6 +80,9 @@ Collider* add_shape(Object* object, int type, glm::vec3 size, CollisionGroup gro
                     glm::vec3 offset = glm::vec3(0.0f));
 // Saves object, with its sounds, as the archetype name, then takes it out of the scene.
 void save_archetype(ResourceManager& resources, const std::string& name, Object* object);
+// Links object to the archetype file_name ("minion.arch" names "minion"), as the inspector's link
+// does before a send: every instance of the archetype written then knows where it comes from.
+void link_to_archetype(Object& object, const std::string& file_name);
 
 // Adds to collider a ghost copy of its first shape, of that scale, in the low hazard group: the
 // shell that hurts the player who touches the body.

@@ -175,6 +175,7 @@ Object* make_prop(ResourceManager& resources, ObjectManager& manager, const char
 
 void save_as_archetype(ResourceManager& resources, const char* name, Object* object)
 {
+    link_to_archetype(*object, name);
     create_archetype(resources, name, object);
     object->destroy();
     object->m_scene->m_object_manager->destroy_pending();

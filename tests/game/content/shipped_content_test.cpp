@@ -27,6 +27,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
+#include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
 #include "engine/reflection/factory_manager.h"
@@ -416,7 +417,44 @@ TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheHub)
     hub->end();
 }
 
-TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported)
+// Every shipped behaviour tree opens in the tree editor laid out: no two node boxes overlap on the
+// canvas, whether the tree ships a layout or not.
+TEST_F(ShippedContentTest, EveryShippedTreeOpensInTheTreeEditorWithNoTwoNodesOnOneSpot)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(repository / "resources/blueprints"))
+        if (entry.path().extension() == ".tree")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    ReportCapture capture;
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        Blueprint tree(name);
+        tree.load();
+        set_edited_blueprint(&tree);
+        const BlueprintEditorState& state = blueprint_editor();
+        std::vector<const BlueprintEditor::EditorNode*> nodes;
+        for (const auto& [id, node] : state.m_head_tree)
+            nodes.push_back(&node);
+        for (const BlueprintEditor::EditorTree& free_tree : state.m_free_trees)
+            for (const auto& [id, node] : free_tree)
+                nodes.push_back(&node);
+        EXPECT_GT(state.m_head_tree.size(), 1u); // the tree itself and its nodes
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (std::size_t j = i + 1; j < nodes.size(); ++j)
+            {
+                const glm::vec2 apart = glm::abs(nodes[i]->m_position - nodes[j]->m_position);
+                EXPECT_TRUE(apart.x >= BlueprintEditor::node_width || apart.y >= BlueprintEditor::node_height)
+                    << nodes[i]->m_display_name << " and " << nodes[j]->m_display_name << " overlap";
+            }
+        reset_blueprint_editor(); // nothing is saved over the shipped files
+    }
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+}
+
+TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectLinkedToItWithNothingReported)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(repository / "resources/archetypes"))
@@ -435,6 +473,10 @@ TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectWithNothingReported
         Object* made = instantiate(*scene->m_object_manager, archetype);
         ASSERT_NE(made, nullptr);
         EXPECT_FALSE(made->m_components.empty());
+        // The instance names its archetype and is linked to it, so that the inspector's send and
+        // update and "Update Archs by name" find it.
+        EXPECT_EQ(made->m_archetype_name + ".arch", name);
+        EXPECT_TRUE(made->m_archetype_linked);
         EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
         capture.clear();
     }
