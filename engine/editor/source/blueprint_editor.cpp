@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -583,18 +584,22 @@ constexpr float layout_row = BlueprintEditor::node_height + 60.0f;
 // Places node and its subtree: one row per depth, the leaves in the next free columns, a parent
 // over the middle of its children. A node met twice (an id listed twice, or a cycle in a layout
 // file) is placed once.
-void place_subtree(EditorTree& map, EditorNode& node, float depth, float& column, std::set<NodeID>& placed)
+void place_subtree(EditorTree& map, NodeID key, float depth, float& column, std::set<NodeID>& placed)
 {
-    placed.insert(node.m_id);
+    // By the key of the map, which a layout file may give otherwise than the node's own "ID".
+    placed.insert(key);
+    EditorNode& node = map.at(key);
     float first = 0.0f;
     float last = 0.0f;
     bool has_children = false;
     for (const NodeID& id : node.m_child_ids)
     {
+        // Only editor nodes bound to the tree's nodes are followed, so that the walk goes no deeper
+        // than the tree itself whatever a layout file lists.
         const auto entry = map.find(id);
-        if (entry == map.end() || placed.count(id) != 0)
+        if (entry == map.end() || placed.count(id) != 0 || entry->second.m_node == nullptr)
             continue;
-        place_subtree(map, entry->second, depth + 1.0f, column, placed);
+        place_subtree(map, id, depth + 1.0f, column, placed);
         last = entry->second.m_position.x;
         if (!has_children)
             first = last;
@@ -634,7 +639,7 @@ void lay_out_map(EditorTree& map, NodeID root, glm::vec2 corner)
         return;
     std::set<NodeID> placed;
     float column = 0.0f;
-    place_subtree(map, entry->second, 0.0f, column, placed);
+    place_subtree(map, entry->first, 0.0f, column, placed);
     EditorTree reached;
     for (const NodeID& id : placed)
         reached.emplace(id, map.at(id));
@@ -648,8 +653,12 @@ bool has_stacked_nodes(const BlueprintEditor::EditorTree& tree)
 {
     std::set<std::pair<float, float>> spots;
     for (const auto& [id, node] : tree)
-        if (!spots.emplace(node.m_position.x, node.m_position.y).second)
+    {
+        // A place that is no number (from a layout file) is no place either.
+        if (!std::isfinite(node.m_position.x) || !std::isfinite(node.m_position.y) ||
+            !spots.emplace(node.m_position.x, node.m_position.y).second)
             return true;
+    }
     return false;
 }
 
@@ -675,8 +684,11 @@ void fit_canvas_camera(glm::vec2 canvas_size)
     float zoom = 1.0f;
     if (canvas_size.x > 0.0f && canvas_size.y > 0.0f)
         zoom = std::min({1.0f, (canvas_size.x - 80.0f) / size.x, (canvas_size.y - 80.0f) / size.y});
+    const glm::vec2 centre = (low + high) * 0.5f;
+    if (!std::isfinite(zoom) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return; // places far beyond any canvas, kept from a layout file
     state.m_cam_zoom = std::max(zoom, 0.1f);
-    state.m_cam_offset = -(low + high) * 0.5f;
+    state.m_cam_offset = -centre;
 }
 
 void load_editor_layout()
