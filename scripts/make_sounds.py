@@ -15,14 +15,37 @@ OUT = Path("resources/sounds")
 BANKS = Path("resources/banks")
 
 
+# The peak of each kind of sound, as a share of full scale. A fight plays its music, the level's
+# ambience and a burst of effects at once (a swing, a hit, a dash, a shot, a killed enemy, a
+# splash, a token, a drink): they are mixed by plain addition, so their levels leave the headroom
+# for all of them together to stay below full scale.
+MUSIC_PEAK = 0.24
+AMBIENCE_PEAK = 0.14
+EFFECT_PEAK = 0.16
+MENU_PEAK = 0.3
+
+
+def peak_of(name):
+    if name.startswith("music_"):
+        return MUSIC_PEAK
+    if name.startswith("ambient_"):
+        return AMBIENCE_PEAK
+    if name.startswith("s_menu_"):
+        return MENU_PEAK
+    return EFFECT_PEAK
+
+
 def write(name, samples):
+    # The samples are scaled so that their largest magnitude is the peak of the sound's kind.
     OUT.mkdir(parents=True, exist_ok=True)
+    samples = list(samples)
+    loudest = max(abs(s) for s in samples)
+    gain = peak_of(name) / loudest if loudest > 0.0 else 0.0
     with wave.open(str(OUT / name), "wb") as file:
         file.setnchannels(1)
         file.setsampwidth(2)
         file.setframerate(RATE)
-        clipped = (max(-1.0, min(1.0, s)) for s in samples)
-        file.writeframes(b"".join(struct.pack("<h", int(s * 32000)) for s in clipped))
+        file.writeframes(b"".join(struct.pack("<h", int(round(s * gain * 32767))) for s in samples))
 
 
 def tone(freq, t):

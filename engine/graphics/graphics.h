@@ -187,6 +187,7 @@ public:
     std::vector<DebugLineMesh> m_debug_lines;
     std::vector<DebugBox> m_debug_boxes;
     std::vector<DebugSphere> m_debug_spheres;
+    std::size_t m_debug_shapes_drawn = 0;        // the queued shapes the last rendered frame drew
     std::uint32_t m_shaders[shader_count] = {};  // program names by ShaderId
     std::uint32_t m_lighting_default_filter = 0; // the lighting program of the default shadow filter
     // The lighting programs of the default shadow filter for 1 .. flat_light_programs lights

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 namespace audio
 {
@@ -175,6 +176,11 @@ public:
     // The silent device's clock: every unpaused channel moves on by seconds (0 or more), and the
     // ones that reach their sound's end stop. unsupported on another output.
     Result advance_clock(double seconds) const;
+    // The silent device's mix of the next seconds from where the unpaused channels are now, without
+    // moving the clock: rate samples a second, 1 being full scale, each channel at its audibility
+    // (a stereo sound as the mean of its sides, a 3D one as loud as at the listener). unsupported
+    // on another output.
+    Result mix(double seconds, int rate, std::vector<float>* samples) const;
 
     // Decodes the whole file at path into memory. mode: mode_default, or loop and 3D bits that
     // every channel of the sound starts with.

@@ -55,6 +55,11 @@ struct SoundState
     unsigned mode = mode_default;
     double length = 0.0; // seconds
     ALuint buffer = 0;
+    // On the silent device the decoded samples are kept for System::mix: interleaved 16-bit
+    // frames of channels samples each, rate frames a second.
+    std::vector<short> samples;
+    int channels = 0;
+    int rate = 0;
 };
 
 struct ChannelState

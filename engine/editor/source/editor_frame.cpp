@@ -19,35 +19,46 @@ bool has_drawable_tab(const EditorSpace& space)
     return false;
 }
 
-// Where a space's window opens the first time: collapsed to its title bar along the bottom edge,
-// the hierarchy in the left corner, the inspector in the right one, anything else in the middle,
-// so that the game and its HUD stay in view; the user may expand, move and size them afterwards
-// (and the layout file keeps that). The widths shrink with a small window, so the bars never
-// overlap.
-void place_space_window(std::size_t index)
+// Where a space's title bar lies while the space is collapsed: along the bottom edge, the
+// hierarchy in the left corner, the inspector in the right one, anything else in the middle, so
+// that the game and its HUD stay in view. width is the window's own width.
+ImVec2 collapsed_place(std::size_t index, float width)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float screen_width = display.x > 0.0f ? display.x : 1280.0f;
+    const float height = display.y > 0.0f ? display.y : 720.0f;
+    const float bottom = height - ImGui::GetFrameHeight();
+    if (index == 0)
+        return ImVec2(0.0f, bottom);
+    if (index == 1)
+        return ImVec2(screen_width - width, bottom);
+    return ImVec2(screen_width * 0.3f, bottom);
+}
+
+// A space's window opens the first time collapsed to its title bar in its place along the bottom
+// edge; the user may expand, move and size it afterwards (and the layout file keeps that). The
+// widths shrink with a small window, so the bars never overlap. Collapsed again, or collapsed in
+// the layout file, the space goes back to its place at the bottom: a bar left where an expanded
+// window's top was would stand over the game.
+void place_space_window(const EditorSpace& space, std::size_t index)
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = display.x > 0.0f ? display.x : 1280.0f;
     const float height = display.y > 0.0f ? display.y : 720.0f;
-    const float bottom = height - ImGui::GetFrameHeight();
+    if (const ImGuiWindow* window = ImGui::FindWindowByName(space.m_name.c_str()); window != nullptr)
+    {
+        if (window->Collapsed)
+            ImGui::SetNextWindowPos(collapsed_place(index, window->Size.x), ImGuiCond_Always);
+        return;
+    }
     ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+    ImVec2 size(width * 0.36f, height * 0.4f);
     if (index == 0)
-    {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, bottom), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(std::min(360.0f, width * 0.28f), height * 0.6f),
-                                 ImGuiCond_FirstUseEver);
-    }
+        size = ImVec2(std::min(360.0f, width * 0.28f), height * 0.6f);
     else if (index == 1)
-    {
-        const float inspector = std::min(440.0f, width * 0.34f);
-        ImGui::SetNextWindowPos(ImVec2(width - inspector, bottom), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(inspector, height), ImGuiCond_FirstUseEver);
-    }
-    else
-    {
-        ImGui::SetNextWindowPos(ImVec2(width * 0.3f, bottom), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(width * 0.36f, height * 0.4f), ImGuiCond_FirstUseEver);
-    }
+        size = ImVec2(std::min(440.0f, width * 0.34f), height);
+    ImGui::SetNextWindowPos(collapsed_place(index, size.x), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
 }
 
 // An expanded space that reaches below the screen moves up until it fits (its title bar stays on
@@ -88,8 +99,13 @@ void draw_space(EditorSpace& space, std::size_t index)
 {
     if (space.m_font != nullptr)
         ImGui::PushFont(space.m_font);
-    place_space_window(index);
-    if (ImGui::Begin(space.m_name.c_str()))
+    place_space_window(space, index);
+    const bool open = ImGui::Begin(space.m_name.c_str());
+    // The window's first frame reads its state from the layout file; a collapsed one is moved to
+    // its place at once.
+    if (ImGui::IsWindowCollapsed())
+        ImGui::SetWindowPos(collapsed_place(index, ImGui::GetWindowWidth()));
+    if (open)
     {
         keep_on_screen();
         draw_tab_strip(space);

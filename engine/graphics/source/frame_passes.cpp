@@ -301,6 +301,7 @@ void Graphics::draw_quad() const
 
 void Graphics::render(Scene& scene)
 {
+    m_debug_shapes_drawn = 0;
     if (has_flags(graphics_initialised) && select_camera(scene))
     {
         update_light_matrix();
@@ -713,10 +714,14 @@ void Graphics::take_physics_debug_shapes()
 void Graphics::draw_debug_shapes()
 {
     take_physics_debug_shapes();
+    // The shapes are a debugging aid: they are drawn only while the physics setting that shows the
+    // colliders is on (off in a shipped session), and dropped all the same when it is off.
     const bool drawable = has_flags(graphics_initialised) && m_camera != nullptr &&
+                          engine_state().m_physics.m_show_colliders &&
                           !(m_debug_lines.empty() && m_debug_boxes.empty() && m_debug_spheres.empty());
     if (drawable)
     {
+        m_debug_shapes_drawn += m_debug_lines.size() + m_debug_boxes.size() + m_debug_spheres.size();
         const GLuint program = m_shaders[static_cast<int>(ShaderId::model_picking)];
         glUseProgram(program);
         select_subroutines(program, GL_VERTEX_SHADER, {"no_animation"});

@@ -442,6 +442,10 @@ void ButtonLogic::Exit::on_click()
         part->m_texture = resource<Texture>("button_template.png");
     }
     m_prompt.m_color_texture = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
+    // The prompt's caption stays white on its dark box; the answers are pale boxes, written in the
+    // exit button's own caption colour.
+    m_no_button.m_color_font = m_color_font;
+    m_yes_button.m_color_font = m_color_font;
     m_choice = &m_no_button;
     m_choice_timer = 0.0f;
     m_yes_button.m_hovered = false;

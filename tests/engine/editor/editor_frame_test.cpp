@@ -173,6 +173,54 @@ TEST_F(EditorFrameTest, TheSpacesWithTabsToDrawAreWindowsAndATabButtonChoosesThe
     editor().m_font_medium = nullptr;
 }
 
+TEST_F(EditorFrameTest, ACollapsedSpaceLiesInItsBottomCornerWhereverItWasLeftOpen)
+{
+    editor().m_font_medium = ImGui::GetIO().Fonts->Fonts[0];
+    build_editor_spaces();
+    const auto draw = [] { draw_editor_frame(); };
+    // The layout file of a run whose spaces were moved up over the game, then collapsed there.
+    const char* layout = "[Window][hierarchy_space]\nPos=40,60\nSize=360,900\nCollapsed=1\n\n"
+                         "[Window][inspector_space]\nPos=500,80\nSize=440,1200\nCollapsed=1\n";
+    ImGui::LoadIniSettingsFromMemory(layout);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    struct Corner
+    {
+        const char* space;
+        float x;
+    };
+    const std::vector<Corner> corners{{"hierarchy_space", 0.0f}, {"inspector_space", display.x - 440.0f}};
+    const auto expect_in_corners = [&]
+    {
+        for (const Corner& corner : corners)
+        {
+            SCOPED_TRACE(corner.space);
+            ASSERT_NE(window_named(corner.space), nullptr);
+            EXPECT_TRUE(window_named(corner.space)->Collapsed);
+            EXPECT_EQ(window_named(corner.space)->Pos.x, corner.x);
+            EXPECT_EQ(window_named(corner.space)->Pos.y, display.y - ImGui::GetFrameHeight());
+        }
+    };
+    frame(draw);
+    expect_in_corners();
+    // Opened and moved by the user, a space stays where it was put; collapsed, it goes back.
+    for (const Corner& corner : corners)
+    {
+        ImGui::SetWindowCollapsed(corner.space, false);
+        ImGui::SetWindowPos(corner.space, ImVec2(300.0f, 100.0f));
+    }
+    frame(draw);
+    for (const Corner& corner : corners)
+    {
+        EXPECT_FALSE(window_named(corner.space)->Collapsed) << corner.space;
+        EXPECT_EQ(window_named(corner.space)->Pos.y, 100.0f) << corner.space;
+        ImGui::SetWindowCollapsed(corner.space, true);
+    }
+    frame(draw);
+    expect_in_corners();
+    editor().m_spaces.clear();
+    editor().m_font_medium = nullptr;
+}
+
 TEST_F(EditorFrameTest, AClickedArchetypeIsPreviewedInFrontOfItsOwnCameraUntilTheListIsClicked)
 {
     Archetype* crate = make_crate();

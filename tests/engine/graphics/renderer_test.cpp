@@ -255,26 +255,35 @@ TEST_F(RendererTest, AMissingPlayCameraLeavesPlayWithoutDrawing)
     EXPECT_TRUE(m_graphics.m_debug_boxes.empty());
 }
 
-TEST_F(RendererTest, DebugShapesAreDrawnOnceAndDropped)
+TEST_F(RendererTest, DebugShapesAreDrawnOnlyWhileTheCollidersAreShownAndDroppedEitherWay)
 {
     add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
-    DebugLineMesh lines;
-    m_graphics.m_debug_lines.push_back(make_debug_lines(
-        lines, {glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f)}, glm::vec4(1.0f), 1));
-    EXPECT_EQ(lines.m_vertex_count, 2u);
-    ASSERT_TRUE(glIsVertexArray(lines.m_vertex_array));
-    m_graphics.add_debug_box(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.0f, 90.0f, 0.0f),
-                             glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(m_graphics.m_debug_boxes.at(0).m_rotation, glm::vec3(0.0f, 90.0f, 0.0f));
-    m_graphics.m_debug_spheres.push_back({glm::vec3(0.0f), 0.5f, glm::vec4(1.0f)});
-    render_frame();
-    EXPECT_TRUE(m_graphics.m_debug_lines.empty());
-    EXPECT_TRUE(m_graphics.m_debug_boxes.empty());
-    EXPECT_TRUE(m_graphics.m_debug_spheres.empty());
-    EXPECT_FALSE(glIsVertexArray(lines.m_vertex_array));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    // The outlines were drawn into the lit scene before they were dropped.
-    EXPECT_FALSE(is_background(composite_pixel(centre, centre)));
+    bool& shown = engine_state().m_physics.m_show_colliders;
+    const bool was_shown = shown;
+    for (const bool show : {true, false})
+    {
+        SCOPED_TRACE(show ? "colliders shown" : "colliders not shown");
+        shown = show;
+        DebugLineMesh lines;
+        m_graphics.m_debug_lines.push_back(make_debug_lines(
+            lines, {glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f)}, glm::vec4(1.0f), 1));
+        EXPECT_EQ(lines.m_vertex_count, 2u);
+        ASSERT_TRUE(glIsVertexArray(lines.m_vertex_array));
+        m_graphics.add_debug_box(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.0f, 90.0f, 0.0f),
+                                 glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(m_graphics.m_debug_boxes.at(0).m_rotation, glm::vec3(0.0f, 90.0f, 0.0f));
+        m_graphics.m_debug_spheres.push_back({glm::vec3(0.0f), 0.5f, glm::vec4(1.0f)});
+        render_frame();
+        EXPECT_TRUE(m_graphics.m_debug_lines.empty());
+        EXPECT_TRUE(m_graphics.m_debug_boxes.empty());
+        EXPECT_TRUE(m_graphics.m_debug_spheres.empty());
+        EXPECT_FALSE(glIsVertexArray(lines.m_vertex_array));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // Drawn, the outlines went into the lit scene before they were dropped.
+        EXPECT_EQ(m_graphics.m_debug_shapes_drawn, show ? 3u : 0u);
+        EXPECT_EQ(is_background(composite_pixel(centre, centre)), !show);
+    }
+    shown = was_shown;
 }
 
 TEST_F(RendererTest, ThePhysicsShapesOfTheFrameAreTakenAndDrawn)

@@ -58,6 +58,8 @@
 
 #include <json/value.h>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 #include <stb/stb_image_write.h>
@@ -144,16 +146,34 @@ void write_images(const std::filesystem::path& folder)
                     const bool rim = x < 0.02f || x > 0.98f || y < 0.06f || y > 0.94f;
                     return rim ? rgba(230, 210, 160) : rgba(40, 30, 45, 235);
                 });
-    write_image(folder / "potion.png", 64, 64, disc(200, 60, 200));
-    write_image(folder / "token.png", 64, 64, disc(240, 200, 40));
+    const Pixel potion = disc(200, 60, 200);
+    const Pixel token = disc(240, 200, 40);
     // An arrow pointing up and to the right.
-    write_image(folder / "arrow.png", 64, 64,
-                [](float x, float y)
-                {
-                    const bool shaft = std::abs(x - (1.0f - y)) < 0.06f && x > 0.15f && x < 0.8f;
-                    const bool head = x > 0.6f && y < 0.4f && (x - 0.6f) + (0.4f - y) > 0.2f;
-                    return shaft || head ? rgba(230, 230, 230) : rgba(0, 0, 0, 0);
-                });
+    const Pixel arrow = [](float x, float y)
+    {
+        const bool shaft = std::abs(x - (1.0f - y)) < 0.06f && x > 0.15f && x < 0.8f;
+        const bool head = x > 0.6f && y < 0.4f && (x - 0.6f) + (0.4f - y) > 0.2f;
+        return shaft || head ? rgba(230, 230, 230) : rgba(0, 0, 0, 0);
+    };
+    write_image(folder / "potion.png", 64, 64, potion);
+    write_image(folder / "token.png", 64, 64, token);
+    write_image(folder / "arrow.png", 64, 64, arrow);
+    // The HUD's plates: the icon over the left end of a dark plate with rounded ends that the
+    // icon's count is written on (the icon's square is the plate's left 64 of 176 pixels).
+    for (const auto& [name, icon] : {std::pair{"hud_potion.png", potion}, std::pair{"hud_token.png", token},
+                                     std::pair{"hud_arrow.png", arrow}})
+        write_image(folder / name, 176, 64,
+                    [icon = icon](float x, float y)
+                    {
+                        const float square = 64.0f / 176.0f;
+                        if (x < square)
+                            if (const std::uint32_t pixel = icon(x / square, y); pixel >> 24 != 0)
+                                return pixel;
+                        // The corners are rounded with a radius of a quarter of the height.
+                        const glm::vec2 at(x * 176.0f, y * 64.0f);
+                        const glm::vec2 inner = glm::clamp(at, glm::vec2(16.0f), glm::vec2(160.0f, 48.0f));
+                        return glm::length(at - inner) < 16.0f ? rgba(14, 18, 30, 225) : rgba(0, 0, 0, 0);
+                    });
 }
 
 // ---- Icons and effect images ----------------------------------------------------------------
@@ -298,11 +318,12 @@ void write_effect_images(const std::filesystem::path& folder)
                         return rgba(0, 0, 0, 0);
                     return std::abs(v) < 0.02f ? rgba(40, 100, 30) : rgba(70, 160, 50);
                 });
+    // The life bar's frame is drawn over its filling: only the rim is opaque, so the red shows.
     write_image(folder / "boss_bar_frame.png", 128, 16,
                 [](float x, float y)
                 {
                     const bool rim = x < 0.02f || x > 0.98f || y < 0.15f || y > 0.85f;
-                    return rim ? rgba(230, 210, 160) : rgba(30, 20, 25, 200);
+                    return rim ? rgba(230, 210, 160) : rgba(0, 0, 0, 0);
                 });
     // The player's tunic: the first material's colour is what hurt blinks change, so its blue is
     // in the image.
@@ -628,8 +649,10 @@ T* add_button(ResourceManager& resources, Menu& menu, const char* caption, std::
     button->m_texture = resources.get<Texture>("button_template.png");
     button->m_font = resources.get<Font>("Roboto-Medium.ttf");
     button->m_font_size = glm::vec2(1.2f, 1.2f);
+    // A near-black caption: an idle button is drawn at alpha 0.6 over its panel and whatever the
+    // panel shows through, and its caption stays readable on that mix.
     button->m_color_texture = Color{0.85f, 0.9f, 1.0f, 1.0f};
-    button->m_color_font = Color{0.1f, 0.1f, 0.2f, 1.0f};
+    button->m_color_font = Color{0.02f, 0.02f, 0.06f, 1.0f};
     menu.m_buttons.push_back(button);
     return button;
 }
@@ -652,7 +675,7 @@ MenuObject add_menu(ResourceManager& resources, ObjectManager& manager, const ch
     menu.m_position = glm::vec2(0.0f, 0.0f);
     menu.m_scale = glm::vec2(0.3f, 0.55f);
     menu.m_texture = resources.get<Texture>("white.png");
-    menu.m_color_texture = Color{0.05f, 0.07f, 0.12f, 0.75f};
+    menu.m_color_texture = Color{0.05f, 0.07f, 0.12f, 0.88f};
     menu.m_hovered_sound = resources.get<Sound>("s_menu_click13.wav");
     menu.m_clicked_sound = resources.get<Sound>("s_menu_click24.wav");
     return {object, menu};
@@ -698,9 +721,13 @@ Object* add_volume_menu(ResourceManager& resources, ObjectManager& manager, bool
     const MenuObject volume = add_menu(resources, manager, "volumemenu", false, pauses);
     const char* channels[3] = {"Master", "Effects", "Music"};
     for (int channel = 0; channel < 3; ++channel)
-        add_button<ButtonLogic::VolumeSlider>(resources, volume.menu, channels[channel],
-                                              static_cast<std::size_t>(channel))
-            ->m_volume_channel = channel;
+    {
+        // The slider's box is drawn almost black (its own colour), so its caption is white.
+        auto* slider = add_button<ButtonLogic::VolumeSlider>(resources, volume.menu, channels[channel],
+                                                             static_cast<std::size_t>(channel));
+        slider->m_volume_channel = channel;
+        slider->m_color_font = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    }
     add_button<ButtonLogic::Return>(resources, volume.menu, "Back", 3)->m_menu_to_return = "optionsmenu";
     fit_panel(volume.menu);
     return volume.object;
@@ -1034,18 +1061,20 @@ void add_hud(ResourceManager& resources, ObjectManager& manager)
         heart.m_scale = glm::vec2(0.04f, 0.065f);
         heart.m_texture = hud->m_heart_image;
     }
-    // Icon and count of the potions, the tokens and the arrows, one row each.
-    const char* icons[3] = {"potion.png", "token.png", "arrow.png"};
+    // Icon and count of the potions, the tokens and the arrows, one row each. Each icon is the left
+    // end of a dark plate that its count is written on, so the white count reads over any ground.
+    const char* icons[3] = {"hud_potion.png", "hud_token.png", "hud_arrow.png"};
     for (std::size_t row = 0; row < 3; ++row)
     {
         const float y = 0.74f - 0.13f * static_cast<float>(row);
         HUD_UI& icon = hud->m_hud_items[2 * row];
-        icon.m_position = glm::vec2(-0.92f, y);
-        icon.m_scale = glm::vec2(0.035f, 0.055f);
+        icon.m_position = glm::vec2(-0.8575f, y);
+        icon.m_scale = glm::vec2(0.0975f, 0.055f);
         icon.m_texture = resources.get<Texture>(icons[row]);
         HUD_UI& count = hud->m_hud_items[2 * row + 1];
-        count.m_position = glm::vec2(-0.84f, y);
+        count.m_position = glm::vec2(-0.8225f, y);
         count.m_scale = glm::vec2(0.03f, 0.05f);
+        count.m_font_size = glm::vec2(1.2f, 1.2f);
         count.m_text = "0";
         count.m_color_texture = Color{1.0f, 1.0f, 1.0f, 0.0f};
     }
@@ -1529,14 +1558,16 @@ void build_boss_level(ResourceManager& resources, Scene& scene)
         instantiate(manager, resources.get<Archetype>(menu));
 }
 
-// The credits: the field seen from a still camera while the credits roll; after the last section,
-// or on the exit input, the start screen's session loads.
+// The credits: a dark floor seen from above by a still camera while the credits roll, so that their
+// white lines stand out wherever they fly; after the last section, or on the exit input, the start
+// screen's session loads.
 void build_credits(ResourceManager& resources, Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
     add_settings_and_light(manager);
-    add_still_cameras(manager, glm::vec3(0.0f, 6.0f, 18.0f), 15.0f, false);
-    add_ground(resources, manager);
+    add_still_cameras(manager, glm::vec3(0.0f, 14.0f, 8.0f), 60.0f, false);
+    add_solid_box(resources, manager, "floor", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(80.0f, 1.0f, 80.0f),
+                  glm::vec4(0.06f, 0.07f, 0.11f, 1.0f));
     Credits* credits = add_object(manager, "credits", glm::vec3(0.0f))->add_component<Credits>();
     credits->m_max_time = 0.6f;
     credits->m_time_idle = 1.6f;

@@ -386,12 +386,15 @@ protected:
     static Scene& scene() { return *engine_state().m_current_scene; }
 
     // The stage's picture: a drawn frame compared with the reference of that name, or written as
-    // the reference when ZELK_WRITE_PLAY_REFERENCES is set. Also fails on what was reported so far.
+    // the reference when ZELK_WRITE_PLAY_REFERENCES is set. Also fails on what was reported so far
+    // and on debug shapes drawn in the frame.
     void check_stage(const std::string& stage)
     {
         SCOPED_TRACE(stage);
         m_draw_next = true;
         frame();
+        // The shipped sessions show no colliders, so no debug shape is drawn in play.
+        EXPECT_EQ(engine_state().m_graphics.m_debug_shapes_drawn, 0u) << "debug shapes drawn at " << stage;
         const RgbImage shot = read_window();
         const std::filesystem::path reference = reference_folder / (stage + ".png");
         if (std::getenv("ZELK_WRITE_PLAY_REFERENCES") != nullptr)

@@ -190,6 +190,46 @@ Result System::advance_clock(double seconds) const
     return Result::ok;
 }
 
+Result System::mix(double seconds, int rate, std::vector<float>* samples) const
+{
+    if (samples == nullptr)
+        return Result::invalid_param;
+    samples->clear();
+    const SystemState* self = live_system(m_id);
+    if (self == nullptr)
+        return not_live_result(m_id);
+    if (self->output != Output::silent)
+        return Result::unsupported;
+    if (!(seconds >= 0.0) || rate < 1 || seconds * rate > 1e8)
+        return Result::invalid_param;
+    samples->assign(static_cast<size_t>(seconds * rate), 0.0f);
+    for (const auto& [id, channel] : registry().channels)
+    {
+        const SoundState* sound = find_in(registry().sounds, channel.sound);
+        if (channel.system != m_id || channel.paused || sound == nullptr || sound->samples.empty())
+            continue;
+        const float gain = audibility_of(channel) / 32768.0f;
+        const bool loops = (channel.mode & mode_loop_normal) != 0;
+        const auto frames =
+            static_cast<int64_t>(sound->samples.size() / static_cast<size_t>(sound->channels));
+        for (size_t i = 0; i < samples->size(); ++i)
+        {
+            // The sound's frame at that moment of its play, by the nearest earlier frame.
+            const double at = channel.elapsed + static_cast<double>(i) / rate;
+            auto frame = static_cast<int64_t>(at * sound->rate);
+            if (loops)
+                frame %= frames;
+            else if (frame >= frames)
+                break;
+            float value = 0.0f;
+            for (int c = 0; c < sound->channels; ++c)
+                value += sound->samples[static_cast<size_t>(frame * sound->channels + c)];
+            (*samples)[i] += gain * value / static_cast<float>(sound->channels);
+        }
+    }
+    return Result::ok;
+}
+
 Result System::create_sound(const std::string& path, unsigned mode, Sound* sound) const
 {
     if (sound == nullptr)
@@ -221,6 +261,12 @@ Result System::create_sound(const std::string& path, unsigned mode, Sound* sound
                 alDeleteBuffers(1, &state.buffer);
             return Result::output_failed;
         }
+    }
+    else
+    {
+        state.channels = decoded.channels;
+        state.rate = decoded.rate;
+        state.samples = std::move(decoded.samples);
     }
     const uint64_t id = registry().next_id++;
     registry().sounds.emplace(id, state);

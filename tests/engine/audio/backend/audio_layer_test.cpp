@@ -5,13 +5,16 @@
 #include "engine/audio/audio_fixtures.h"
 #include "engine/resources/temp_tree.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -116,6 +119,43 @@ TEST_F(Layer, AFullSystemEndsItsOldestOneShotForANewPlay)
     EXPECT_EQ(looping.play_sound(sound, {}, false, &channel), Result::out_of_channels);
     EXPECT_FALSE(channel);
     looping.release();
+}
+
+TEST_F(Layer, TheSilentMixAddsTheChannelsAtTheirAudibilityFromWhereTheyAre)
+{
+    // The tone peaks at 8000 / 32768 of full scale.
+    const float tone_peak = 8000.0f / 32768.0f;
+    const auto peak_of = [&](double seconds)
+    {
+        std::vector<float> samples;
+        EXPECT_EQ(m_system.mix(seconds, 8000, &samples), Result::ok);
+        EXPECT_EQ(samples.size(), static_cast<size_t>(seconds * 8000));
+        float peak = 0.0f;
+        for (const float sample : samples)
+            peak = std::max(peak, std::abs(sample));
+        return peak;
+    };
+    EXPECT_EQ(peak_of(0.05), 0.0f);
+    const audio::Channel first = play();
+    const audio::Channel second = play();
+    second.set_volume(0.5f);
+    EXPECT_NEAR(peak_of(0.05), 1.5f * tone_peak, 0.01f);
+    audio::ChannelGroup master;
+    m_system.get_master_channel_group(&master);
+    master.set_volume(0.5f);
+    EXPECT_NEAR(peak_of(0.05), 0.75f * tone_peak, 0.01f);
+    master.set_volume(1.0f);
+    // The mix does not move the clock; 0.08 s later only the last 0.02 s of the tone is left.
+    unsigned position = 1;
+    first.get_position(&position);
+    EXPECT_EQ(position, 0u);
+    m_system.advance_clock(0.08);
+    std::vector<float> samples;
+    m_system.mix(0.05, 8000, &samples);
+    const auto last =
+        std::find_if(samples.rbegin(), samples.rend(), [](float sample) { return sample != 0.0f; });
+    EXPECT_NEAR(static_cast<double>(std::distance(last, samples.rend())), 0.02 * 8000, 2.0);
+    EXPECT_EQ(m_system.mix(0.05, 0, &samples), Result::invalid_param);
 }
 
 TEST_F(Layer, GroupsRejectCyclesAndForeignObjects)
