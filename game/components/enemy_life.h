@@ -27,10 +27,16 @@ int boss_stage(int hit_points, int max_hit_points);
 class EnemyLife : public Component
 {
 public:
-    // The Game record's m_enemies_alive counts every enemy present at level start, until level
-    // end.
+    // The Game record's m_enemies_alive counts every enemy present at level start (and every
+    // one a spawner made, count_alive) until its killing hit, its level's end or its leaving the
+    // scene, whichever comes first: an enemy still dying when its level ends is not counted
+    // down a second time.
     void start() override;
     void end() override;
+    // Counts the enemy in m_enemies_alive when it is not counted yet.
+    void count_alive();
+    // Takes it out of the count when it is in it; the count never goes below 0.
+    void uncount_alive();
     // Starts m_life with m_hps, gives m_drops its owner, makes the emitter of m_particle (when it
     // has a texture) and lists the owner in its scene's m_enemies; leave_scene takes it out again
     // and lets the emitter's particles die out. A sword hit bursts 10 particles, an arrow hit
@@ -48,7 +54,8 @@ public:
     /* [property] */ ResourceHandler<Sound> m_sound;      // played when the enemy is killed
     /* [property] */ ParticleEmitterData m_particle;      // effect of the living enemy, when it has a texture
 
-    ParticleID m_emitter; // not saved: the emitter made from m_particle
+    ParticleID m_emitter;   // not saved: the emitter made from m_particle
+    bool m_counted = false; // not saved: the enemy is in the Game record's m_enemies_alive
 
     COMPONENT
 };

@@ -34,6 +34,9 @@ public:
     bool m_hovered = false;
     bool m_clicked = false;
     bool m_selected = false;
+    // The colour's alpha is drawn as it is: the menu's hover and selection alphas are not
+    // written into it nor drawn in its place (a colour mark, as Continue's). Not saved.
+    bool m_alpha_kept = false;
     std::string m_kind_name; // the class's short name; never saved
 };
 
@@ -62,7 +65,7 @@ namespace ButtonLogic
         BUTTON_OPERATIONS                                                                                    \
     };
 // Load the start session / switch to the tutorial level / load the session (or switch to the
-// level) that "zelk.config" names / close the menu and resume / open "optionsmenu" / open
+// level) that progress_file names / close the menu and resume / open "optionsmenu" / open
 // "levelmenu" / open "volumemenu".
 ZELK_PLAIN_BUTTON(Start)
 ZELK_PLAIN_BUTTON(Tutorial)

@@ -24,6 +24,11 @@ public:
     // Last step of start-up: a full life of 5 (also for a player already in the scene), the
     // session's music when none plays, and a checkpoint.
     void start();
+    // A new game (the start menu's Start): what a play-through changes goes back to how the
+    // program began (no tokens, arrows or potions, nothing unlocked or bought, no enemy counted),
+    // then start() gives the full life and the checkpoint. The music, the members a level
+    // document carries and the damage values stay.
+    void new_game();
     // The session's music, when no music plays (the first session's, which nothing started).
     void play_session_music();
     // The program quits or the editor leaves play: the music stops, the per-game counters
@@ -83,3 +88,11 @@ public:
 
 // The record, made on first use and destroyed at exit.
 Game& game_record();
+
+// The start menu's Continue resumes the session this file names (one line, as "zelk.config"):
+// the last session of the route the player reached. "zelk.config" cannot hold it: it names the
+// session the program opens, the start menu's, and only the editor's session bar writes it.
+inline constexpr const char* progress_file = "progress.config";
+// At a level's start in play: when the level has a player and its session is not the one that
+// "zelk.config" names, the session's name is written to progress_file (when it changed).
+void remember_progress();

@@ -83,12 +83,29 @@ void release_life_emitter(Object& owner, ParticleID& emitter, const ParticleEmit
 
 void EnemyLife::start()
 {
-    ++game_record().m_enemies_alive;
+    count_alive();
 }
 
 void EnemyLife::end()
 {
-    --game_record().m_enemies_alive;
+    uncount_alive();
+}
+
+void EnemyLife::count_alive()
+{
+    if (m_counted)
+        return;
+    m_counted = true;
+    ++game_record().m_enemies_alive;
+}
+
+void EnemyLife::uncount_alive()
+{
+    if (!m_counted)
+        return;
+    m_counted = false;
+    int& alive = game_record().m_enemies_alive;
+    alive = std::max(0, alive - 1);
 }
 
 void EnemyLife::enter_scene()
@@ -101,6 +118,7 @@ void EnemyLife::enter_scene()
 
 void EnemyLife::leave_scene()
 {
+    uncount_alive();
     release_life_emitter(*m_owner, m_emitter, m_particle);
     remove_first(m_owner->m_scene->m_enemies, m_owner);
 }
@@ -131,7 +149,7 @@ void EnemyLife::on_collision_started(const OnCollisionStarted& event)
     if (!killed)
         return;
     play_effect_sound(m_sound);
-    --game_record().m_enemies_alive;
+    uncount_alive();
     m_drops.drop(12.0f, 20.0f);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/utils/random.h"
-#include "game/systems/game.h"
+#include "game/components/enemy_life.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,7 @@ void EnemySpawner::enter_scene()
 void EnemySpawner::on_logic_update(const LogicUpdate&)
 {
     m_timer += delta_time;
-    Game& game = game_record();
-    if (m_wave_complete && game.m_enemies_alive == 0)
+    if (m_wave_complete && wave_beaten())
     {
         if (m_wave == 2)
         {
@@ -38,6 +37,7 @@ void EnemySpawner::on_logic_update(const LogicUpdate&)
         m_wave_complete = false;
         m_timer = 0.0f;
         m_spawned = 0;
+        m_wave_enemies.clear();
     }
     if (m_spawning)
     {
@@ -82,6 +82,25 @@ void EnemySpawner::spawn_enemy()
         m_enemies_to_spawn[static_cast<std::size_t>(next_random() % kinds)];
     ++m_spawned;
     // An enemy that could not be made is not counted alive, so the wave can still end.
-    if (instantiate_at(*m_owner->m_scene->m_object_manager, enemy, glm::vec3(x, centre.y, z)) != nullptr)
-        ++game_record().m_enemies_alive;
+    Object* spawned = instantiate_at(*m_owner->m_scene->m_object_manager, enemy, glm::vec3(x, centre.y, z));
+    if (spawned == nullptr)
+        return;
+    m_wave_enemies.push_back(spawned->m_id);
+    if (EnemyLife* life = spawned->get_component<EnemyLife>())
+        life->count_alive();
+}
+
+bool EnemySpawner::wave_beaten() const
+{
+    const ObjectManager& manager = *m_owner->m_scene->m_object_manager;
+    for (const std::uint64_t id : m_wave_enemies)
+    {
+        const Object* enemy = manager.find(id);
+        if (enemy == nullptr)
+            continue;
+        const EnemyLife* life = enemy->get_component<EnemyLife>();
+        if (life == nullptr || life->m_life.m_hp > 0)
+            return false;
+    }
+    return true;
 }

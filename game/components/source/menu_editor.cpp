@@ -125,7 +125,10 @@ void MenuEditor::draw_menu()
         request.m_font_size = button->m_font_size;
         if (button->m_interactuable)
         {
-            request.m_color.a = button->m_hovered ? Button::m_hovered_alpha : button->m_clicked ? 1.0f : 0.6f;
+            if (!button->m_alpha_kept)
+                request.m_color.a = button->m_hovered   ? Button::m_hovered_alpha
+                                    : button->m_clicked ? 1.0f
+                                                        : 0.6f;
             if (button->m_hovered)
             {
                 request.m_sc = button->m_scale * 1.2f;

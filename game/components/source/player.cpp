@@ -294,8 +294,19 @@ void Player::handle_attack()
 
 void Player::handle_vine()
 {
-    if (!game_record().m_vine_enabled || m_vine.m_state == &Vine::cooldown)
+    if (!game_record().m_vine_enabled)
         return;
+    if (m_vine.m_state == &Vine::cooldown)
+    {
+        // The vine was let go already (its travel ended): the input that lets it go (a release
+        // when it is held, a press in toggle mode) still ends the vine state, without starting
+        // the cooldown again.
+        const bool let_go =
+            m_vine.m_toggle_input ? pressed(ControllerButton::a) : released(ControllerButton::a);
+        if (m_state == &Player::state_vine && let_go)
+            m_state = m_default_state;
+        return;
+    }
     const bool press = pressed(ControllerButton::a);
     if (m_vine.m_toggle_input)
     {

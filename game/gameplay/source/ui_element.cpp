@@ -50,6 +50,13 @@ struct ButtonList
 {
     const std::vector<Button*>& m_buttons;
 };
+
+// The navigation's alpha for the button's colour; a button that keeps its alpha takes none.
+void show_alpha(Button& button, float alpha)
+{
+    if (!button.m_alpha_kept)
+        button.m_color_texture.a = alpha;
+}
 } // namespace
 
 template <>
@@ -251,11 +258,11 @@ bool Menu::gamepad_step()
         step_selection(count - 1);
     Button& selected = *m_selected_button;
     if (selected.m_hovered)
-        selected.m_color_texture.a = Button::m_hovered_alpha;
+        show_alpha(selected, Button::m_hovered_alpha);
     else if (!selected.m_clicked && !selected.m_selected)
-        selected.m_color_texture.a = 0.6f;
+        show_alpha(selected, 0.6f);
     else
-        selected.m_color_texture.a = 1.0f;
+        show_alpha(selected, 1.0f);
     if (pad_just_pressed(pad_a))
     {
         play(m_active_clicked_sound);
@@ -286,15 +293,15 @@ void Menu::mouse_step()
         button.m_hovered = hovered && !clicked;
         if (button.m_hovered)
         {
-            button.m_color_texture.a = Button::m_hovered_alpha;
+            show_alpha(button, Button::m_hovered_alpha);
             if (!was_hovered)
                 play(m_active_hovered_sound);
         }
         else if (!clicked)
-            button.m_color_texture.a = 0.6f;
+            show_alpha(button, 0.6f);
         else
         {
-            button.m_color_texture.a = 1.0f;
+            show_alpha(button, 1.0f);
             play(m_active_clicked_sound);
             button.on_click();
             button.m_clicked = false;

@@ -49,6 +49,11 @@ void DrawMenuNode::on_enter()
     Menu& menu = upgrade->m_menu;
     menu.m_draw = draw;
     m_is_drawing.get() = draw;
+    // The menu holds the player from its first update, in the next frame; the press that opened
+    // it must not also reach the player's abilities in this one.
+    if (draw && menu.m_pauses_game)
+        if (Player* player = ui_current_player())
+            freeze_player(*player);
     // The shop opens with no button lit; the gamepad selection starts on its second button.
     for (Button* button : menu.m_buttons)
     {

@@ -11,6 +11,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
+#include "game/components/hub_manager.h"
 #include "game/components/menu_editor.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 const float Button::m_hovered_alpha = 0.8f;
 
@@ -269,6 +271,9 @@ void ButtonLogic::Start::on_click()
         report_error(name + " not loaded.");
         return;
     }
+    // A new game: nothing of an earlier run carries over, the hub's earned bridges included.
+    game_record().new_game();
+    HUBManager::reset_progress();
     restore_time_scale();
     load_session_handle(session);
 }
@@ -313,19 +318,18 @@ void ButtonLogic::LoadLevel::show_settings()
 
 void ButtonLogic::Continue::on_click()
 {
-    std::ifstream config("zelk.config");
-    if (!config.is_open())
+    const std::optional<std::string> progress = read_zelk_config(progress_file);
+    if (!progress)
     {
         report_error("You have lost the progress!");
         return;
     }
-    std::string name;
-    std::getline(config, name);
-    if (!name.empty() && name.back() == '\r')
-        name.pop_back();
-    // The program writes the saved session's name here; a level name is read as a level.
+    const std::string& name = *progress;
+    // The play writes the session reached there; a level name is read as a level. The marks
+    // are drawn with their own alpha, which the menu's hover and selection leave alone.
     const Color spent{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
     const Color started{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+    m_alpha_kept = true;
     EngineState& engine = engine_state();
     if (extension_of(name) == "session_data")
     {

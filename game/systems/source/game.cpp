@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
+#include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/serialization/json_values.h"
@@ -70,6 +71,21 @@ void Game::start()
         player->m_life.m_hp = std::min(player->m_life.m_hp + starting_life, starting_life);
     play_session_music();
     save_checkpoint();
+}
+
+void Game::new_game()
+{
+    m_enemies_alive = 0;
+    m_tokens = 0;
+    m_ammo = 0;
+    m_potions = 0;
+    m_vine_enabled = false;
+    m_thorn_enabled = false;
+    m_dash_upgrade = false;
+    m_vine_upgrade = false;
+    m_sword_upgrade = false;
+    m_thorn_upgrade = false;
+    start();
 }
 
 void Game::play_session_music()
@@ -165,4 +181,19 @@ void Game::unlock_thorn()
         player.m_sword.set_animation_numbers(true);
         player.m_vine.set_animation_numbers(true);
     }
+}
+
+void remember_progress()
+{
+    if (editor().m_mode != editor_mode_play)
+        return;
+    const EngineState& engine = engine_state();
+    if (engine.m_current_scene == nullptr || engine.m_current_scene->m_player == nullptr ||
+        !engine.m_current_session)
+        return;
+    const std::string& name = engine.m_current_session->m_name;
+    if (read_zelk_config() == name || read_zelk_config(progress_file) == name)
+        return;
+    if (!write_zelk_config(name, progress_file))
+        report_warning(std::string("Could not write ") + progress_file);
 }

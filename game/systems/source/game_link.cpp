@@ -44,7 +44,11 @@ class VelmoraLink final : public GameLink
 public:
     void start() override { game_record().start(); }
     void stop() override { game_record().stop(); }
-    void level_started() override { game_record().play_session_music(); }
+    void level_started() override
+    {
+        game_record().play_session_music();
+        remember_progress();
+    }
     void update() override { game_record().update(); }
 
     void init_hud() override { ::init_hud(); }

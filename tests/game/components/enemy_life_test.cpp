@@ -128,8 +128,45 @@ TEST_F(EnemyLifeTest, NoHitPointsMeansTheFirstWeaponHitKills)
 {
     auto* enemy = add_enemy<EnemyLife>(0);
     enemy->on_collision_started(hit_by(CollisionGroup::sword_attack));
-    EXPECT_EQ(game_record().m_enemies_alive, -1); // counted at level start in play
+    EXPECT_EQ(game_record().m_enemies_alive, 0); // never counted, so not counted down
     EXPECT_LE(enemy->m_life.m_hp, 0);
+}
+
+TEST_F(EnemyLifeTest, TheCountOfLivingEnemiesTakesEachEnemyOutOnceAndNeverGoesBelowZero)
+{
+    // Steps: s level start, e level end, c counted by a spawner, k the killing hit; the count
+    // after them, with a second enemy that stays alive through its level.
+    struct Case
+    {
+        const char* steps;
+        int alive;
+    };
+    const Case cases[] = {
+        {"se", 0},   {"sk", 0},   {"ske", 0}, // still dying when its level ends
+        {"sese", 0}, {"sesk", 0}, {"seske", 0}, {"k", 0},  {"ke", 0},
+        {"ck", 0},   {"cke", 0},  {"cc", 1},    {"cs", 1}, {"s", 1},
+    };
+    for (const Case& c : cases)
+    {
+        game_record().m_enemies_alive = 0;
+        auto* other = add_enemy<EnemyLife>(1);
+        other->start();
+        auto* enemy = add_enemy<EnemyLife>(1);
+        for (const char* step = c.steps; *step != '\0'; ++step)
+        {
+            if (*step == 's')
+                enemy->start();
+            else if (*step == 'e')
+                enemy->end();
+            else if (*step == 'c')
+                enemy->count_alive();
+            else
+                enemy->on_collision_started(hit_by(CollisionGroup::sword_attack));
+        }
+        EXPECT_EQ(game_record().m_enemies_alive, c.alive + 1) << c.steps;
+        other->end();
+        EXPECT_EQ(game_record().m_enemies_alive, c.alive) << c.steps;
+    }
 }
 
 TEST_F(EnemyLifeTest, ABossThrowsSeedsOnEachStageItReaches)

@@ -1,6 +1,7 @@
 // Enemy waves at spawn points and the level change after the third, and the ring of bullets
 // an object throws when it leaves the scene.
 
+#include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
 #include "game/components/generate_bullets_on_destroy.h"
 #include "game/systems/game.h"
@@ -38,12 +39,23 @@ protected:
         engine_state().m_run_state = run_state_running;
         m_scene.reset();
     }
-    ResourceHandler<Archetype> archetype(const std::string& name, bool body = false)
+    ResourceHandler<Archetype> archetype(const std::string& name, bool body = false, bool enemy = false)
     {
         Object* object = add_object(name);
         if (body)
             object->add_component<Rigidbody>();
+        if (enemy)
+            object->add_component<EnemyLife>()->m_hps = 1;
         return m_shelf.make(name + ".arch", object);
+    }
+    // The enemies the spawner's current wave made are killed: each takes a sword hit.
+    static void kill_wave(const EnemySpawner& spawner)
+    {
+        OnCollisionStarted hit;
+        hit.m_other_group = static_cast<int>(CollisionGroup::sword_attack);
+        for (const std::uint64_t id : spawner.m_wave_enemies)
+            if (Object* enemy = spawner.m_owner->m_scene->m_object_manager->find(id))
+                enemy->get_component<EnemyLife>()->on_collision_started(hit);
     }
     // The objects of the scene named name.
     std::vector<Object*> named(const std::string& name) const
@@ -75,7 +87,7 @@ TEST_F(EnemySpawningTest, ASpawnerRunsThreeWavesAtItsPointsAndThenChangesTheLeve
     spawner->m_time_between_enemies = 0.25f;
     spawner->m_number_of_enemies = 2;
     spawner->m_increase_per_round = 1;
-    spawner->m_enemies_to_spawn = {archetype("grunt"), archetype("brute")};
+    spawner->m_enemies_to_spawn = {archetype("grunt", false, true), archetype("brute", false, true)};
     m_resources.table<Level>().insert("won.level", "resources/levels/", FileType::level, true);
     spawner->m_win_level = m_resources.get<Level>("won.level");
     ASSERT_EQ(spawner->m_spawn_points, (std::vector<Object*>{left, right}));
@@ -91,7 +103,7 @@ TEST_F(EnemySpawningTest, ASpawnerRunsThreeWavesAtItsPointsAndThenChangesTheLeve
     EXPECT_EQ(spawner->m_spawned, 1);
     EXPECT_EQ(game_record().m_enemies_alive, 1);
     // The spawned enemies die before the next spawn: the wave still waits for all of it.
-    game_record().m_enemies_alive = 0;
+    kill_wave(*spawner);
     update(2);
     EXPECT_EQ(spawner->m_spawned, 2);
     EXPECT_FALSE(spawner->m_wave_complete);
@@ -99,7 +111,7 @@ TEST_F(EnemySpawningTest, ASpawnerRunsThreeWavesAtItsPointsAndThenChangesTheLeve
     EXPECT_TRUE(spawner->m_wave_complete);
     update(1); // one of them still lives
     EXPECT_EQ(spawner->m_wave, 0);
-    game_record().m_enemies_alive = 0;
+    kill_wave(*spawner);
     update(1);
     EXPECT_EQ(spawner->m_wave, 1);
     EXPECT_EQ(spawner->m_number_of_enemies, 3);
@@ -121,7 +133,8 @@ TEST_F(EnemySpawningTest, ASpawnerRunsThreeWavesAtItsPointsAndThenChangesTheLeve
             }
         }
         EXPECT_EQ(game_record().m_enemies_alive, spawner->m_number_of_enemies);
-        game_record().m_enemies_alive = 0;
+        kill_wave(*spawner);
+        EXPECT_EQ(game_record().m_enemies_alive, 0);
         update(1);
     }
     const std::vector<Object*> grunts = named("grunt");
@@ -144,6 +157,44 @@ TEST_F(EnemySpawningTest, ASpawnerRunsThreeWavesAtItsPointsAndThenChangesTheLeve
     EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
     ASSERT_TRUE(engine_state().m_next_level);
     EXPECT_EQ(engine_state().m_next_level->m_name, "won.level");
+}
+
+TEST_F(EnemySpawningTest, AWaveComesOnceTheSpawnersOwnEnemiesAreBeatenWhateverLivesElsewhere)
+{
+    // An enemy of the level, alive through the fight, and one of the spawner's enemies that
+    // leaves the scene without a killing hit (it fell, say).
+    auto* outsider = add_object("outsider")->add_component<EnemyLife>();
+    outsider->m_hps = 3;
+    outsider->enter_scene();
+    outsider->start();
+    Object* owner = add_object("spawner");
+    owner->attach_child(add_object("left"));
+    owner->attach_child(add_object("right"));
+    auto* spawner = owner->add_component<EnemySpawner>();
+    spawner->m_number_of_enemies = 2;
+    spawner->m_enemies_to_spawn = {archetype("grunt", false, true)};
+    auto update = [spawner](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            spawner->on_logic_update(LogicUpdate());
+    };
+    update(4);
+    ASSERT_TRUE(spawner->m_wave_complete);
+    ASSERT_EQ(spawner->m_wave_enemies.size(), 2u);
+    EXPECT_EQ(game_record().m_enemies_alive, 3);
+    m_scene->m_object_manager->find(spawner->m_wave_enemies[0])->destroy();
+    m_scene->m_object_manager->destroy_pending();
+    update(1);
+    EXPECT_EQ(spawner->m_wave, 0) << "a spawned enemy still lives";
+    OnCollisionStarted hit;
+    hit.m_other_group = static_cast<int>(CollisionGroup::sword_attack);
+    m_scene->m_object_manager->find(spawner->m_wave_enemies[1])
+        ->get_component<EnemyLife>()
+        ->on_collision_started(hit);
+    update(1);
+    EXPECT_EQ(spawner->m_wave, 1) << "the next wave waits for the enemies outside";
+    EXPECT_TRUE(spawner->m_wave_enemies.empty());
+    EXPECT_EQ(game_record().m_enemies_alive, 1);
 }
 
 TEST_F(EnemySpawningTest, ASpawnerWithOnePointAndOneArchetypeStillSpawnsAndOneWithoutReports)

@@ -460,6 +460,40 @@ TEST_F(PlayerTest, AttackOrHazardDuringTheVinesTravelLetsTheVineGo)
     EXPECT_FALSE(m_scene->m_push_pool.is_valid(m_player->m_vine.m_pull));
 }
 
+TEST_F(PlayerTest, TheInputThatLetsTheVineGoEndsTheVineStateDuringItsCooldownToo)
+{
+    // The vine is let go by a hazard hit while "a" is held; the player's release (or, in toggle
+    // mode, its next press) comes during the cooldown that follows.
+    add_wall();
+    game_record().m_vine_enabled = true;
+    m_player->m_vine.m_cooldown_time = 0.5f;
+    for (const bool toggle : {false, true})
+    {
+        m_player->m_vine.m_toggle_input = toggle;
+        press(ControllerButton::a);
+        frame();
+        ASSERT_EQ(m_player->m_vine.m_state, &Vine::travelling) << toggle;
+        hold(ControllerButton::a);
+        m_player->on_hazard(hit_by(CollisionGroup::hazard_low));
+        frame();
+        ASSERT_EQ(m_player->m_vine.m_state, &Vine::cooldown) << toggle;
+        EXPECT_EQ(m_player->m_state, &Player::state_vine) << "held: " << toggle;
+        const float cooling = m_player->m_vine.m_cooldown_timer;
+        if (toggle)
+            press(ControllerButton::a);
+        else
+            let_go(ControllerButton::a);
+        frame();
+        EXPECT_EQ(m_player->m_state, &Player::state_normal) << toggle;
+        EXPECT_GT(m_player->m_vine.m_cooldown_timer, cooling) << "the cooldown goes on: " << toggle;
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_EQ(m_player->m_vine.m_state, nullptr) << toggle;
+        m_player->m_life.m_state = nullptr;
+        m_player->m_life.m_invencible = false;
+    }
+}
+
 TEST_F(PlayerTest, BowPressFreezesForTheDrawThenShootsAlongTheFacingAndPaysAnArrow)
 {
     Game& game = game_record();

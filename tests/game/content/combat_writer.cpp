@@ -16,6 +16,7 @@
 #include "engine/resources/resource_manager.h"
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
+#include "game/components/event_block.h"
 #include "game/components/generate_bullets_on_destroy.h"
 #include "game/components/hiding_obstacles.h"
 #include "game/components/increase_vel_exp.h"
@@ -23,6 +24,7 @@
 #include "game/components/knockback.h"
 #include "game/components/minion_behavior.h"
 #include "game/components/slow_down_player.h"
+#include "game/components/spawn_model.h"
 #include "game/components/timed_objects.h"
 
 #include <string>
@@ -186,6 +188,36 @@ void write_combat_archetypes(ResourceManager& resources, ObjectManager& manager)
     save_enemy_and_seed(resources, manager, "knockback", knocker, glm::vec4(0.3f, 0.4f, 0.9f, 1.0f));
 }
 
+void write_arena_spawner_archetype(ResourceManager& resources, ObjectManager& manager)
+{
+    // Three waves of minions and beefy enemies, 1, 2 and 3 strong, from two points two and a half
+    // units to either side of the spawner; each beaten wave but the last throws coins, arrows and
+    // hearts,
+    // the last ends the tutorial: it leads on to the tutorial's end, whose exit loads the hub.
+    Object* spawner = add_object(manager, arena_spawner_name, glm::vec3(0.0f), glm::vec3(1.0f));
+    for (const float z : {-2.5f, 2.5f})
+        spawner->attach_child(
+            add_object(manager, "spawn point", glm::vec3(0.0f, 0.0f, z), glm::vec3(2.0f, 1.0f, 1.5f)));
+    EnemySpawner* waves = spawner->add_component<EnemySpawner>();
+    // The first enemy comes a moment after the bell, the others one by one.
+    waves->m_time_until_spawn = 0.0f;
+    waves->m_time_between_enemies = 1.5f;
+    waves->m_number_of_enemies = 1;
+    waves->m_increase_per_round = 1;
+    waves->m_enemies_to_spawn = {resources.get<Archetype>("minion.arch"),
+                                 resources.get<Archetype>("beefy.arch")};
+    waves->m_drops.m_coin_archs = coin_archetypes(resources);
+    waves->m_drops.m_spawn_value = 6;
+    waves->m_drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
+    waves->m_drops.m_ammo_max = 2;
+    waves->m_drops.m_ammo_chance = 100.0f;
+    waves->m_drops.m_heart_drop = resources.get<Archetype>("heart.arch");
+    waves->m_drops.m_heart_max = 2;
+    waves->m_drops.m_heart_chance = 100.0f;
+    waves->m_win_level = resources.get<Level>(tutorial_end_name);
+    save_archetype(resources, "arena spawner.arch", spawner);
+}
+
 void set_kept_seeds(ResourceManager& resources, BossLife& boss)
 {
     boss.m_beefy_seed = resources.get<Archetype>("beefy seed.arch");
@@ -253,32 +285,17 @@ void add_arena(ResourceManager& resources, Scene& scene)
     // The base of what gameplay activates; on its own it takes part in no group.
     arena->add_component<ActivateWithGameplay>();
 
-    // Three waves of minions and beefy enemies, 2, 3 and 4 strong, from two points in the yard;
-    // each beaten wave but the last throws coins and arrows, the last ends the tutorial: it leads
-    // on to the hub, where the level's exit goes.
-    Object* spawner =
-        add_object(manager, arena_spawner_name, centre + glm::vec3(0.75f, 0.7f, 0.0f), glm::vec3(1.0f));
-    // A child keeps its world place when it is attached: the points are put where they belong,
-    // two and a half units to either side of the spawner, first.
-    for (const float z : {-2.5f, 2.5f})
-    {
-        Object* point = add_object(manager, "spawn point", spawner->m_position + glm::vec3(0.0f, 0.0f, z),
-                                   glm::vec3(2.0f, 1.0f, 1.5f));
-        spawner->attach_child(point);
-    }
-    EnemySpawner* waves = spawner->add_component<EnemySpawner>();
-    waves->m_time_until_spawn = 1.5f;
-    waves->m_time_between_enemies = 1.0f;
-    waves->m_number_of_enemies = 2;
-    waves->m_increase_per_round = 1;
-    waves->m_enemies_to_spawn = {resources.get<Archetype>("minion.arch"),
-                                 resources.get<Archetype>("beefy.arch")};
-    waves->m_drops.m_coin_archs = coin_archetypes(resources);
-    waves->m_drops.m_spawn_value = 6;
-    waves->m_drops.m_ammo_drop = resources.get<Archetype>("arrows.arch");
-    waves->m_drops.m_ammo_max = 2;
-    waves->m_drops.m_ammo_chance = 100.0f;
-    waves->m_win_level = resources.get<Level>(hub_level_name);
+    // The waves' spawner is made where it belongs when the bell is struck: until then the yard
+    // holds no enemy.
+    Object* maker = add_object(manager, "arena spawner maker", centre + glm::vec3(0.75f, 0.7f, 0.0f));
+    SpawnModel* spawn = maker->add_component<SpawnModel>();
+    spawn->m_archetype_to_spawn = resources.get<Archetype>("arena spawner.arch");
+    spawn->m_spawn_pos = maker->m_position;
+    maker->add_component<EventBlock>();
+    ActivateEventBlock* strike = bell->add_component<ActivateEventBlock>();
+    strike->m_event_blocks_name = {"arena spawner maker"};
+    strike->m_collisions = {CollisionGroup::sword_attack, CollisionGroup::arrow_attack};
+    strike->m_deactivate = true;
 
     // Thorns south of the yard that come out and go back in turn.
     for (int i = 0; i < 3; ++i)

@@ -12,12 +12,17 @@ class Scene;
 // archetypes they drop ("token.arch", "arrows.arch") are written before.
 void write_combat_archetypes(ResourceManager& resources, ObjectManager& manager);
 
+// Writes "arena spawner.arch": the arena's spawner with its two spawn points, which the struck
+// bell makes in the yard. The enemies ("minion.arch", "beefy.arch") and the heart ("heart.arch")
+// are written before.
+void write_arena_spawner_archetype(ResourceManager& resources, ObjectManager& manager);
+
 // The boss's seeds that it keeps but does not throw: the beefy, maxion and knockback seeds.
 void set_kept_seeds(ResourceManager& resources, BossLife& boss);
 
-// The arena in the east of the second tutorial level: a walled yard whose spawner sends waves of
-// minions and beefy enemies, a gate that a bell struck by a weapon opens, walls that close behind
-// the player while the enemies inside live, thorns that come and go before it and sap blobs on
+// The arena in the east of the second tutorial level: a walled yard whose spawner, made when a
+// weapon strikes the bell, sends waves of minions and beefy enemies, a gate that the bell opens, walls that
+// close behind the player while the enemies inside live, thorns that come and go before it and sap blobs on
 // the way that slow the player down.
 void add_arena(ResourceManager& resources, Scene& scene);
 

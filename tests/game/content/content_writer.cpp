@@ -1099,6 +1099,12 @@ void add_door(ResourceManager& resources, ObjectManager& manager, const char* ne
     add_model(resources, door, "cube.obj", glm::vec4(0.55f, 0.3f, 0.85f, 1.0f));
     add_body(door, false, false);
     add_shape(door, Collider_Mesh::aabb, glm::vec3(1.0f, 1.0f, 3.0f), CollisionGroup::basic, true);
+    // A door to a session (the other tutorial level's) loads it; a door to a level switches to it.
+    if (std::string(next).ends_with(".session_data"))
+    {
+        door->add_component<SessionChanger>()->m_next_session = resources.get<SessionDataResource>(next);
+        return;
+    }
     door->add_component<LevelChange>()->m_next_level = resources.get<Level>(next);
     Object* exit = add_object(manager, "door exit", glm::vec3(0.0f));
     const glm::vec3 inwards = glm::normalize(glm::vec3(-position.x, 0.0f, -position.z));
@@ -1370,7 +1376,7 @@ void add_vendor(ResourceManager& resources, ObjectManager& manager)
     Vendor* vendor = object->add_component<Vendor>();
     vendor->m_time_between_jumps = 1.0f;
     vendor->m_selling_box =
-        hub_text(resources, "A potion for 75 tokens: press A", glm::vec2(0.0f, -0.72f), true);
+        hub_text(resources, "A potion, 75 tokens: A buys, LB drinks.", glm::vec2(0.0f, -0.72f), true);
     vendor->m_no_more_potions = hub_text(resources, "Sold out, traveller!", glm::vec2(0.0f, -0.72f), true);
 }
 
@@ -1446,7 +1452,7 @@ void build_hub(ResourceManager& resources, Scene& scene)
 
     Object* arrival = add_object(manager, "return from the tutorial", hub_arrival);
     arrival->add_component<SendToHUB>()->m_where_should_it_come_from =
-        resources.get<Level>(second_level_name);
+        resources.get<Level>(tutorial_end_name);
     Object* second_arrival = add_object(manager, "return from the first level", hub_second_arrival);
     second_arrival->add_component<SendToHUB>()->m_where_should_it_come_from =
         resources.get<Level>(play_level_name);
@@ -1632,16 +1638,16 @@ void make_missing_documents(const std::filesystem::path& resources_folder)
     EngineState engine(resources_folder.string());
     engine.m_resources.scan_resources();
     ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
-    for (const char* name : {start_level_name, play_level_name, second_level_name, hub_level_name,
-                             boss_level_name, credits_level_name})
+    for (const char* name : {start_level_name, play_level_name, second_level_name, tutorial_end_name,
+                             hub_level_name, boss_level_name, credits_level_name})
         if (!engine.m_resources.get<Level>(name))
         {
             Scene* empty = make_scene_ready();
             create_level(engine.m_resources, name, *empty);
             release_scene(empty);
         }
-    for (const char* name :
-         {start_session_name, play_session_name, hub_session_name, boss_session_name, credits_session_name})
+    for (const char* name : {start_session_name, play_session_name, second_session_name, hub_session_name,
+                             boss_session_name, credits_session_name})
         if (!engine.m_resources.get<SessionDataResource>(name))
             if (ResourceHandler<SessionDataResource> session = create_session_data(engine.m_resources, name))
                 save_json_resource(*session, Json::Value(Json::objectValue));
@@ -1740,49 +1746,78 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
         write_seed_archetypes(engine.m_resources, *scene->m_object_manager);
         write_combat_archetypes(engine.m_resources, *scene->m_object_manager);
         write_level_object_archetypes(engine.m_resources, *scene->m_object_manager);
+        write_arena_spawner_archetype(engine.m_resources, *scene->m_object_manager);
         write_menu_archetypes(engine.m_resources, *scene->m_object_manager);
         release_scene(scene);
         set_current_resource_manager(previous);
     }
     write_shop_tree(resources_folder);
     make_missing_documents(resources_folder);
+    // Each tutorial level is a session of its own, so that a death restarts the level it happened
+    // in; the doors between them load the other's session.
+    write_session(resources_folder, play_session_name,
+                  {{play_level_name,
+                    [](ResourceManager& resources, Scene& scene)
+                    {
+                        build_play_level(resources, scene,
+                                         {{{6.0f, 0.5f, -6.0f}, {-8.0f, 0.5f, 2.0f}, {9.0f, 0.5f, 9.0f}},
+                                          {{-3.0f, 0.6f, -3.0f},
+                                           {-1.5f, 0.6f, -3.0f},
+                                           {0.0f, 0.6f, -3.0f},
+                                           {1.5f, 0.6f, -3.0f},
+                                           {3.0f, 0.6f, -3.0f}},
+                                          second_session_name,
+                                          {0.0f, 1.25f, -13.5f},
+                                          glm::vec3(0.0f, 1.25f, 13.5f),
+                                          Pit{{-10.0f, -10.0f}, 3.0f}});
+                        // The vine is found beside the start; what it does shows as it is taken.
+                        Object* vine = instantiate_at(*scene.m_object_manager,
+                                                      resources.get<Archetype>("vine pick-up.arch"),
+                                                      glm::vec3(-3.0f, 0.5f, 2.0f));
+                        add_found_page(resources, vine, "The vine! Hold A: it pulls you to what it hits.");
+                        add_first_level_objects(resources, scene);
+                    }}},
+                  "music_tutorial.wav");
     write_session(
-        resources_folder, play_session_name,
-        {{play_level_name,
-          [](ResourceManager& resources, Scene& scene)
-          {
-              build_play_level(resources, scene,
-                               {{{6.0f, 0.5f, -6.0f}, {-8.0f, 0.5f, 2.0f}, {9.0f, 0.5f, 9.0f}},
-                                {{-3.0f, 0.6f, -3.0f},
-                                 {-1.5f, 0.6f, -3.0f},
-                                 {0.0f, 0.6f, -3.0f},
-                                 {1.5f, 0.6f, -3.0f},
-                                 {3.0f, 0.6f, -3.0f}},
-                                second_level_name,
-                                {0.0f, 1.25f, -13.5f},
-                                glm::vec3(0.0f, 1.25f, 13.5f),
-                                Pit{{-10.0f, -10.0f}, 3.0f}});
-              // The vine is found beside the start.
-              instantiate_at(*scene.m_object_manager, resources.get<Archetype>("vine pick-up.arch"),
-                             glm::vec3(-3.0f, 0.5f, 2.0f));
-              add_first_level_objects(resources, scene);
-          }},
-         {second_level_name,
+        resources_folder, second_session_name,
+        {{second_level_name,
           [](ResourceManager& resources, Scene& scene)
           {
               build_play_level(
                   resources, scene,
                   {{{-6.0f, 0.5f, -8.0f}, {6.0f, 0.5f, -8.0f}, {0.0f, 0.5f, -11.0f}, {-10.0f, 0.5f, 6.0f}},
                    {{-6.0f, 0.6f, 6.0f}, {-6.0f, 0.6f, 8.0f}, {6.0f, 0.6f, 6.0f}, {6.0f, 0.6f, 8.0f}},
-                   play_level_name,
+                   play_session_name,
                    {0.0f, 1.25f, 13.5f},
-                   glm::vec3(0.0f, 1.25f, -13.5f),
+                   std::nullopt,
                    std::nullopt});
+              ObjectManager& manager = *scene.m_object_manager;
+              // The player comes in by the south door; the north door leads to the tutorial's end.
+              if (Object* player = find_player(manager))
+              {
+                  player->m_position = glm::vec3(0.0f, 0.5f, 11.5f);
+                  player->invalidate_transform();
+              }
+              add_door(resources, manager, tutorial_end_name, {0.0f, 1.25f, -13.5f});
               // The bow is found on the way to the exit.
-              instantiate_at(*scene.m_object_manager, resources.get<Archetype>("bow pick-up.arch"),
-                             glm::vec3(3.0f, 0.5f, -6.0f));
+              Object* bow = instantiate_at(manager, resources.get<Archetype>("bow pick-up.arch"),
+                                           glm::vec3(3.0f, 0.5f, -6.0f));
+              add_found_page(resources, bow, "The bow! Y shoots, once you hold some arrows.");
               add_arena(resources, scene);
               add_second_level_objects(resources, scene);
+          }},
+         {tutorial_end_name,
+          [](ResourceManager& resources, Scene& scene)
+          {
+              // Where the arena's last wave leads, and the second level's north door: a clearing
+              // whose north exit loads the hub.
+              build_play_level(resources, scene,
+                               {{},
+                                {{-1.5f, 0.6f, -4.0f}, {0.0f, 0.6f, -4.0f}, {1.5f, 0.6f, -4.0f}},
+                                second_level_name,
+                                {0.0f, 1.25f, 13.5f},
+                                glm::vec3(0.0f, 1.25f, -13.5f),
+                                std::nullopt});
           }}},
         "music_tutorial.wav");
     // The forest's levels come before the hub, whose gate and level select name them.

@@ -30,9 +30,13 @@ inline constexpr const char* play_session_name = "Level_T.session_data";
 // The first level also has an exit to the hub, where it earns the second bridge, and a pit that
 // the player who falls in is brought back from.
 inline constexpr const char* play_level_name = "Tutorial_01.level";
-// The level behind the first level's door; its exit leads to the hub, where it earns the first
-// bridge.
+// The level behind the first level's door, which loads its session (the level first, so that a
+// death there starts it again); its north door leads to the tutorial's end.
+inline constexpr const char* second_session_name = "Level_T2.session_data";
 inline constexpr const char* second_level_name = "Tutorial_02.level";
+// The tutorial's end, behind the second level's north door and where beating its arena leads: its
+// exit leads to the hub, where it earns the first bridge.
+inline constexpr const char* tutorial_end_name = "Tutorial_end.level";
 // The hub's session, loaded by the second level's exit, and its one level: the vendor, the
 // upgrade shop and the pause menu with the level select.
 inline constexpr const char* hub_session_name = "Hub.session_data";

@@ -87,10 +87,11 @@ protected:
 // Both tutorial levels have a sign that unfolds and shows a page when the player arrives.
 TEST_F(ShippedLevelObjects, EachTutorialLevelHasASignWithAPage)
 {
-    for (const char* level : {play_level_name, second_level_name})
+    for (const auto& [session, level] :
+         {std::pair{play_session_name, play_level_name}, std::pair{second_session_name, second_level_name}})
     {
         SCOPED_TRACE(level);
-        Scene& scene = open(play_session_name, level);
+        Scene& scene = open(session, level);
         const std::vector<SignLogic*> signs = all<SignLogic>(scene);
         ASSERT_EQ(signs.size(), 1u);
         const GenerateDialogue* dialogue = signs.front()->m_owner->get_component<GenerateDialogue>();
@@ -110,8 +111,11 @@ TEST_F(ShippedLevelObjects, EachTutorialLevelHasASignWithAPage)
 // colours in the order red, blue, yellow, hearts and arrows.
 TEST_F(ShippedLevelObjects, TheShrinesPlateGiftAndChestNameWhatExists)
 {
-    Scene& scene = open(play_session_name, second_level_name);
-    const std::vector<ActivateEventBlock*> plates = all<ActivateEventBlock>(scene);
+    Scene& scene = open(second_session_name, second_level_name);
+    // The plate's trigger; the arena's bell has one of its own.
+    std::vector<ActivateEventBlock*> plates = all<ActivateEventBlock>(scene);
+    std::erase_if(plates, [](const ActivateEventBlock* trigger)
+                  { return trigger->m_owner->m_name != "shrine plate"; });
     ASSERT_EQ(plates.size(), 1u);
     ASSERT_EQ(plates.front()->m_event_blocks_name.size(), 2u);
     for (const std::string& name : plates.front()->m_event_blocks_name)
@@ -128,7 +132,10 @@ TEST_F(ShippedLevelObjects, TheShrinesPlateGiftAndChestNameWhatExists)
     }
 
     Scene* scratch = make_scene_ready();
-    const std::vector<SpawnModel*> spawns = all<SpawnModel>(scene);
+    // The gift's; the arena's spawner is made by one of its own.
+    std::vector<SpawnModel*> spawns = all<SpawnModel>(scene);
+    std::erase_if(spawns,
+                  [](const SpawnModel* spawn) { return spawn->m_owner->m_name == "arena spawner maker"; });
     ASSERT_EQ(spawns.size(), 1u);
     Object* gift = make(*scratch, spawns.front()->m_archetype_to_spawn);
     ASSERT_NE(gift, nullptr);

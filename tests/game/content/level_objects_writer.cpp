@@ -135,14 +135,6 @@ void add_sign(ResourceManager& resources, ObjectManager& manager, glm::vec3 posi
     sign->attach_child(post);
 }
 
-Object* find_player(ObjectManager& manager)
-{
-    for (const auto& [id, object] : manager.objects())
-        if (object->get_component<Player>() != nullptr)
-            return object.get();
-    return nullptr;
-}
-
 // ---- Archetypes -----------------------------------------------------------------------------
 
 // A heart pick-up: a red heart that falls where it is thrown, is drawn to a player nearby and gives
@@ -167,6 +159,23 @@ Object* add_heart(ResourceManager& resources, ObjectManager& manager, const char
     return heart;
 }
 } // namespace
+
+Object* find_player(ObjectManager& manager)
+{
+    for (const auto& [id, object] : manager.objects())
+        if (object->get_component<Player>() != nullptr)
+            return object.get();
+    return nullptr;
+}
+
+void add_found_page(ResourceManager& resources, Object* pick_up, const char* text)
+{
+    if (pick_up == nullptr)
+        return;
+    GenerateDialogue* dialogue = pick_up->add_component<GenerateDialogue>();
+    dialogue->m_show_on_collision = true;
+    dialogue->m_render_requests = {page(resources, text)};
+}
 
 void write_level_object_archetypes(ResourceManager& resources, ObjectManager& manager)
 {
@@ -291,7 +300,8 @@ void add_bush(ResourceManager& resources, ObjectManager& manager, glm::vec3 posi
 void add_second_level_objects(ResourceManager& resources, Scene& scene)
 {
     ObjectManager& manager = *scene.m_object_manager;
-    add_sign(resources, manager, glm::vec3(3.5f, 0.0f, -2.0f), "Y shoots the bow. Try it on the target!");
+    add_sign(resources, manager, glm::vec3(3.5f, 0.0f, -2.0f),
+             "The shrine in the west holds arrows for the bow.");
     add_target(resources, manager, glm::vec3(8.0f, 0.0f, -9.0f));
     for (const float x : {-1.6f, 0.0f, 1.6f})
         add_bush(resources, manager, glm::vec3(x, 0.0f, 9.5f));

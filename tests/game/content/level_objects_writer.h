@@ -5,6 +5,7 @@
 // content_writer.cpp, which calls these functions.
 #pragma once
 
+class Object;
 class ObjectManager;
 class ResourceManager;
 class Scene;
@@ -15,6 +16,11 @@ inline constexpr const char* logo_level_name = "level_logo.level";
 // The archetypes the level objects throw or spawn: the heart and what flies to the HUD when it is
 // picked up, and the heart that grows out of the shrine's floor.
 void write_level_object_archetypes(ResourceManager& resources, ObjectManager& manager);
+
+// A page that shows as the player takes the pick-up: what was found and how it is used.
+void add_found_page(ResourceManager& resources, Object* pick_up, const char* text);
+// The current level's player object, null when there is none.
+Object* find_player(ObjectManager& manager);
 
 // The first level's sign at the start, with the controls.
 void add_first_level_objects(ResourceManager& resources, Scene& scene);

@@ -27,6 +27,8 @@
 #include "engine/physics/ray.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/chest_logic.h"
+#include "game/components/enemy_life.h"
+#include "game/components/enemy_spawner.h"
 #include "game/components/event_block.h"
 #include "game/components/hub_manager.h"
 #include "game/components/interactive_gameplay.h"
@@ -40,6 +42,7 @@
 #include "game/components/special_tiles_effects.h"
 #include "game/components/world_rules.h"
 #include "game/gameplay/render_request.h"
+#include "game/systems/buttons.h"
 #include "game/systems/game.h"
 #include "game/systems/hud_pass.h"
 #include "support/gl_driver.h"
@@ -286,6 +289,10 @@ protected:
         // The game runs in the repository folder, where it finds resources/ and "zelk.config".
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);
+        // The route is played as a first game: no progress to continue; the player's own file
+        // comes back afterwards.
+        m_saved_progress = read_zelk_config(progress_file);
+        std::filesystem::remove(progress_file);
         // The tiles of the generated levels, which the program reads from its starting folder.
         load_master_biome_json();
         m_steps = frame_steps();
@@ -300,6 +307,9 @@ protected:
         set_current_resource_manager(nullptr);
         set_gamepad_source(m_pad);
         frame_steps() = m_steps;
+        std::filesystem::remove(progress_file);
+        if (m_saved_progress)
+            write_zelk_config(*m_saved_progress, progress_file);
         std::filesystem::current_path(m_previous_folder);
     }
 
@@ -618,6 +628,7 @@ protected:
     void take_and_use_the_vine()
     {
         pick_up("vine pick-up", [] { return game_record().m_vine_enabled; });
+        read_the_page("Hold A");
         face(player_position() + glm::vec3(1.0f, 0.0f, 0.0f));
         press(ControllerButton::a);
         frame();
@@ -664,9 +675,18 @@ protected:
         check_stage("bow");
     }
 
-    // The arena: the sword strikes the bell, which opens the gate, and the player walks straight
-    // into the yard while its first wave is inside; the walls close for the fight and open again
-    // once the enemies that were inside are beaten.
+    // The arena: the yard is empty until the sword strikes the bell, which opens the gate and
+    // brings the spawner; the player walks straight into the yard while its first wave is inside,
+    // and the walls close for the fight. The three waves are fought while minions of the field
+    // live outside; beating the third ends the tutorial: the tutorial's end follows.
+    static bool in_the_yard(glm::vec3 at) { return at.x > 9.0f && at.z > -7.0f && at.z < 2.0f; }
+    static int enemies_outside_the_yard()
+    {
+        int outside = 0;
+        for (Object* enemy : scene().m_enemies)
+            outside += in_the_yard(enemy->get_world_position()) ? 0 : 1;
+        return outside;
+    }
     void fight_the_arena()
     {
         ASSERT_TRUE(named(arena_bell_name));
@@ -678,6 +698,10 @@ protected:
         };
         m_grid.reset();
         walk_to([&] { return bell; }, [&] { return glm::length(bell - player_position()) < 1.4f; }, 900);
+        for (Object* enemy : scene().m_enemies)
+            EXPECT_FALSE(in_the_yard(enemy->get_world_position()))
+                << enemy->m_name << " in the yard before the bell";
+        EXPECT_EQ(scene().m_object_manager->find_by_name(arena_spawner_name), nullptr);
         for (int i = 0; i < 6 && !struck() && !HasFatalFailure(); ++i)
         {
             face(bell);
@@ -685,13 +709,24 @@ protected:
             frames(20);
         }
         ASSERT_TRUE(struck()) << "the sword did not strike the bell";
+        // The spawner, found again each time: a death would start the level again without it.
+        const auto spawner = []() -> const EnemySpawner*
+        {
+            Object* object = engine_state().m_current_scene != nullptr
+                                 ? scene().m_object_manager->find_by_name(arena_spawner_name)
+                                 : nullptr;
+            return object != nullptr ? object->get_component<EnemySpawner>() : nullptr;
+        };
+        ASSERT_NE(spawner(), nullptr) << "the bell brought no spawner";
 
         Object* arena = scene().m_object_manager->find_by_name(arena_name);
         ASSERT_NE(arena, nullptr);
         const auto fight = [&] { return arena->get_component<InteractiveArenaGameplay>(); };
         const glm::vec3 inside = *named(arena_name);
-        // The ground grid is made again without the gate.
-        frames(10);
+        // The first enemy comes into the yard; the ground grid is made again without the gate.
+        EXPECT_TRUE(frames_until(
+            [] { return enemies_outside_the_yard() < static_cast<int>(scene().m_enemies.size()); }, 300))
+            << "no enemy came into the yard";
         m_grid.reset();
         EXPECT_TRUE(
             walk_to([&] { return inside; }, [&] { return fight() == nullptr || fight()->m_started; }, 900))
@@ -699,16 +734,164 @@ protected:
         ASSERT_NE(fight(), nullptr) << "the arena held no enemy when the player came in";
         frames(20);
         check_stage("arena wave");
-        EXPECT_TRUE(walk_to(
-            [&]() -> std::optional<glm::vec3>
+        ASSERT_GT(enemies_outside_the_yard(), 0) << "no enemy lives outside the yard";
+        // The waves' enemies, until the tutorial's end; each new wave is told with the enemies that
+        // live outside the yard meanwhile.
+        int wave = spawner()->m_wave;
+        std::vector<int> outside_at_wave;
+        // The wave's enemies wherever they went (the yard's door opens after the first wave),
+        // nearest first.
+        const auto nearest_of_the_wave = [&]() -> Object*
+        {
+            Object* nearest = nullptr;
+            if (const EnemySpawner* waves = spawner())
+                for (const std::uint64_t id : waves->m_wave_enemies)
+                    if (Object* enemy = scene().m_object_manager->find(id);
+                        enemy != nullptr && enemy->get_component<EnemyLife>()->m_life.m_hp > 0 &&
+                        (nearest == nullptr ||
+                         glm::length(enemy->get_world_position() - player_position()) <
+                             glm::length(nearest->get_world_position() - player_position())))
+                        nearest = enemy;
+            return nearest;
+        };
+        const auto over = [&]
+        {
+            if (in_level(tutorial_end_name) || spawner() == nullptr)
+                return true;
+            if (spawner()->m_wave != wave)
             {
-                Object* nearest = enemy_near(player_position(), 1000.0f);
-                return nearest != nullptr ? nearest->get_world_position() : inside;
-            },
-            [&] { return fight() == nullptr; }, 4800))
-            << "the arena's fight was not won";
-        frames(30);
+                wave = spawner()->m_wave;
+                std::fprintf(stderr, "play-through: wave %d, frame %d, %d enemies outside the yard\n", wave,
+                             m_frames, enemies_outside_the_yard());
+                outside_at_wave.push_back(enemies_outside_the_yard());
+            }
+            return false;
+        };
+        // Up to the nearest enemy, then swings at it while it is in reach.
+        for (int round = 0; round < 300 && !over() && !HasFatalFailure(); ++round)
+        {
+            walk_to(
+                [&]() -> std::optional<glm::vec3>
+                {
+                    if (in_level(tutorial_end_name))
+                        return std::nullopt;
+                    Object* enemy = nearest_of_the_wave();
+                    return enemy != nullptr ? enemy->get_world_position() : inside;
+                },
+                [&]
+                {
+                    Object* enemy = over() ? nullptr : nearest_of_the_wave();
+                    return over() || (enemy != nullptr &&
+                                      glm::length(enemy->get_world_position() - player_position()) < 1.8f);
+                },
+                60);
+            for (int swing = 0; swing < 6 && !over() && !HasFatalFailure(); ++swing)
+            {
+                Object* enemy = nearest_of_the_wave();
+                if (enemy == nullptr || glm::length(enemy->get_world_position() - player_position()) > 2.4f)
+                    break;
+                // A swing, then a few steps back out of the enemy's reach.
+                const glm::vec3 towards = enemy->get_world_position() - player_position();
+                Pad::stick = stick_towards(towards);
+                press(ControllerButton::x);
+                frame();
+                Pad::stick = glm::vec2(0.0f);
+                frames(9);
+                Pad::stick = stick_towards(-towards);
+                frames(12);
+                Pad::stick = glm::vec2(0.0f);
+            }
+        }
+        const bool won = over();
+        if (scene().m_player != nullptr)
+            std::fprintf(stderr, "play-through: the arena's fight is over, frame %d, life %d\n", m_frames,
+                         scene().m_player->m_life.m_hp);
+        ASSERT_TRUE(won && in_level(tutorial_end_name))
+            << "the arena's third wave was not beaten: the spawner is at wave " << wave << " in "
+            << level_name() << ", the player's life " << game_record().m_life;
+        EXPECT_EQ(outside_at_wave.size(), 2u);
+        for (const int outside : outside_at_wave)
+            EXPECT_GT(outside, 0) << "a wave came only once the enemies outside were beaten";
+        EXPECT_GE(game_record().m_enemies_alive, 0);
+        frames(40);
+        check_stage("tutorial end");
         m_grid.reset();
+    }
+
+    // Back at the start menu, as when the program starts again: Continue resumes the session the
+    // play reached, at the level the player is in now.
+    void continue_from_the_start_menu()
+    {
+        const std::string level = level_name();
+        const std::optional<std::string> progress = read_zelk_config(progress_file);
+        ASSERT_TRUE(progress) << "nothing remembers the progress";
+        ASSERT_EQ(*progress, engine_state().m_current_session->m_name);
+        request_session(engine_state(),
+                        engine_state().m_resources.get<SessionDataResource>(start_session_name));
+        ASSERT_TRUE(frames_until([] { return in_level(start_level_name); }, 600)) << "no start menu";
+        frames(20);
+        Menu& menu = scene().m_object_manager->find_by_name("startmenu")->get_component<MenuEditor>()->m_menu;
+        for (int i = 0; i < 4 && !HasFatalFailure(); ++i)
+        {
+            if (menu.m_selected_button != nullptr && menu.m_selected_button->m_kind_name == "Continue")
+                break;
+            press(ControllerButton::down);
+            frames(15);
+        }
+        ASSERT_NE(menu.m_selected_button, nullptr);
+        ASSERT_EQ(menu.m_selected_button->m_kind_name, "Continue");
+        press(ControllerButton::a);
+        EXPECT_TRUE(frames_until([&] { return in_level(level); }, 300))
+            << "Continue did not resume " << level;
+        frames(20);
+        EXPECT_EQ(engine_state().m_current_session->m_name, *progress);
+        EXPECT_NE(scene().m_player, nullptr);
+    }
+
+    // After the credits, Start begins a game as the first one began: five hearts, no tokens,
+    // arrows or potions, nothing unlocked or bought and no bridge of the hub earned.
+    void start_a_new_game_after_the_credits()
+    {
+        Menu& menu = scene().m_object_manager->find_by_name("startmenu")->get_component<MenuEditor>()->m_menu;
+        frames(15);
+        ASSERT_NE(menu.m_selected_button, nullptr);
+        ASSERT_EQ(menu.m_selected_button->m_kind_name, "Start");
+        press(ControllerButton::a);
+        ASSERT_TRUE(frames_until([] { return in_level(play_level_name); }, 120));
+        frames(40);
+        const Game& game = game_record();
+        EXPECT_EQ(game.m_life, 5);
+        EXPECT_EQ(game.m_max_life, 5);
+        ASSERT_NE(scene().m_player, nullptr);
+        EXPECT_EQ(scene().m_player->m_life.m_hp, 5);
+        EXPECT_EQ(game.m_tokens, 0u);
+        EXPECT_EQ(game.m_ammo, 0u);
+        EXPECT_EQ(game.m_potions, 0u);
+        EXPECT_FALSE(game.m_vine_enabled || game.m_thorn_enabled) << "an ability is still unlocked";
+        EXPECT_FALSE(game.m_dash_upgrade || game.m_vine_upgrade || game.m_sword_upgrade ||
+                     game.m_thorn_upgrade);
+        EXPECT_FALSE(HUBManager::s_bridge_1_earned || HUBManager::s_bridge_2_earned);
+        EXPECT_EQ(game.m_saved_life, 5) << "the checkpoint holds the last run";
+        EXPECT_FALSE(game.m_saved_vine_enabled || game.m_saved_thorn_enabled);
+        check_stage("new game");
+    }
+
+    // A page that shows as something is taken is read and clicked away with "a"; while it is up
+    // every frame is drawn, as the HUD pass holds the game and takes the press.
+    void read_the_page(const std::string& says)
+    {
+        ASSERT_TRUE(frames_until([] { return !dialogue_queue.empty(); }, 60)) << "no page showed";
+        EXPECT_NE(dialogue_queue.front().m_text.find(says), std::string::npos)
+            << dialogue_queue.front().m_text;
+        for (int i = 0; i < 10 && !HasFatalFailure(); ++i)
+        {
+            m_draw_next = true;
+            frame();
+        }
+        m_draw_next = true;
+        press(ControllerButton::a);
+        frame();
+        EXPECT_TRUE(dialogue_queue.empty());
     }
 
     // A forest level's mud: the player walks into the middle of the patch nearest it, where it is
@@ -876,6 +1059,7 @@ protected:
     bool m_draw_next = false;
     int m_frames = 0;
     std::filesystem::path m_previous_folder;
+    std::optional<std::string> m_saved_progress;
     FrameSteps m_steps;
     GamepadSource m_pad;
 };
@@ -898,11 +1082,12 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     check_stage("tutorial");
     read_the_sign("sign");
     take_and_use_the_vine();
-    leave_for([] { return door_to(second_level_name); }, second_level_name, 3600);
+    leave_for([] { return exit_to(second_session_name); }, second_level_name, 3600);
     frames(40);
     check_stage("tutorial 2");
     // The bow first: what the shrine's chest throws holds arrows only for a player with a bow.
     pick_up("bow pick-up", [] { return game_record().m_thorn_enabled; });
+    read_the_page("Y shoots");
     loot_the_shrine();
     shoot_the_bow();
     fight_the_arena();
@@ -918,6 +1103,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     frames(20);
     EXPECT_EQ(music_playing(), "music_hub.wav");
     check_stage("hub");
+    continue_from_the_start_menu();
 
     std::string skipped;
     const ResourceHandler<SessionDataResource> forest =
@@ -932,6 +1118,8 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
             frames(40);
             EXPECT_EQ(music_playing(), forest_music);
             check_stage("forest " + std::to_string(i));
+            if (i == 1)
+                continue_from_the_start_menu();
             if (i == 1)
                 wade_through_the_mud();
             if (i < 3)
@@ -986,6 +1174,7 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
     Object* start = scene().m_object_manager->find_by_name("startmenu");
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->get_component<MenuEditor>()->m_menu.m_draw);
+    start_a_new_game_after_the_credits();
     EXPECT_EQ(m_capture.texts(), std::vector<std::string>{});
     if (!skipped.empty() && !HasFailure())
         GTEST_SKIP() << skipped;

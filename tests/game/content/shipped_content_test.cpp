@@ -37,6 +37,7 @@
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
 #include "game/components/enemy_spawner.h"
+#include "game/components/event_block.h"
 #include "game/components/hub_manager.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
@@ -199,22 +200,23 @@ protected:
         load_session(m_engine);
         ASSERT_NE(m_engine.m_current_scene, nullptr);
     }
-    // Opens the session the start menu's Start button loads.
-    void open_play_session()
+    // Opens the session the start menu's Start button loads (or the session of that name).
+    void open_play_session(const char* name = play_session_name)
     {
-        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(play_session_name);
+        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(name);
         ASSERT_TRUE(m_engine.m_pending_session);
         load_session(m_engine);
         ASSERT_NE(m_engine.m_current_scene, nullptr);
     }
-    // The opened session's second level and its scene (null when the session has no such level).
-    std::pair<ResourceHandler<Level>, Scene*> second_level() const
+    // The opened session's level of that name and its scene (null when the session has none).
+    std::pair<ResourceHandler<Level>, Scene*> level_named(const char* name) const
     {
         for (const auto& [level, scene] : m_engine.m_level_scenes)
-            if (level->m_name == second_level_name)
+            if (level->m_name == name)
                 return {level, scene};
         return {ResourceHandler<Level>(), nullptr};
     }
+    std::pair<ResourceHandler<Level>, Scene*> second_level() const { return level_named(second_level_name); }
     // What playing needs before the first frame: a 60 Hz step, the game record started and the
     // collision table read.
     void prepare_play()
@@ -320,8 +322,8 @@ TEST_F(ShippedContentTest, ThePlaySessionOpensItsFirstLevelWithNothingReported)
     EXPECT_NE(scene.m_object_manager->m_camera_editor, nullptr);
     EXPECT_NE(scene.m_object_manager->m_camera_play->m_owner->get_component<CameraLogic>(), nullptr);
     EXPECT_EQ(scene.m_enemies.size(), 3u);
-    // Both play levels are read, the second one behind the first one's door.
-    EXPECT_EQ(m_engine.m_level_scenes.size(), 2u);
+    // The second level, behind the first one's door, is a session of its own.
+    EXPECT_EQ(m_engine.m_level_scenes.size(), 1u);
     EXPECT_EQ(m_engine.m_unread_scenes.size(), 0u);
     for (const char* name : {"pausemenu", "optionsmenu", "volumemenu"})
         EXPECT_NE(menu_named(name), nullptr) << name;
@@ -331,10 +333,15 @@ TEST_F(ShippedContentTest, ThePlaySessionOpensItsFirstLevelWithNothingReported)
 // spawner's child, and the spawner takes the points' world places.
 TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
 {
-    open_play_session();
+    open_play_session(second_session_name);
     Scene* second = second_level().second;
     ASSERT_NE(second, nullptr);
     ObjectManager& manager = *second->m_object_manager;
+    // No spawner before the bell is struck; the strike makes it.
+    EXPECT_EQ(manager.find_by_name(arena_spawner_name), nullptr);
+    Object* maker = manager.find_by_name("arena spawner maker");
+    ASSERT_NE(maker, nullptr);
+    maker->get_component<EventBlock>()->end();
     Object* spawner = manager.find_by_name(arena_spawner_name);
     Object* north = manager.find_by_name("arena wall north");
     Object* south = manager.find_by_name("arena wall south");
@@ -353,68 +360,51 @@ TEST_F(ShippedContentTest, TheArenaSpawnsItsWavesInsideTheYard)
     }
 }
 
-// Beating the arena's last wave ends the tutorial: it leads on to the level of the session the
-// second level's exit loads, the hub, not back along the route; the hub opens there, plays with
-// nothing reported, and its player can walk over the river to the vendor's side.
-TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheHub)
+// Beating the arena's last wave ends the tutorial: it leads on to the tutorial's end, whose exit
+// loads the hub's session, not back along the route; that level opens there and plays with
+// nothing reported.
+TEST_F(ShippedContentTest, TheArenasLastWaveLeadsOnToTheTutorialsEndAndItsExitToTheHub)
 {
-    open_play_session();
+    open_play_session(second_session_name);
     const auto [level, second] = second_level();
     ASSERT_NE(second, nullptr);
     m_engine.m_current_level = level;
     m_engine.m_current_scene = second;
-    Object* exit = second->m_object_manager->find_by_name("hub exit");
-    ASSERT_NE(exit, nullptr);
-    const ResourceHandler<SessionDataResource> exit_session =
-        exit->get_component<SendToHUB>()->m_next_session;
-    ASSERT_TRUE(exit_session);
-    if (!exit_session->is_loaded())
-        exit_session->load();
-    const std::string exit_level = exit_session->m_document["Levels"][0][0].asString();
-    EXPECT_EQ(exit_level, hub_level_name);
-
     PlayGlobals globals;
     prepare_play();
     ReportCapture capture;
     enter_current_scene();
+    Object* maker = second->m_object_manager->find_by_name("arena spawner maker");
+    ASSERT_NE(maker, nullptr);
+    maker->get_component<EventBlock>()->end();
     Object* spawner = second->m_object_manager->find_by_name(arena_spawner_name);
     ASSERT_NE(spawner, nullptr);
     EnemySpawner& waves = *spawner->get_component<EnemySpawner>();
     // The third wave was all spawned and is beaten.
     waves.m_wave = 2;
     waves.m_wave_complete = true;
-    game_record().m_enemies_alive = 0;
-    play_frame(m_engine, *second);
+    // The spawner made in this frame takes its first update in the next one.
+    for (int i = 0; i < 3 && engine_state().m_run_state != run_state_change_level; ++i)
+        play_frame(m_engine, *second);
     ASSERT_EQ(engine_state().m_run_state, run_state_change_level);
     ASSERT_TRUE(engine_state().m_next_level);
-    EXPECT_EQ(engine_state().m_next_level->m_name, exit_level);
+    EXPECT_EQ(engine_state().m_next_level->m_name, tutorial_end_name);
     second->end();
-
-    // The level change, as the run loop makes it, into the tutorial's session.
-    Level& next = *engine_state().m_next_level;
-    Scene* hub = make_scene_ready();
-    ASSERT_TRUE(load_level_into(m_engine.m_resources, next, *hub));
-    hub->m_object_manager->attach_all();
-    m_engine.m_level_scenes.emplace(engine_state().m_next_level, hub);
-    m_engine.m_current_level = engine_state().m_next_level;
-    m_engine.m_current_scene = hub;
     engine_state().m_next_level.clear();
     engine_state().m_run_state = run_state_running;
+
+    const auto [end_level, end] = level_named(tutorial_end_name);
+    ASSERT_NE(end, nullptr) << "the tutorial's end is not in the second level's session";
+    m_engine.m_current_level = end_level;
+    m_engine.m_current_scene = end;
     enter_current_scene();
-    ASSERT_NE(hub->m_player, nullptr);
-    for (int i = 0; i < 120; ++i)
-        play_frame(m_engine, *hub);
-    // From where it stands the player walks north over the river's crossing to the vendor's side.
-    Object& hero = *hub->m_player->m_owner;
-    place(hero, glm::vec3(0.0f, hero.get_world_position().y, 4.0f));
-    Pad::stick = {0.0f, 1.0f};
-    for (int i = 0; i < 150; ++i)
-        play_frame(m_engine, *hub);
-    Pad::stick = {0.0f, 0.0f};
-    EXPECT_LT(hero.get_world_position().z, -2.0f);
+    ASSERT_NE(end->m_player, nullptr);
+    for (int i = 0; i < 60; ++i)
+        play_frame(m_engine, *end);
     EXPECT_EQ(engine_state().m_run_state, run_state_running);
+    ASSERT_NO_FATAL_FAILURE(go_through_the_hub_exit());
     EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
-    hub->end();
+    m_engine.m_current_scene->end();
 }
 
 // Every shipped behaviour tree opens in the tree editor laid out: no two node boxes overlap on the
@@ -659,17 +649,25 @@ TEST_F(ShippedContentTest, TheFirstLevelPlaysWithAScriptedGamepad)
         frame();
     EXPECT_LT(player.m_life.m_hp, life_before);
 
-    // The door: the player who walks into it leaves, after the fade, for the second level.
-    LevelChange::reset_transition();
+    // The door: the player who walks into it leaves, after the fade, for the second level's
+    // session, which opens at the second level.
     Object* door = find_named("door");
     ASSERT_NE(door, nullptr);
     hero->m_position = door->get_world_position() + glm::vec3(0.0f, -0.75f, 0.3f);
     hero->invalidate_transform();
-    for (int i = 0; i < 150 && engine_state().m_run_state != run_state_change_level; ++i)
+    for (int i = 0; i < 150 && engine_state().m_run_state != run_state_load_session; ++i)
         frame();
-    EXPECT_EQ(engine_state().m_run_state, run_state_change_level);
-    ASSERT_TRUE(engine_state().m_next_level);
-    EXPECT_EQ(engine_state().m_next_level->m_name, second_level_name);
+    EXPECT_EQ(engine_state().m_run_state, run_state_load_session);
+    ASSERT_TRUE(engine_state().m_pending_session);
+    EXPECT_EQ(engine_state().m_pending_session->m_name, second_session_name);
+    engine_state().m_pending_session.clear();
+    const ResourceHandler<SessionDataResource> second =
+        m_engine.m_resources.get<SessionDataResource>(second_session_name);
+    ASSERT_TRUE(second);
+    if (!second->is_loaded())
+        second->load();
+    EXPECT_EQ(second->m_document["Current Level"].asString(), second_level_name);
+    engine_state().m_run_state = run_state_running;
 
     EXPECT_GT(walked.x - start.x, 3.0f);
     // The play camera followed the player.
@@ -727,7 +725,7 @@ TEST_F(ShippedContentTest, TheHubOpensWithItsVendorShopAndLevelSelectAndNothingR
     const SendToHUB* arrival = hub->m_return_point_1->get_component<SendToHUB>();
     ASSERT_NE(arrival, nullptr);
     ASSERT_TRUE(arrival->m_where_should_it_come_from);
-    EXPECT_EQ(arrival->m_where_should_it_come_from->m_name, second_level_name);
+    EXPECT_EQ(arrival->m_where_should_it_come_from->m_name, tutorial_end_name);
     ASSERT_NE(hub->m_bridge_1, nullptr);
     EXPECT_FALSE(hub->m_bridge_1->get_component<Model>()->m_visible);
     for (const char* name : {"camera play", "camera animated 1", "camera animated 2", "camera animated 3"})
@@ -738,13 +736,13 @@ TEST_F(ShippedContentTest, TheHubOpensWithItsVendorShopAndLevelSelectAndNothingR
     }
 }
 
-// From the tutorial's second level through its exit into the hub: the arrival raises the bridge
+// From the tutorial's end through its exit into the hub: the arrival raises the bridge
 // and welcomes the player, the vendor sells its potion, the stall opens the upgrade shop where the
 // dash upgrade is bought, and the pause menu's level select leads back to the tutorial.
 TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelSelectWork)
 {
-    open_play_session();
-    const ResourceHandler<Level> second = m_engine.m_resources.get<Level>(second_level_name);
+    open_play_session(second_session_name);
+    const ResourceHandler<Level> second = m_engine.m_resources.get<Level>(tutorial_end_name);
     Scene* scene = m_engine.find_scene(second);
     ASSERT_NE(scene, nullptr);
     m_engine.m_current_level = second;
@@ -792,7 +790,7 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     game_record().m_tokens = Vendor::potion_price;
     place(hero, glm::vec3(vendor->get_world_position().x + 1.6f, 0.5f, vendor->get_world_position().z));
     frames(5);
-    EXPECT_TRUE(queued("A potion for 75 tokens: press A"));
+    EXPECT_TRUE(queued("A potion, 75 tokens: A buys, LB drinks."));
     press(ControllerButton::a);
     frames(1);
     EXPECT_EQ(game_record().m_tokens, 0u);
@@ -808,9 +806,14 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     place(hero, shop->get_world_position() + glm::vec3(0.0f, -0.25f, 1.75f));
     frames(40);
     EXPECT_FALSE(upgrades->m_draw);
+    // One press does one thing: the press that opens the shop casts no vine.
+    const bool vine_enabled = game_record().m_vine_enabled;
+    game_record().m_vine_enabled = true;
     press(ControllerButton::a);
     frames(3);
+    game_record().m_vine_enabled = vine_enabled;
     ASSERT_TRUE(upgrades->m_draw);
+    EXPECT_EQ(scene->m_player->m_vine.m_state, nullptr) << "the press that opened the shop cast the vine";
     const auto upgrade_named = [&](const std::string& name) -> ButtonLogic::Upgrade*
     {
         for (Button* button : upgrades->m_buttons)

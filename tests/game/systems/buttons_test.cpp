@@ -204,7 +204,7 @@ TEST_F(ButtonsTest, MenuOpenersHideTheirMenuOnlyOnceTheTargetIsFound)
     EXPECT_EQ(time_and_input().m_time_scale, 1.0f);
 }
 
-TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatTheConfigNames)
+TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatThePlayReached)
 {
     m_resources.table<SessionDataResource>().insert("Hub.session_data", "resources/sessions/",
                                                     FileType::session_data, true);
@@ -215,7 +215,7 @@ TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatTheConfigNames)
     const Color started{1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
     struct Case
     {
-        const char* config; // the file's text
+        const char* progress; // the progress file's text
         RunState state;
         const char* queued; // the level or session asked for
         Color colour;
@@ -231,10 +231,12 @@ TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatTheConfigNames)
     };
     TempTree folder;
     const WorkingFolder in_folder(folder.path());
+    // The session start-up opens is not what Continue resumes.
+    folder.write("zelk.config", "Hub.session_data");
     ButtonLogic::Continue* button = add<ButtonLogic::Continue>();
     for (const Case& c : cases)
     {
-        folder.write("zelk.config", c.config);
+        folder.write(progress_file, c.progress);
         engine.m_run_state = run_state_running;
         engine.m_next_level.clear();
         engine.m_pending_session.clear();
@@ -242,22 +244,58 @@ TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatTheConfigNames)
         time_and_input().m_time_scale = 0.25f;
         m_reports.emplace();
         button->on_click();
-        EXPECT_EQ(engine.m_run_state, c.state) << c.config;
+        EXPECT_EQ(engine.m_run_state, c.state) << c.progress;
         const std::string queued = engine.m_next_level        ? engine.m_next_level->m_name
                                    : engine.m_pending_session ? engine.m_pending_session->m_name
                                                               : "";
-        EXPECT_EQ(queued, c.queued != nullptr ? c.queued : "") << c.config;
-        EXPECT_EQ(button->m_color_texture, c.colour) << c.config;
+        EXPECT_EQ(queued, c.queued != nullptr ? c.queued : "") << c.progress;
+        EXPECT_EQ(button->m_color_texture, c.colour) << c.progress;
         EXPECT_EQ(m_reports->texts(),
                   c.report != nullptr ? std::vector<std::string>{c.report} : std::vector<std::string>{})
-            << c.config;
+            << c.progress;
         EXPECT_EQ(time_and_input().m_time_scale, 0.25f) << "the time scale is left alone";
     }
-    std::filesystem::remove(folder.path("zelk.config"));
+    std::filesystem::remove(folder.path(progress_file));
     m_reports.emplace();
     button->on_click();
     EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: You have lost the progress!"}));
     engine.m_current_level.clear();
+    engine.m_current_session.clear();
+}
+
+TEST_F(ButtonsTest, ContinuesColourMarkIsDrawnWithItsOwnAlphaHoveredOrNot)
+{
+    MenuEditor* start = add_object("start")->add_component<MenuEditor>();
+    Menu& menu = start->m_menu;
+    menu.m_color_texture.a = 0.0f;
+    auto* button = engine_new<ButtonLogic::Continue>();
+    button->m_owner = &menu;
+    button->m_position = glm::vec2(0.0f, 0.5f);
+    menu.m_buttons.push_back(button);
+    auto* other = engine_new<ButtonLogic::Options>();
+    other->m_owner = &menu;
+    menu.m_buttons.push_back(other);
+    TempTree folder;
+    const WorkingFolder in_folder(folder.path());
+    EngineState& engine = engine_state();
+    engine.m_current_session = m_resources.get<SessionDataResource>("Level_T.session_data");
+    folder.write(progress_file, "Level_T.session_data");
+    m_reports.emplace();
+    button->on_click(); // nothing to resume: the mark of a spent Continue
+    ASSERT_EQ(button->m_color_texture, (Color{0.0f, 0.0f, 0.0f, 1.0f / 255.0f}));
+    // The mouse on the button, then away from it; the other button shows the menu's alphas.
+    for (const glm::vec2 cursor : {glm::vec2(0.0f, 0.5f), glm::vec2(0.9f, -0.9f)})
+    {
+        point_at(cursor);
+        menu.update();
+        render_queue.clear();
+        start->draw_menu();
+        ASSERT_EQ(render_queue.size(), 2u);
+        EXPECT_EQ(render_queue[0].m_color.a, 1.0f / 255.0f) << cursor.y;
+        EXPECT_EQ(button->m_color_texture.a, 1.0f / 255.0f) << cursor.y;
+        EXPECT_EQ(render_queue[1].m_color.a, 0.6f) << cursor.y;
+    }
+    render_queue.clear();
     engine.m_current_session.clear();
 }
 

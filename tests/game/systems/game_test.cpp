@@ -1,5 +1,5 @@
-// The Game record's play-through steps: start, stop, the per-frame update, the checkpoint and
-// the bow unlock.
+// The Game record's play-through steps: start, a new game, stop, the per-frame update, the
+// checkpoint, the bow unlock and the progress that Continue resumes.
 
 #include "game/systems/game.h"
 
@@ -17,9 +17,15 @@
 #include "game/gameplay/render_request.h"
 
 #include "engine/core/core_fixtures.h"
+#include "engine/core/session.h"
+#include "engine/resources/temp_tree.h"
 #include "support/report_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -196,3 +202,86 @@ TEST_F(GameTest, PlayerLifeAndBowUnlockReportAMissingPlayer)
     EXPECT_EQ(capture.count(), 0u);
 }
 } // namespace
+
+TEST_F(GameTest, ANewGameTakesBackWhatTheLastRunChangedAndItsCheckpoint)
+{
+    Game& game = game_record();
+    const bool upgrades[] = {game.m_dash_upgrade, game.m_vine_upgrade, game.m_sword_upgrade,
+                             game.m_thorn_upgrade};
+    const unsigned int max_ammo = game.m_max_ammo;
+    game.m_life = 1;
+    game.m_tokens = 12;
+    game.m_ammo = 7;
+    game.m_potions = 2;
+    game.m_enemies_alive = 3;
+    game.m_vine_enabled = game.m_thorn_enabled = true;
+    game.m_dash_upgrade = game.m_vine_upgrade = game.m_sword_upgrade = game.m_thorn_upgrade = true;
+    game.m_max_ammo = 10;
+    game.save_checkpoint();
+    game.new_game();
+    EXPECT_EQ(game.m_life, 5);
+    EXPECT_EQ(game.m_max_life, 5);
+    EXPECT_EQ(game.m_tokens, 0u);
+    EXPECT_EQ(game.m_ammo, 0u);
+    EXPECT_EQ(game.m_potions, 0u);
+    EXPECT_EQ(game.m_enemies_alive, 0);
+    EXPECT_FALSE(game.m_vine_enabled || game.m_thorn_enabled);
+    EXPECT_FALSE(game.m_dash_upgrade || game.m_vine_upgrade || game.m_sword_upgrade || game.m_thorn_upgrade);
+    EXPECT_EQ(game.m_max_ammo, 10u) << "the level's own value stays";
+    // A death in the new game gives back the new game's start, not the last run's.
+    game.m_tokens = 4;
+    game.restore_checkpoint();
+    EXPECT_EQ(game.m_tokens, 0u);
+    EXPECT_EQ(game.m_saved_life, 5);
+    EXPECT_FALSE(game.m_vine_enabled);
+    game.m_dash_upgrade = upgrades[0];
+    game.m_vine_upgrade = upgrades[1];
+    game.m_sword_upgrade = upgrades[2];
+    game.m_thorn_upgrade = upgrades[3];
+    game.m_max_ammo = max_ammo;
+}
+
+TEST_F(GameTest, TheProgressNamesTheSessionOfTheLastLevelWithAPlayerOutsideTheStartSession)
+{
+    TempTree folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    folder.write("zelk.config", "start.session_data");
+    ResourceManager resources("no_such_resources");
+    const auto session = [&](const char* name)
+    {
+        return ResourceHandler<SessionDataResource>(
+            resources.table<SessionDataResource>()
+                .insert(name, "sessions/", FileType::session_data, true)
+                .first);
+    };
+    struct Case
+    {
+        const char* session;
+        bool player;
+        int mode;
+        const char* progress; // what the file holds afterwards, null when there is none
+    };
+    const Case cases[] = {
+        {"start.session_data", true, editor_mode_play, nullptr}, // the session start-up opens
+        {"hub.session_data", false, editor_mode_play, nullptr},  // a menu or the credits
+        {"hub.session_data", true, editor_mode_editing, nullptr},
+        {"hub.session_data", true, editor_mode_play, "hub.session_data"},
+        {"start.session_data", true, editor_mode_play, "hub.session_data"},
+        {"forest.session_data", true, editor_mode_play, "forest.session_data"},
+    };
+    for (const Case& c : cases)
+    {
+        ScenePtr scene = make_scene();
+        if (c.player)
+            add_player(*scene);
+        engine_state().m_current_scene = scene.get();
+        engine_state().m_current_session = session(c.session);
+        editor().m_mode = c.mode;
+        remember_progress();
+        const std::optional<std::string> progress = read_zelk_config(progress_file);
+        EXPECT_EQ(progress.value_or("(none)"), c.progress != nullptr ? c.progress : "(none)") << c.session;
+        engine_state().m_current_scene = m_scene.get();
+    }
+    std::filesystem::current_path(previous);
+}
