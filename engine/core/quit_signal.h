@@ -4,8 +4,7 @@
 #pragma once
 
 // Installs the handlers of SIGTERM and SIGINT. A handler only notes the request (the one thing a
-// signal handler may safely do here); the next frame_begin reads it. Each handler is installed
-// for one signal: a second one while the program is still shutting down ends it at once.
+// signal handler may safely do here); the next frame_begin reads it. Further signals note it again.
 void install_quit_signal_handlers();
 
 // Whether SIGTERM or SIGINT has arrived since the handlers were installed.

@@ -96,8 +96,12 @@ TEST(GameProgram, AQuitSignalEndsTheGameInOrderAsClosingItsWindowDoes)
         std::filesystem::copy_file(source_root / "zelk.config", folder.path("zelk.config"));
         const pid_t child = start_game(folder);
         ASSERT_GT(child, 0);
-        // Running frames (or still starting: the request waits for the first frame).
+        // Running frames (or still starting: the request waits for the first frame). The signal
+        // comes twice, as timeout(1) sends it (to the program and to its group): the second must
+        // not cut the orderly exit short.
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_EQ(kill(child, signal), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(kill(child, signal), 0);
         const std::optional<int> status = wait_for(child, std::chrono::seconds(120));
         const std::string output = folder.read("output.txt");

@@ -18,8 +18,9 @@ void install_quit_signal_handlers()
     struct sigaction action = {};
     action.sa_handler = note_quit_request;
     sigemptyset(&action.sa_mask);
-    // Back to the default action after the first signal; interrupted reads and waits resume.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    // The handler stays: a signal sent twice (as timeout(1) does, to the process and its group)
+    // must not end the orderly exit the first one asked for. Interrupted reads and waits resume.
+    action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
