@@ -207,7 +207,8 @@ public:
     glm::quat look_at_local(const glm::vec3& target, const glm::vec3& up);
 
     // To be called after every change of m_position, m_scale or m_rotation made from outside
-    // (also set m_transform_changed when scale or rotation was written).
+    // (also set m_transform_changed when scale or rotation was written). A position whose x or y
+    // is not a number is reported (report_error), once for the object.
     void invalidate_transform();
     // Clears the world bit of this object and its subtree.
     void invalidate_world();
@@ -235,6 +236,10 @@ public:
     glm::mat4 m_local_matrix{1.0f};
     glm::mat4 m_world_matrix{1.0f};
     bool m_saving_archetype = false;
+    // Set once a position that is not a number has been reported for this object: such a
+    // position is usually recomputed from itself every frame, and a report every frame would bury
+    // every other report.
+    bool m_reported_nan_position = false;
 
 private:
     friend class ObjectManager;

@@ -59,7 +59,8 @@ float get_window_aspect_ratio();
 // Switches between full screen on the primary monitor and the saved windowed placement.
 void set_fullscreen(bool on);
 
-// First and last step of every frame.
+// First and last step of every frame. frame_begin ends the run (state 0) when the window was asked
+// to close or a quit signal arrived (quit_signal.h).
 void frame_begin();
 void frame_end();
 // The clock part of frame_end, given the current steady-clock time in nanoseconds:

@@ -25,8 +25,9 @@ void editor_init(EngineState& engine, Scene& scene, const std::string& config_pa
 
 // The editor's theme on the current ImGui style (no rounding, no borders, the five theme
 // colours), then its three fonts from resource_root + "/fonts/": Roboto-Regular 18 (made the
-// default font), Roboto-Medium 22 and Consolas 16. A font file that cannot be opened is
-// reported and ImGui's own font takes its place. Needs an ImGui context, outside a frame.
+// default font), Roboto-Medium 22 and Consolas 16. A font file that cannot be opened, or that is
+// not a font the atlas can build (empty, text, cut short), is reported once, naming the file and
+// why, and ImGui's own font takes its place. Needs an ImGui context, outside a frame.
 void apply_editor_style(const std::string& resource_root = "resources");
 // Appends the three spaces: "hierarchy_space" with "Scene", "Archetypes" and "Session";
 // "inspector_space" with "Inspector"; "blueprint_space" with "Nodes", "Inspector" and

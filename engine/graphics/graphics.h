@@ -154,8 +154,11 @@ public:
     // ---- The frame's passes, in their order (render runs them all) ------------------------
 
     // m_camera = the scene's play camera in play mode, else its editor camera; a missing play
-    // camera warns and leaves play; a missing editor camera warns and makes a "camera editor".
-    // Returns false when no camera exists for this frame.
+    // camera warns and leaves play (stop_play, which loads the session again); a missing editor
+    // camera warns and makes a "camera editor". Play is left once: while no play frame has had a
+    // camera since, a play scene without one (the session loaded again, its level still
+    // unreadable) is drawn without its passes, silently, and nothing more is loaded. Returns false
+    // when no camera exists for this frame.
     bool select_camera(Scene& scene);
     void update_light_matrix();
     void geometry_pass(Scene& scene);
@@ -224,6 +227,8 @@ public:
     glm::vec3 m_vine_end{0.0f};
     bool m_vine_active = false;
     Camera* m_camera = nullptr; // the camera of the frame being drawn
+    // Set when a play frame found no camera and left play; cleared by a play frame with one.
+    bool m_left_play_without_camera = false;
     glm::mat4 m_light_matrix{1.0f};
     std::uint32_t m_light_count = 0; // light records sent this frame
     glm::vec4 m_fade_color{1.0f, 1.0f, 1.0f, 1.0f};

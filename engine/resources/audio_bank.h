@@ -29,7 +29,8 @@ class AudioBank : public Resource
 public:
     using Resource::Resource;
 
-    // Reads the bank file at m_path, makes sure both master banks are loaded, then fills m_events
+    // Reads the bank file at m_path, makes sure both master banks are loaded (when the resources
+    // hold no "Master Bank.bank_master", the first bank to load warns once, naming it), then fills m_events
     // from the bank's events (the first description of a path wins). A bank the layer cannot
     // read is reported and counts as loaded with a null handle and no events.
     bool do_load() override;

@@ -4,6 +4,7 @@
 
 #include "engine/resources/resource.h"
 
+#include <bitset>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
@@ -46,11 +47,20 @@ public:
     // The same steps as do_load at any pixel height (the loading screen's font is larger).
     bool load_glyphs(int pixel_height);
 
-    // The record of a character. A character without one (any byte outside 0 to 127, or a font
-    // not loaded) reports "Did not find the font character" and gives an empty glyph: no texture,
-    // zero size and zero advance, so it draws nothing and does not move the pen.
+    // The record of a character. A character without one gives an empty glyph: no texture, zero
+    // size and zero advance, so it draws nothing and does not move the pen. A font whose last load
+    // failed has said so at the load and says nothing more here; otherwise a character without a
+    // record (any byte outside 0 to 127, or a font never loaded) reports "Did not find the font
+    // character" once for this font and character, not at every lookup (text is measured and
+    // drawn every frame).
     FontGlyph get_character(char c) const;
 
     // char is signed, so bytes above 127 would be negative keys.
     std::map<char, FontGlyph> m_glyphs;
+
+private:
+    // Set by a load that failed, cleared by one that worked.
+    bool m_load_failed = false;
+    // The characters already reported missing, by byte value.
+    mutable std::bitset<256> m_reported_missing;
 };

@@ -103,8 +103,10 @@ void read_properties(bool skip_references, std::string_view names, const Json::V
             const std::string* name = cursor.next();
             if (name == nullptr || (properties_detail::refers_to_object<T> && skip_references))
                 return;
-            if (!read_member(member, json_member(json, *name)))
+            const Json::Value& value = json_member(json, *name);
+            if (!read_member(member, value))
                 note_ignored_value(*name);
+            note_unread_elements<T>(*name, value);
         };
         (step(members), ...);
     }

@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -69,6 +70,41 @@ template <class T>
 bool read_member(T& value, const Json::Value& json)
 {
     return JsonRule<T>::read(value, json);
+}
+
+// Notes that an array of size elements under key was read only up to its first read elements. Out
+// of line: the readers of nested documents stand on the stack once per level of nesting.
+void note_elements_left_out(std::string_view key, Json::ArrayIndex size, Json::ArrayIndex read);
+
+// The number of elements of an array that T's rule reads at most: N for the vectors, colours,
+// rotations and fixed arrays; 0 for every other type, whose rule reads a whole array or none.
+template <class T>
+inline constexpr Json::ArrayIndex json_elements_read = 0;
+template <>
+inline constexpr Json::ArrayIndex json_elements_read<glm::vec2> = 2;
+template <>
+inline constexpr Json::ArrayIndex json_elements_read<glm::vec3> = 3;
+template <>
+inline constexpr Json::ArrayIndex json_elements_read<glm::vec4> = 4;
+template <>
+inline constexpr Json::ArrayIndex json_elements_read<glm::quat> = 4;
+template <>
+inline constexpr Json::ArrayIndex json_elements_read<Color> = 4;
+template <class T, std::size_t N>
+inline constexpr Json::ArrayIndex json_elements_read<std::array<T, N>> = static_cast<Json::ArrayIndex>(N);
+
+// Notes, under key, the elements of an array that T's rule left out because it reads fewer (a
+// "Position" of a million numbers reads three): the read goes on as before, and the document's
+// read reports the note once when it ends. Nothing for an array that fits or another value.
+template <class T>
+void note_unread_elements(std::string_view key, const Json::Value& json)
+{
+    constexpr Json::ArrayIndex read = json_elements_read<T>;
+    if constexpr (read > 0)
+    {
+        if (json.isArray() && json.size() > read)
+            note_elements_left_out(key, json.size(), read);
+    }
 }
 
 // The vector converters under their own names, for hand-written readers and writers.

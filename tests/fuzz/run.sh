@@ -42,6 +42,9 @@ if [[ ! -x $program ]]; then
   echo "run: no fuzz target for $loader" >&2
   exit 1
 fi
+# Fuzzing also leaves out Assimp's known leak, which the replays never reach.
+cat "$root/tests/lsan.supp" "$root/tests/fuzz/fuzzing.supp" >"$root/build/fuzz/fuzzing.supp"
+export LSAN_OPTIONS="suppressions=$root/build/fuzz/fuzzing.supp:print_suppressions=0"
 corpus=$root/build/fuzz/corpus/$loader
 artifacts=$root/build/fuzz/artifacts/$loader
 mkdir -p "$corpus" "$artifacts"

@@ -5,6 +5,7 @@
 #include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/quit_signal.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
@@ -218,6 +219,8 @@ bool engine_start(EngineState& engine, const EngineStartOptions& options)
 
 void engine_init()
 {
+    // First, so that a quit signal during start-up ends the program at the first frame.
+    install_quit_signal_handlers();
     EngineStartOptions options;
     options.m_random_seed = static_cast<uint32_t>(std::time(nullptr));
     engine_start(engine_state(), options);

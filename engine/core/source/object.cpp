@@ -554,8 +554,11 @@ glm::quat Object::look_at_local(const glm::vec3& target, const glm::vec3& up)
 
 void Object::invalidate_transform()
 {
-    if (std::isnan(m_position.x) || std::isnan(m_position.y))
+    if ((std::isnan(m_position.x) || std::isnan(m_position.y)) && !m_reported_nan_position)
+    {
+        m_reported_nan_position = true;
         report_error("Object " + m_name + " has a position that is not a number");
+    }
     if (!ObjectFlagWord::has_flags(object_local_matrix_valid))
         return; // by the invariants the world bits below are clear already
     ObjectFlagWord::clear_flags_silently(object_local_matrix_valid);

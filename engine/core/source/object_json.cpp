@@ -3,6 +3,8 @@
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/resources/json_resources.h"
+#include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_values.h"
 #include "engine/serialization/pointer_table.h"
 
@@ -77,6 +79,7 @@ struct ObjectMembers
     {
         if (!read_member(value, *m_members[key]))
             note_ignored_value(std::string(keys[key]));
+        note_unread_elements<T>(keys[key], *m_members[key]);
     }
 
     const Json::Value* m_members[key_count];
@@ -137,6 +140,20 @@ bool read_blueprint_entry(Object& object, const Json::Value& pointees, Component
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// An object linked to an archetype that the resources do not hold keeps its link (the archetype
+// may be made later), but a hand-edited name is more often a typing error: the read notes it.
+// Not inlined: read_object_json's frame stands on the stack once per level of an object tree.
+[[gnu::noinline]] void note_missing_archetype(const Object& object)
+{
+    if (!object.m_archetype_linked || object.m_archetype_name.empty())
+        return;
+    ResourceManager* resources = current_resource_manager();
+    const std::string file = object.m_archetype_name + ".arch";
+    if (resources != nullptr && resources->table<Archetype>().find(file) == nullptr)
+        note_read_problem("the archetype \"" + file + "\" under \"ArchetypeName\" of the linked object \"" +
+                          object.m_name + "\", which is not among the resources");
 }
 
 // Every walk over a tree (updates, transforms, deletion) relies on these two refusals.
@@ -223,6 +240,7 @@ void read_object_json(Object& object, const Json::Value& json)
     members.read(ObjectMembers::name, object.m_name);
     members.read(ObjectMembers::archetype_name, object.m_archetype_name);
     members.read(ObjectMembers::archetype_linked, object.m_archetype_linked);
+    note_missing_archetype(object);
     // The cached matrices of an object read again no longer hold.
     object.invalidate_transform();
 

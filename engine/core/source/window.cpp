@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
+#include "engine/core/quit_signal.h"
 #include "engine/core/report.h"
 #include "engine/graphics/imgui_glue.h"
 
@@ -192,7 +193,8 @@ void frame_begin()
         input.m_mouse_position = {input.m_io->MousePos.x, input.m_io->MousePos.y};
     if (gamepad_present())
         update_pad_timers();
-    if (input.m_window && glfwWindowShouldClose(input.m_window))
+    // A quit signal (SIGTERM, Ctrl+C) ends the program as closing the window does.
+    if ((input.m_window && glfwWindowShouldClose(input.m_window)) || quit_signal_received())
     {
         if (GameLink* game = game_link())
             game->stop();

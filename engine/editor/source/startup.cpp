@@ -24,9 +24,17 @@
 #include <glm/vec3.hpp>
 #include <imgui.h>
 
+#include <stb/stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 void editor_init(EngineState& engine, Scene& scene, const std::string& config_path)
 {
@@ -67,16 +75,73 @@ ImVec4 themed(const glm::vec3& colour, float alpha)
     return ImVec4(colour.r, colour.g, colour.b, alpha);
 }
 
-// The font of that file at that size, or ImGui's own font (reported) when the file cannot be
-// opened: the atlas would abort on a missing file.
+std::uint32_t big_endian_32(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+           (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+}
+
+// Why ImGui's font atlas would refuse these bytes, or empty when it takes them. The atlas does
+// not fail on data it cannot use: it aborts on an assertion (no data, no font at index 0) or
+// reads past the end of the data (a table directory beyond it), so the data is checked first, the
+// way the atlas's TrueType reader will read it.
+std::string font_data_problem(const std::vector<unsigned char>& data)
+{
+    if (data.empty())
+        return "the file is empty";
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return "it is larger than the atlas takes";
+    // The reader looks at the first 12 bytes (16 in a collection) before it checks anything.
+    const bool collection = data.size() >= 4 && std::memcmp(data.data(), "ttcf", 4) == 0;
+    if (data.size() < (collection ? 16u : 12u))
+        return "it is too short to be a font";
+    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    // The reader needs the offset table (12 bytes) before it can count the tables.
+    if (offset < 0 || static_cast<std::size_t>(offset) + 12 > data.size())
+        return "it is not a TrueType or OpenType font";
+    const std::size_t tables = (std::size_t{data[offset + 4]} << 8) | data[offset + 5];
+    const std::size_t directory_end = static_cast<std::size_t>(offset) + 12 + 16 * tables;
+    if (directory_end > data.size())
+        return "it is cut short: its table directory lies beyond its end";
+    for (std::size_t record = static_cast<std::size_t>(offset) + 12; record < directory_end; record += 16)
+    {
+        const std::uint64_t begin = big_endian_32(data, record + 8);
+        const std::uint64_t length = big_endian_32(data, record + 12);
+        if (begin + length > data.size())
+            return "it is cut short: its table \"" +
+                   std::string(reinterpret_cast<const char*>(&data[record]), 4) + "\" lies beyond its end";
+    }
+    stbtt_fontinfo info;
+    if (stbtt_InitFont(&info, data.data(), offset) == 0)
+        return "it lacks a table every font holds (cmap, head, hhea, hmtx, or its outlines)";
+    return {};
+}
+
+// The font of that file at that size, or ImGui's own font when the file cannot be opened or is
+// not a font the atlas can build: one warning names the file and why it was refused.
 ImFont* add_editor_font(const std::string& path, float size)
 {
     ImGuiIO& io = ImGui::GetIO();
+    std::string problem = "could not be opened";
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), size))
-            return font;
-    report_warning("Editor font " + path + " could not be opened; ImGui's own font is used instead");
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+        if (file.bad())
+            problem = "could not be read";
+        else if (const std::string refused = font_data_problem(data); !refused.empty())
+            problem = "is not a font it can use (" + refused + ")";
+        else
+        {
+            // The atlas keeps the copy and frees it.
+            void* owned = IM_ALLOC(data.size());
+            std::memcpy(owned, data.data(), data.size());
+            return io.Fonts->AddFontFromMemoryTTF(owned, static_cast<int>(data.size()), size);
+        }
+    }
+    report_warning("Editor font " + path + " " + problem + "; ImGui's own font is used instead");
     ImFontConfig config;
     config.SizePixels = size;
     return io.Fonts->AddFontDefault(&config);

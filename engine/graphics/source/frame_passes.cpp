@@ -343,8 +343,14 @@ bool Graphics::select_camera(Scene& scene)
     {
         if (play)
         {
-            report_warning("No camera in the play scene, should always be one");
-            stop_play(engine_state());
+            // Leaving play loads the session again; when that brings back a scene without a
+            // camera (a level that cannot be read), leaving again would reload it without end.
+            if (!m_left_play_without_camera)
+            {
+                m_left_play_without_camera = true;
+                report_warning("No camera in the play scene, should always be one");
+                stop_play(engine_state());
+            }
             return false;
         }
         report_warning("No camera in the editor scene, should always be one \nA default one will be added");
@@ -354,6 +360,8 @@ bool Graphics::select_camera(Scene& scene)
         m_camera = object->get_component<Camera>();
         manager.m_camera_editor = m_camera;
     }
+    if (play)
+        m_left_play_without_camera = false;
     m_camera->update_view();
     return true;
 }

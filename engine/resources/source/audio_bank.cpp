@@ -7,6 +7,21 @@
 
 #include <imgui.h>
 
+namespace
+{
+constexpr const char* master_bank_name = "Master Bank.bank_master";
+
+// Whether no bank of the resources is loaded yet (banks are never unloaded): the bank loading
+// now is the first.
+bool no_bank_loaded(ResourceManager& manager)
+{
+    for (const auto& [name, bank] : manager.table<AudioBank>())
+        if (bank.is_loaded())
+            return false;
+    return true;
+}
+} // namespace
+
 bool MasterAudioBank::do_load()
 {
     fmod_check(audio_state().studio_system.load_bank_file(m_path, 0, &m_bank_handle));
@@ -16,11 +31,14 @@ bool MasterAudioBank::do_load()
 bool AudioBank::do_load()
 {
     fmod_check(audio_state().studio_system.load_bank_file(m_path, 0, &m_bank_handle));
-    // A name that is not among the resources gives a null handle and no message.
     if (ResourceManager* manager = current_resource_manager())
     {
-        m_master_bank = manager->get<MasterAudioBank>("Master Bank.bank_master");
+        m_master_bank = manager->get<MasterAudioBank>(master_bank_name);
         m_master_strings = manager->get<MasterAudioBank>("Master Bank.strings.bank_master");
+        // The banks load without it, as before; the first bank of the resources to load says so.
+        if (!m_master_bank && no_bank_loaded(*manager))
+            report_warning("Bank " + m_path + " loads without its master bank: \"" + master_bank_name +
+                           "\" is not among the resources");
     }
     for (const audio::EventDescription& description : get_bank_events(m_bank_handle))
         m_events.emplace(get_event_path(description), description);

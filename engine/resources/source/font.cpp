@@ -95,6 +95,7 @@ bool Font::do_load()
 
 bool Font::load_glyphs(int pixel_height)
 {
+    m_load_failed = true;
     if (!gl_context_ready_for(*this))
         return false;
     if (font_library == nullptr)
@@ -110,6 +111,7 @@ bool Font::load_glyphs(int pixel_height)
         report_error("Failed to load font");
         return false;
     }
+    m_load_failed = false;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_height));
     // Glyph rows are byte-packed. Every upload of the engine expects 1, so it is not restored.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -169,6 +171,11 @@ FontGlyph Font::get_character(char c) const
     const auto found = m_glyphs.find(c);
     if (found != m_glyphs.end())
         return found->second;
-    report_error("Did not find the font character");
+    const auto byte = static_cast<unsigned char>(c);
+    if (!m_load_failed && !m_reported_missing.test(byte))
+    {
+        m_reported_missing.set(byte);
+        report_error("Did not find the font character");
+    }
     return FontGlyph{};
 }

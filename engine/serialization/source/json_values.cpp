@@ -47,6 +47,14 @@ bool read_components(float (&components)[N], const Json::Value& json)
 }
 } // namespace
 
+[[gnu::noinline]] void note_elements_left_out(std::string_view key, Json::ArrayIndex size,
+                                              Json::ArrayIndex read)
+{
+    const Json::ArrayIndex left = size - read;
+    note_read_problem((left == 1 ? std::string("the element") : "the " + std::to_string(left) + " elements") +
+                      " after the first " + std::to_string(read) + " under \"" + std::string(key) + "\"");
+}
+
 // ---- Scalars ------------------------------------------------------------------------------------
 
 void JsonRule<float>::write(const float& value, Json::Value& json)

@@ -110,6 +110,26 @@ TEST_F(Banks, ABankLoadsTheMastersAndMapsEachPathToItsFirstDescription)
     EXPECT_EQ(one->get_event("event:/A"), listed[0]);
 }
 
+// Without "Master Bank.bank_master" among the resources the banks load as before; the first one
+// to load says so, naming the missing file, and the others say nothing more.
+TEST(BanksWithoutTheirMaster, TheFirstBankToLoadWarnsOnceAndTheBanksLoadAsBefore)
+{
+    BankTree banks;
+    banks.bank("Master Bank.strings.bank_master", "{}");
+    banks.bank("One.bank", R"({"events": [{"path": "event:/A"}]})");
+    banks.bank("Two.bank", R"({"events": [{"path": "event:/B"}]})");
+    banks.scan();
+    ReportCapture capture;
+    const ResourceHandler<AudioBank> two = banks.manager().get<AudioBank>("Two.bank");
+    const ResourceHandler<AudioBank> one = banks.manager().get<AudioBank>("One.bank");
+    EXPECT_EQ(capture.texts(),
+              std::vector<std::string>{"warning: Bank " + banks.m_tree.path("banks/Two.bank") +
+                                       " loads without its master bank: \"Master "
+                                       "Bank.bank_master\" is not among the resources"});
+    EXPECT_TRUE(one->get_event("event:/A"));
+    EXPECT_TRUE(two->get_event("event:/B"));
+}
+
 TEST_F(Banks, BadBanksAndUnknownPathsAreReportedAndGiveNoDescription)
 {
     ReportCapture capture;

@@ -322,4 +322,31 @@ TEST(Transform, APositionThatIsNotANumberIsReportedAndInvalidationGoesOn)
               (std::vector<std::string>{"error: Object crate has a position that is not a number"}));
     EXPECT_FALSE(object.Object::ObjectFlagWord::has_flags(object_local_matrix_valid));
 }
+
+TEST(Transform, APositionThatIsNotANumberIsReportedOncePerObjectHoweverOftenItChanges)
+{
+    ReportCapture reports;
+    Object crate;
+    crate.m_name = "crate";
+    Object barrel;
+    barrel.m_name = "barrel";
+    // A position of 1e308 reads as infinity in a float; the next step computed from it (here
+    // infinity minus itself, as a motion towards a target gives) is not a number.
+    crate.m_position = glm::vec3(1e38f * 10.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        crate.local_matrix();
+        crate.m_position.x -= crate.m_position.x;
+        crate.invalidate_transform();
+        barrel.local_matrix();
+        barrel.m_position.y = std::nanf("");
+        barrel.invalidate_transform();
+        // The invalidation goes on every time.
+        EXPECT_FALSE(crate.Object::ObjectFlagWord::has_flags(object_local_matrix_valid));
+        EXPECT_FALSE(barrel.Object::ObjectFlagWord::has_flags(object_local_matrix_valid));
+    }
+    EXPECT_EQ(reports.texts(),
+              (std::vector<std::string>{"error: Object crate has a position that is not a number",
+                                        "error: Object barrel has a position that is not a number"}));
+}
 } // namespace

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,56 @@ TEST(EditorStyle, MissingFontFilesAreReportedAndImGuisFontTakesTheirPlace)
         EXPECT_FLOAT_EQ(button.w, 0.5f);
         ImGui::DestroyContext(context);
         editor().m_font_regular = editor().m_font_medium = editor().m_font_mono = nullptr; // gone with it
+    }
+}
+
+TEST(EditorStyle, FontFilesThatAreNotFontsAreRefusedWithOneWarningEachAndImGuisFontTakesTheirPlace)
+{
+    const std::string fonts = (repository / "resources" / "fonts").string() + "/";
+    std::string real;
+    {
+        std::ifstream file(fonts + "Roboto-Medium.ttf", std::ios::binary);
+        real.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(real.size(), 4096u);
+    struct Case
+    {
+        const char* file;
+        std::string contents;
+        const char* why;
+    };
+    const std::vector<Case> cases{
+        {"Consolas.ttf", "", "the file is empty"},
+        {"Roboto-Regular.ttf", "this is text, not a font\n", "not a TrueType or OpenType font"},
+        {"Roboto-Medium.ttf", real.substr(0, 4096), "cut short"},
+        {"Consolas.ttf", real.substr(0, 16), "cut short"},
+        {"Roboto-Medium.ttf", "ttcf", "too short"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
+        TempTree root;
+        root.make_folder("fonts");
+        for (const char* name : {"Roboto-Regular.ttf", "Roboto-Medium.ttf", "Consolas.ttf"})
+            std::filesystem::copy_file(fonts + name, root.path(std::string("fonts/") + name));
+        root.write(std::string("fonts/") + c.file, c.contents);
+        ImGuiContext* context = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ReportCapture reports;
+        apply_editor_style(root.path());
+        ASSERT_EQ(reports.count(), 1u);
+        const std::string text = reports.texts().front();
+        EXPECT_NE(text.find(root.path("fonts/") + c.file), std::string::npos) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        // The atlas is built with a font in every place; the refused one is ImGui's own.
+        EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+        for (ImFont* font : {editor().m_font_regular, editor().m_font_medium, editor().m_font_mono})
+        {
+            ASSERT_NE(font, nullptr);
+            EXPECT_TRUE(font->IsLoaded());
+        }
+        ImGui::DestroyContext(context);
+        editor().m_font_regular = editor().m_font_medium = editor().m_font_mono = nullptr;
     }
 }
 

@@ -126,10 +126,11 @@ TEST_F(GuiFrameTest, TheEditorsWindowsAreDrawnOverEveryFrameBeforeTheSwap)
         }
         else
         {
-            EXPECT_EQ(
-                m_reports->texts(),
-                (std::vector<std::string>(2, "warning: No camera in the play scene, should always be one")));
-            EXPECT_EQ(record.m_mode, editor_mode_editing);
+            // Play is left once; the second frame, still without a camera, is drawn the same.
+            EXPECT_EQ(m_reports->texts(),
+                      std::vector<std::string>{"warning: No camera in the play scene, should always be one"});
+            // The second frame, still without a camera, does not leave play again.
+            EXPECT_EQ(record.m_mode, editor_mode_play);
             EXPECT_EQ(record.m_selected, nullptr);
             EXPECT_TRUE(record.has_flags(static_cast<EditorFlags>(8 | 16)));
             EXPECT_EQ(shown_pixel(m_width / 2, m_height / 2), (std::array<int, 3>{0, 0, 0}));

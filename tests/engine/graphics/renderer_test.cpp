@@ -255,6 +255,39 @@ TEST_F(RendererTest, AMissingPlayCameraLeavesPlayWithoutDrawing)
     EXPECT_TRUE(m_graphics.m_debug_boxes.empty());
 }
 
+// Leaving play loads the session again; a scene that still has no play camera (its level cannot
+// be read) is then drawn without its passes, with no new report and without leaving play again,
+// which would load the session again without end. A frame with a camera ends that; losing the
+// camera later is a new loss.
+TEST_F(RendererTest, APlayCameraStillMissingAfterLeavingPlayIsNotReportedOrLeftAgain)
+{
+    const EditorModeGuard guard;
+    const struct
+    {
+        bool camera;
+        bool reported;
+    } frames[] = {{false, true}, {false, false}, {false, false}, {true, false}, {false, true}};
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(&f - frames);
+        ObjectManager& manager = *m_scene->m_object_manager;
+        if (f.camera)
+            add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
+        else
+            manager.m_camera_play = manager.m_camera_editor = nullptr;
+        m_reports->clear();
+        editor().m_mode = editor_mode_play; // as every frame of the loop sets it
+        render_frame();
+        if (f.reported)
+            EXPECT_EQ(reports_besides_missing(),
+                      std::vector<std::string>{"warning: No camera in the play scene, should always be one"});
+        else
+            EXPECT_EQ(reports_besides_missing(), std::vector<std::string>{});
+        EXPECT_EQ(editor().m_mode, f.reported ? editor_mode_editing : editor_mode_play);
+        EXPECT_EQ(m_graphics.m_camera, f.camera ? manager.m_camera_play : nullptr);
+    }
+}
+
 TEST_F(RendererTest, DebugShapesAreDrawnOnlyWhileTheCollidersAreShownAndDroppedEitherWay)
 {
     add_camera(glm::vec3(0.0f, 0.0f, 3.0f));

@@ -269,22 +269,28 @@ TEST_F(FontTest, GlyphsMatchFreeTypeAt48Pixels)
     EXPECT_EQ(capture.texts(), std::vector<std::string>{});
 }
 
-// Bytes above 127 have no record: each lookup reports and gives an empty glyph.
-TEST_F(FontTest, CharacterWithoutRecordReportsEachLookup)
+// Bytes above 127 have no record: a lookup gives an empty glyph, and each character is reported
+// once per font however often it is looked up (the HUD measures and draws its text every frame).
+TEST_F(FontTest, CharacterWithoutRecordIsReportedOncePerFontAndCharacter)
 {
     ship("Curse Casual.ttf");
+    ship("Consolas.ttf");
     scan();
-    const ResourceHandler<Font> handle = m_manager.get<Font>("Curse Casual.ttf");
-    ASSERT_TRUE(handle && handle->is_loaded());
+    const ResourceHandler<Font> curse = m_manager.get<Font>("Curse Casual.ttf");
+    const ResourceHandler<Font> mono = m_manager.get<Font>("Consolas.ttf");
+    ASSERT_TRUE(curse && curse->is_loaded() && mono && mono->is_loaded());
     ReportCapture capture;
-    for (const char c : {static_cast<char>(200), static_cast<char>(128), static_cast<char>(255)})
-    {
-        const FontGlyph glyph = handle->get_character(c);
-        EXPECT_EQ(glyph.m_texture_id, 0u);
-        EXPECT_EQ(glyph.m_size, glm::ivec2(0, 0));
-        EXPECT_EQ(glyph.m_advance, 0);
-    }
-    EXPECT_EQ(capture.texts(), std::vector<std::string>(3, "error: Did not find the font character"));
+    const char missing[] = {static_cast<char>(200), static_cast<char>(128), static_cast<char>(255)};
+    for (int frame = 0; frame < 3; ++frame)
+        for (const Font* font : {curse.get(), mono.get()})
+            for (const char c : missing)
+            {
+                const FontGlyph glyph = font->get_character(c);
+                EXPECT_EQ(glyph.m_texture_id, 0u);
+                EXPECT_EQ(glyph.m_size, glm::ivec2(0, 0));
+                EXPECT_EQ(glyph.m_advance, 0);
+            }
+    EXPECT_EQ(capture.texts(), std::vector<std::string>(6, "error: Did not find the font character"));
 }
 
 // Unloading deletes every glyph texture and empties the table; loading again renders all 128.
@@ -347,6 +353,9 @@ TEST_F(FontTest, FileThatCannotBeOpenedReportsAndStaysUnloaded)
         EXPECT_FALSE(broken.load());
         EXPECT_FALSE(broken.is_loaded());
         EXPECT_TRUE(broken.m_glyphs.empty());
+        // The load has said so: lookups on the font give empty glyphs and report nothing more.
+        for (const char c : std::string("Score: 12") + static_cast<char>(200))
+            EXPECT_EQ(broken.get_character(c).m_advance, 0);
         EXPECT_EQ(capture.texts(), std::vector<std::string>{"error: Failed to load font"});
     }
     GLint bound = -1;

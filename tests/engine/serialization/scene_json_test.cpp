@@ -399,6 +399,72 @@ TEST_F(InstantiateTest, AMissingOrCorruptArchetypeGivesNullAndChangesNothing)
     }
 }
 
+// Hand-edited values the read takes as before but would otherwise take silently: an array longer
+// than its vector (only the first elements are read) and a link to an archetype the resources do
+// not hold (the link stays). Each is warned about once, with the file and the key.
+TEST_F(InstantiateTest, AnOverlongVectorAndALinkToAMissingArchetypeAreToldOnceAndReadAsBefore)
+{
+    ObjectManager& manager = *m_scene->m_object_manager;
+    const auto numbers = [](Json::ArrayIndex count)
+    {
+        Json::Value array(Json::arrayValue);
+        array.resize(count);
+        for (Json::ArrayIndex i = 0; i < count; ++i)
+            array[i] = static_cast<double>(i + 1);
+        return array;
+    };
+    const std::string parts =
+        "warning: Parts of archetype bad.arch could not be read and were left as they were: ";
+    struct Case
+    {
+        const char* key;
+        Json::Value value;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"Position", numbers(1000000), {parts + "the 999997 elements after the first 3 under \"Position\""}},
+        {"Rotation", numbers(5), {parts + "the element after the first 4 under \"Rotation\""}},
+        {"Position", numbers(3), {}},
+        {"m_color", numbers(6), {parts + "the 2 elements after the first 4 under \"m_color\""}},
+        {"ArchetypeName",
+         "ghost",
+         {parts + "the archetype \"ghost.arch\" under \"ArchetypeName\" of the linked object \"new\", which "
+                  "is not among the resources"}},
+        {"ArchetypeName", "bad", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.value.isArray() ? c.value.size() : 0));
+        Json::Value document =
+            json("[1, [{\"Key\": 1, \"Value\": {\"ID\": \"Object\", \"Value\": {\"Name\": "
+                 "\"new\", \"ArchetypeLinked\": true, \"Components\": [{\"Key\": \"SerLamp\", "
+                 "\"Value\": {\"Key\": 2}}]}}}, {\"Key\": 2, \"Value\": {\"ID\": "
+                 "\"SerLamp\", \"Value\": {\"Properties\": {}}}}]]");
+        Json::Value& object = document[1][0]["Value"]["Value"];
+        object["ArchetypeName"] = "bad";
+        if (std::string(c.key) == "m_color")
+            document[1][1]["Value"]["Value"]["Properties"]["m_color"] = c.value;
+        else
+            object[c.key] = c.value;
+        ReportCapture reports;
+        Object* root = instantiate(manager, archetype("bad.arch", document));
+        EXPECT_EQ(reports.texts(), c.reports);
+        ASSERT_NE(root, nullptr);
+        // Read as before: the first elements, the link kept.
+        if (std::string(c.key) == "Position")
+        {
+            EXPECT_EQ(root->m_position, glm::vec3(1.0f, 2.0f, 3.0f));
+        }
+        if (std::string(c.key) == "m_color")
+        {
+            EXPECT_EQ(root->get_component<SerLamp>()->m_color.a, 4.0f);
+        }
+        EXPECT_TRUE(root->m_archetype_linked);
+        root->destroy();
+        manager.destroy_pending();
+    }
+}
+
 TEST_F(InstantiateTest, AHierarchyAsDeepAsTheLimitIsInstantiated)
 {
     // Object i lists object i + 1 as its child, each with a motor.
