@@ -59,7 +59,9 @@ inline constexpr std::pair<const char*, const char*> route_levels[] = {
 // The SSAO kernel size a shipped session is written with (its graphics settings'
 // "m_ssao_kernel_size"): the smallest whose frame at 1280 x 720 keeps at least 99.5% of its pixels
 // within 8/255 of the frame with the whole 64-sample kernel, on every level of the session
-// (session_kernel_test.cpp); 64 for a session not listed.
+// (session_kernel_test.cpp), and whose play-through images stay within that bound of their
+// references (play_through_test.cpp; the start menu's and the hub's need more samples than their
+// levels' first views); 64 for a session not listed.
 std::int32_t session_ssao_kernel_size(std::string_view session_name);
 
 // Writes the images, archetypes, trees, levels and sessions under resources (the repository's
