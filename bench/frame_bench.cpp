@@ -1,26 +1,38 @@
-// The rendered frame of a shipped level against a frame that only clears and swaps the same
-// window, in one run: the play session's first level ("Tutorial_01.level") seen by its play
-// camera in a 1280 x 720 window with 1280 x 720 render targets (the settings panel's "1280x720"),
-// on whatever OpenGL the display gives (Mesa's llvmpipe under Xvfb here). The frame should cost at
-// most 25 times the clear-and-swap frame and at most 40 ms.
+// The program's own frame as a user sees it: run_frame (window events, the editor's frame, the
+// object logic, the game, physics, audio, the editor's windows, the renderer's passes with the
+// HUD, the ImGui layer and the swap) of the play session's first level ("Tutorial_01.level"),
+// seen by its play camera in a plain window with render targets of the window's size, on whatever
+// OpenGL the display gives (Mesa's llvmpipe under Xvfb here).
 //
-// BM_FramePasses draws the same frame pass by pass, each pass between two GPU timestamps and
-// finished before the next begins, and reports each pass's milliseconds (GPU clock and wall
-// clock, and this thread's processor time, which is the pass's whole cost when llvmpipe draws on
-// the calling thread: LP_NUM_THREADS=0, with its least value over the iterations) as counters.
+// BM_Frame/<width>/<height>/<kernel> times blocks of frames against blocks of a frame that only
+// clears and swaps the same window, one block of each in turn in the same process (the
+// "ratio" counter: frame over clear-and-swap, medians of the blocks; work_us and reference_us
+// per frame; the same in this thread's processor time). Kernel 0 draws with the session's own
+// SSAO kernel size, any other number with that many samples.
 //
-// Run from the repository folder (it reads resources/ there) with a display:
-//   build/release/bench/zelk_bench --benchmark_filter=Frame\|ClearAndSwap
+// BM_FramePasses/<width>/<height>/<kernel> runs the same frame step by step, each step finished
+// (glFinish) before the next begins, and reports each one's milliseconds: wall clock, GPU
+// timestamps, and this thread's processor time, which is the step's whole cost when llvmpipe
+// draws on the calling thread (LP_NUM_THREADS=0), with its least value over the iterations.
+//
+// BM_SsaoKernel/<width>/<height>/<kernel> times the SSAO pass at <kernel> samples against the
+// pass at 64, one of each in turn, over the frame's G-buffer ("ratio": <kernel> over 64).
+//
+// Run from the repository folder (it reads resources/ there) with a display, for instance
+//   LP_NUM_THREADS=6 build/release/bench/zelk_bench --benchmark_filter=Frame\|Ssao
+#include "reference_timing.h"
+
 #include "engine/core/engine.h"
+#include "engine/core/game_link.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
+#include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,48 +46,147 @@
 
 namespace
 {
-constexpr int width = 1280;
-constexpr int height = 720;
+// Frames of each kind per block.
+constexpr int block_frames = 4;
 
-// The window, the renderer and the level, made once for every benchmark of this file.
-struct FrameScene
+// The program, started once for every benchmark of this file, as the game starts it (the editor,
+// the HUD, the fonts) with the play session open; the window and the targets are resized to each
+// benchmark's size.
+struct FrameProgram
 {
-    FrameScene()
+    FrameProgram()
     {
         if (!std::getenv("DISPLAY") || !std::filesystem::is_directory("resources/levels"))
         {
             m_error = "needs a display and the repository folder as the working folder";
             return;
         }
-        // The HUD's counters and the menus draw text with the shipped fonts, which start-up loads.
         EngineStartOptions options;
-        options.m_window_width = width;
-        options.m_window_height = height;
-        // A full-screen window would take the display's size (1920 x 1080 under the tests' Xvfb).
+        options.m_window_width = 1280;
+        options.m_window_height = 720;
+        // A full-screen window would take the display's size.
         options.m_plain_window = true;
         options.m_imgui_layout_file = false;
         options.m_random_seed = 21;
         options.m_audio = EngineAudio::silent;
-        options.m_render_size = glm::vec2(width, height);
-        options.m_editor_and_hud = false;
+        options.m_splash = false;
         options.m_session = "Level_T.session_data";
-        if (!engine_start(m_engine, options))
+        if (!engine_start(engine_state(), options))
+        {
             m_error = window_open() ? "the play session did not open" : "no window";
-    }
-    void begin_imgui_frame() const
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(width, height);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
+            return;
+        }
+        m_session_kernel = engine_state().m_graphics.m_ssao_kernel_size;
+        engine_state().m_run_state = run_state_running;
     }
 
-    EngineState m_engine{"resources"};
+    // The window and the render targets at width x height, the SSAO kernel at kernel samples (0:
+    // the session's). False when the window did not take the size.
+    bool prepare(int width, int height, int kernel)
+    {
+        GLFWwindow* window = window_state().m_window;
+        glfwSetWindowSize(window, width, height);
+        int w = 0;
+        int h = 0;
+        for (int attempt = 0; attempt < 100 && (w != width || h != height); ++attempt)
+        {
+            glfwPollEvents();
+            glfwGetFramebufferSize(window, &w, &h);
+        }
+        if (w != width || h != height)
+            return false;
+        Graphics& graphics = engine_state().m_graphics;
+        const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+        if (graphics.m_render_size != size)
+        {
+            graphics.m_render_size = size;
+            graphics.recreate_render_targets();
+        }
+        graphics.m_ssao_kernel_size = kernel > 0 ? kernel : m_session_kernel;
+        graphics.build_ssao_kernel_program();
+        // A few frames to settle (the camera follows the player into place).
+        for (int frame = 0; frame < 10; ++frame)
+            run_frame();
+        glFinish();
+        return true;
+    }
+
     std::string m_error;
+    int m_session_kernel = 64;
 };
 
-// This thread's processor time in milliseconds: with LP_NUM_THREADS=0 llvmpipe draws on the
-// calling thread, so this is the pass's work whatever else the machine runs.
+FrameProgram& frame_program()
+{
+    static FrameProgram program;
+    return program;
+}
+
+// The benchmark's size from its first two arguments, the program made ready for it with kernel
+// samples (0: the session's); false (and the benchmark skipped) when it cannot be.
+bool ready(benchmark::State& state, int kernel)
+{
+    FrameProgram& program = frame_program();
+    if (!program.m_error.empty())
+    {
+        state.SkipWithError(program.m_error.c_str());
+        return false;
+    }
+    if (!program.prepare(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kernel))
+    {
+        state.SkipWithError("the window did not take the size");
+        return false;
+    }
+    return true;
+}
+
+void clear_and_swap(int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwSwapBuffers(window_state().m_window);
+}
+
+void sizes_and_kernels(benchmark::internal::Benchmark* bench)
+{
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}})
+        for (const int kernel : {0, 16, 64})
+            bench->Args({width, height, kernel});
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    if (!ready(state, static_cast<int>(state.range(2))))
+        return;
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    time_against_reference(
+        state,
+        [&](Stopwatch& watch)
+        {
+            watch.start();
+            for (int frame = 0; frame < block_frames; ++frame)
+                run_frame();
+            glFinish();
+            watch.stop();
+        },
+        [&](Stopwatch& watch)
+        {
+            watch.start();
+            for (int frame = 0; frame < block_frames; ++frame)
+                clear_and_swap(width, height);
+            glFinish();
+            watch.stop();
+        });
+    // Per frame, not per block.
+    for (const char* name : {"work_us", "reference_us", "work_cpu_us", "reference_cpu_us"})
+        state.counters[name] = state.counters[name] / block_frames;
+    state.counters["kernel"] = engine_state().m_graphics.m_ssao_kernel_size;
+}
+BENCHMARK(BM_Frame)->Apply(sizes_and_kernels)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// This thread's processor time in milliseconds.
 double thread_cpu_ms()
 {
     timespec now{};
@@ -83,71 +194,45 @@ double thread_cpu_ms()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-FrameScene& frame_scene()
-{
-    static FrameScene scene;
-    return scene;
-}
-
-void BM_ClearAndSwap(benchmark::State& state)
-{
-    FrameScene& scene = frame_scene();
-    if (!scene.m_error.empty())
-    {
-        state.SkipWithError(scene.m_error.c_str());
-        return;
-    }
-    GLFWwindow* window = window_state().m_window;
-    for (auto _ : state)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glfwSwapBuffers(window);
-        glFinish();
-    }
-}
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-
-void BM_Frame(benchmark::State& state)
-{
-    FrameScene& scene = frame_scene();
-    if (!scene.m_error.empty())
-    {
-        state.SkipWithError(scene.m_error.c_str());
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene.begin_imgui_frame();
-        scene.m_engine.m_graphics.render(*scene.m_engine.m_current_scene);
-        glFinish();
-    }
-}
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// The frame's passes in render's order, each timed alone.
+// run_frame's steps one by one, the renderer's passes each on its own.
 void BM_FramePasses(benchmark::State& state)
 {
-    FrameScene& scene = frame_scene();
-    if (!scene.m_error.empty())
-    {
-        state.SkipWithError(scene.m_error.c_str());
+    if (!ready(state, static_cast<int>(state.range(2))))
         return;
-    }
-    Graphics& g = scene.m_engine.m_graphics;
-    Scene& s = *scene.m_engine.m_current_scene;
+    EngineState& engine = engine_state();
+    Graphics& g = engine.m_graphics;
     GLFWwindow* window = window_state().m_window;
+    const FrameSteps& steps = frame_steps();
+    Scene* s = nullptr;
+    bool drawn = false;
     const std::vector<std::pair<const char*, std::function<void()>>> passes = {
-        {"particles_simulate", [&] { g.m_particles.simulate(s.m_particle_system, delta_time); }},
-        {"geometry", [&] { g.geometry_pass(s); }},
+        {"update",
+         [&]
+         {
+             steps.update_objects();
+             if (GameLink* game = game_link())
+                 game->update();
+             steps.flush_objects();
+             steps.physics();
+             steps.audio();
+         }},
+        {"editor_windows", [&] { draw_editor_frame(); }},
+        {"camera",
+         [&]
+         {
+             s = engine.m_current_scene;
+             drawn = g.select_camera(*s);
+             if (drawn)
+                 g.update_light_matrix();
+         }},
+        {"particles_simulate", [&] { g.m_particles.simulate(s->m_particle_system, delta_time); }},
+        {"geometry", [&] { g.geometry_pass(*s); }},
         {"ssao", [&] { g.ssao_pass(); }},
-        {"lights", [&] { g.upload_lights(s); }},
-        {"shadow", [&] { g.shadow_pass(s); }},
+        {"lights", [&] { g.upload_lights(*s); }},
+        {"shadow", [&] { g.shadow_pass(*s); }},
         {"lighting", [&] { g.lighting_pass(); }},
         {"depth_copy", [&] { g.blit_scene_depth(); }},
-        {"forward", [&] { g.forward_pass(s); }},
+        {"forward", [&] { g.forward_pass(*s); }},
         {"bloom", [&] { g.bloom_pass(); }},
         {"present", [&] { g.present(); }},
         {"gui_and_swap",
@@ -163,21 +248,22 @@ void BM_FramePasses(benchmark::State& state)
     std::vector<double> gpu_ms(passes.size(), 0.0);
     std::vector<double> wall_ms(passes.size(), 0.0);
     std::vector<double> cpu_ms(passes.size(), 0.0);
-    // The least processor time of each pass over the iterations: on a shared machine the
+    // The least processor time of each step over the iterations: on a shared machine the
     // least-disturbed run is the steadiest figure to compare.
     std::vector<double> least_cpu_ms(passes.size(), 1e30);
     for (auto _ : state)
     {
-        scene.begin_imgui_frame();
-        g.select_camera(s);
-        g.update_light_matrix();
+        steps.begin();
+        steps.editor_frame();
         glFinish();
         for (size_t p = 0; p < passes.size(); ++p)
         {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_cpu_ms();
             glQueryCounter(queries[p * 2], GL_TIMESTAMP);
-            passes[p].second();
+            // A frame without a camera draws none of the passes (render clears the window).
+            if (drawn || p < 3 || p + 1 == passes.size())
+                passes[p].second();
             glQueryCounter(queries[p * 2 + 1], GL_TIMESTAMP);
             glFinish();
             const double pass_cpu_ms = thread_cpu_ms() - cpu_start;
@@ -186,6 +272,9 @@ void BM_FramePasses(benchmark::State& state)
             wall_ms[p] +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
+        steps.flush_scene();
+        steps.destroy_objects();
+        steps.end();
         for (size_t p = 0; p < passes.size(); ++p)
         {
             GLuint64 begin = 0;
@@ -204,6 +293,54 @@ void BM_FramePasses(benchmark::State& state)
         state.counters[std::string(passes[p].first) + "_thread_cpu_ms"] = cpu_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_least_thread_cpu_ms"] = least_cpu_ms[p];
     }
+    state.counters["kernel"] = g.m_ssao_kernel_size;
 }
-BENCHMARK(BM_FramePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FramePasses)
+    ->Apply(sizes_and_kernels)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The SSAO pass of the frame's G-buffer at <kernel> samples against the pass at 64.
+void BM_SsaoKernel(benchmark::State& state)
+{
+    if (!ready(state, 0))
+        return;
+    Graphics& g = engine_state().m_graphics;
+    const std::int32_t kernel = g.m_ssao_kernel_size;
+    if (!g.select_camera(*engine_state().m_current_scene))
+    {
+        state.SkipWithError("no camera");
+        return;
+    }
+    const auto pass_with = [&](std::int32_t samples)
+    {
+        g.m_ssao_kernel_size = samples;
+        g.build_ssao_kernel_program();
+        return [&g, samples](Stopwatch& watch)
+        {
+            g.m_ssao_kernel_size = samples;
+            glFinish();
+            watch.start();
+            g.ssao_pass();
+            glFinish();
+            watch.stop();
+        };
+    };
+    time_against_reference(state, pass_with(static_cast<std::int32_t>(state.range(2))), pass_with(64));
+    g.m_ssao_kernel_size = kernel;
+}
+void ssao_sizes_and_kernels(benchmark::internal::Benchmark* bench)
+{
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}})
+        bench->Args({width, height, 16});
+    // The shipped sessions' kernels.
+    for (const int kernel : {1, 3, 7, 22, 33, 52})
+        bench->Args({1280, 720, kernel});
+}
+BENCHMARK(BM_SsaoKernel)
+    ->Apply(ssao_sizes_and_kernels)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 } // namespace

@@ -118,11 +118,17 @@ public:
     // Rebuilds every render target and framebuffer at the current m_render_size and
     // m_shadow_size (the SSAO noise is drawn anew; kernel, programs and buffers stay).
     void recreate_render_targets();
-    // Builds the SSAO program again with m_ssao_kernel's samples as constants of its code (init
-    // does, once the kernel is made): a software renderer reads a uniform lane by lane for every
-    // pixel, and the constants cut the pass by about a third. When that build fails, the program
-    // in place stays (built without them, it reads the kernel from its uniforms).
-    void build_ssao_program();
+    // Builds, once for each kernel size, the SSAO program of the current kernel size (init does
+    // for the size then in force, a session load for the session's): ssao.fs with m_ssao_kernel's
+    // samples as constants of its code and only the size's samples in it, kept in
+    // m_ssao_kernel_programs. A software renderer reads the kernel of the general program's loop
+    // lane by lane for every pixel, which makes each sample cost about half as much again. Nothing
+    // without an initialised renderer and a current context; where the build fails, or for a size
+    // it was not made for, the general program draws.
+    void build_ssao_kernel_program();
+    // The samples the SSAO pass counts: m_ssao_kernel_size, within 0 and the stored samples (at
+    // most ssao_sample_count).
+    int ssao_samples() const;
     // Builds the programs made of a general program's files for its usual case alone (init does):
     // m_lighting_default_filter, the lighting of the default shadow filter (3 taps);
     // m_lighting_flat_lights, the same for a scene of 1 to 4 lights, whose records come as flat
@@ -197,9 +203,12 @@ public:
     // (element n - 1 for n lights), which take the lights' records as flat inputs.
     std::array<std::uint32_t, flat_light_programs> m_lighting_flat_lights = {};
     std::uint32_t m_present_image_sized = 0; // the present program of a window of the image's size
-    ComputeBlur m_blur_compute_horizontal;   // the bloom's blur of the rows
-    ComputeBlur m_blur_compute_vertical;     // the bloom's blur of the columns
-    ComputeBlur m_blur_compute_composite;    // the last blur of the columns and the composite
+    // The SSAO programs of the kernel sizes 1 .. ssao_sample_count (element n - 1 for n samples);
+    // 0 where none was built.
+    std::array<std::uint32_t, ssao_sample_count> m_ssao_kernel_programs = {};
+    ComputeBlur m_blur_compute_horizontal; // the bloom's blur of the rows
+    ComputeBlur m_blur_compute_vertical;   // the bloom's blur of the columns
+    ComputeBlur m_blur_compute_composite;  // the last blur of the columns and the composite
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

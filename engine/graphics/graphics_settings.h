@@ -10,5 +10,6 @@
 // The "Graphics" member of a session: [{"Value": the settings, "ID": "Graphics"}, null].
 Json::Value write_session_graphics(const Graphics& graphics);
 // Reads the settings from such a member; a missing "Value" or a broken document keeps every
-// setting.
+// setting. An initialised renderer then has the SSAO program of its kernel size
+// (Graphics::build_ssao_kernel_program).
 void read_session_graphics(Graphics& graphics, const Json::Value& member);

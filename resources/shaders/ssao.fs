@@ -12,14 +12,15 @@ layout(binding = 2) uniform sampler2D g_noise;
 // starting at pixel (i - 1, j - 1) weights (see view_depth).
 layout(binding = 2, rgba32f) readonly uniform image2D g_view_depth;
 
-// The kernel. The renderer builds this program with its samples as constants of the code
-// ("SSAO_KERNEL": 64 vec3 values), since a software renderer reads a uniform lane by lane for
-// every pixel; built without them, the samples are the uniform array the pass sets.
+// The kernel: the uniform array the pass sets, of which the first kernel_size samples count.
+// Built with SSAO_KERNEL (its 64 samples as vec3 values) and SSAO_KERNEL_SIZE (how many count),
+// the samples are constants of the code instead, for a software renderer (see main).
 #ifdef SSAO_KERNEL
 const vec3 samples[64] = vec3[64](SSAO_KERNEL);
 #else
 uniform vec3 samples[64];
 #endif
+
 // The pass's uniforms, handed on by the vertex shader as flat inputs: a software renderer reads a
 // uniform lane by lane for every pixel, and a flat input once for a block of pixels.
 // texel_projection is the projection followed by the step to g_view_depth's texels: a view-space
@@ -89,17 +90,24 @@ void main()
                           pass.texel_projection * vec4(offsets[2], 0.0));
 
     vec2 last = vec2(imageSize(g_position));
-    int count = clamp(pass.kernel_size, 0, 64);
     float occluded = 0.0;
-    // Every sample is a statement of its own, with a constant index and no branch: a loop would
-    // read the kernel lane by lane. Samples from kernel_size on count nothing.
-#define SAMPLE(i)                                                                                 \
-    {                                                                                             \
-        float sample_hit = sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias); \
-        occluded += i < count ? sample_hit : 0.0;                                                 \
-    }
+#ifdef SSAO_KERNEL_SIZE
+    // The loop below for a program built for one kernel size, for a software renderer: it reads a
+    // sample of a loop's index lane by lane for every pixel (each sample costs about half as much
+    // again as in this form), while here every sample is a statement of its own with a constant
+    // index, and the samples from SSAO_KERNEL_SIZE on are not in the code at all.
+    const int count = clamp(SSAO_KERNEL_SIZE, 0, 64);
+#define SAMPLE(i)                                                                                                  \
+    if (i < count)                                                                                                 \
+        occluded += sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias);
 #define EIGHT_SAMPLES(i) SAMPLE(i) SAMPLE(i + 1) SAMPLE(i + 2) SAMPLE(i + 3) SAMPLE(i + 4) SAMPLE(i + 5) SAMPLE(i + 6) SAMPLE(i + 7)
     EIGHT_SAMPLES(0) EIGHT_SAMPLES(8) EIGHT_SAMPLES(16) EIGHT_SAMPLES(24)
     EIGHT_SAMPLES(32) EIGHT_SAMPLES(40) EIGHT_SAMPLES(48) EIGHT_SAMPLES(56)
+#else
+    // The samples past kernel_size are not drawn.
+    const int count = clamp(pass.kernel_size, 0, 64);
+    for (int i = 0; i < count; ++i)
+        occluded += sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias);
+#endif
     occlusion = background || count == 0 ? 1.0 : 1.0 - occluded / float(count);
 }

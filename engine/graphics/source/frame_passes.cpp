@@ -546,13 +546,16 @@ void Graphics::ssao_pass()
     m_ssao_depth.draw(m_targets[target_position].m_texture_id, m_camera->m_view, m_quad_vao);
     bind_framebuffer(m_framebuffers[framebuffer_ssao]);
     glClear(GL_COLOR_BUFFER_BIT);
-    GLuint program = m_shaders[static_cast<int>(ShaderId::ssao)];
+    // The program of the kernel size where it was built, else the general one, which reads the
+    // kernel from its uniforms.
+    const int samples = ssao_samples();
+    const GLuint sized = samples > 0 ? m_ssao_kernel_programs[static_cast<size_t>(samples - 1)] : 0;
+    GLuint program = sized != 0 ? sized : m_shaders[static_cast<int>(ShaderId::ssao)];
     glUseProgram(program);
-    const int samples = std::min<int>(ssao_sample_count, static_cast<int>(m_ssao_kernel.size()));
-    // The program built with the kernel in its code has no kernel uniforms to set.
-    if (glGetUniformLocation(program, "samples[0]") != -1)
+    if (sized == 0)
     {
-        for (int i = 0; i < samples; ++i)
+        const int stored = std::min<int>(ssao_sample_count, static_cast<int>(m_ssao_kernel.size()));
+        for (int i = 0; i < stored; ++i)
             set_vec3(program, ("samples[" + std::to_string(i) + "]").c_str(),
                      m_ssao_kernel[static_cast<size_t>(i)]);
     }
@@ -563,8 +566,8 @@ void Graphics::ssao_pass()
     set_image(1, m_targets[target_normal].m_texture_id, GL_RGBA16F);
     set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
     set_image(2, m_ssao_depth.m_texture.m_texture_id, GL_RGBA32F);
-    // The shader holds 64 samples and only the generated ones are set.
-    set_int(program, "kernel_size", std::min(m_ssao_kernel_size, static_cast<int32_t>(samples)));
+    // The setting, within the stored samples.
+    set_int(program, "kernel_size", samples);
     set_float(program, "radius", m_ssao_radius);
     set_float(program, "bias", m_ssao_bias);
     draw_quad();

@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <json/value.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -162,10 +163,10 @@ void Graphics::init()
     attach_framebuffers();
     create_light_buffer();
     generate_ssao_kernel();
-    build_ssao_program();
     glGenBuffers(1, &m_bone_buffer);
     create_debug_shapes();
     set_flags(graphics_initialised);
+    build_ssao_kernel_program();
 
     glEnable(GL_DEPTH_TEST);
     glLineWidth(2.0f);
@@ -356,12 +357,21 @@ void Graphics::build_blur_programs()
     build(m_blur_compute_composite.m_edge_lines, "#define VERTICAL\n#define COMPOSITE\n#define EDGE_LINES\n");
 }
 
-void Graphics::build_ssao_program()
+int Graphics::ssao_samples() const
 {
-    // The samples the shader holds, with nine significant digits, which read back as the same
-    // float; the places past the kernel are zero and never counted (the pass's kernel_size is at
-    // most the kernel's size).
-    std::string kernel = "#define SSAO_KERNEL ";
+    const int stored = std::min<int>(ssao_sample_count, static_cast<int>(m_ssao_kernel.size()));
+    return std::clamp<int>(m_ssao_kernel_size, 0, stored);
+}
+
+void Graphics::build_ssao_kernel_program()
+{
+    const int samples = ssao_samples();
+    if (!has_flags(graphics_initialised) || !gl_context_current() || samples == 0 ||
+        m_ssao_kernel_programs[static_cast<size_t>(samples - 1)] != 0)
+        return;
+    // The kernel with nine significant digits, which read back as the same floats; the places
+    // past the stored samples are zero and not in the program's code.
+    std::string definitions = "#define SSAO_KERNEL ";
     char number[96];
     for (int i = 0; i < ssao_sample_count; ++i)
     {
@@ -371,17 +381,11 @@ void Graphics::build_ssao_program()
         std::snprintf(number, sizeof number, "%svec3(%.9g, %.9g, %.9g)", i > 0 ? ", " : "",
                       static_cast<double>(sample.x), static_cast<double>(sample.y),
                       static_cast<double>(sample.z));
-        kernel += number;
+        definitions += number;
     }
-    kernel += '\n';
-    // When the build fails, the program of the uniform kernel stays.
-    const GLuint program = linked_program("ssao.vs", "ssao.fs", kernel);
-    if (program == 0)
-        return;
-    GLuint& slot = m_shaders[static_cast<int>(ShaderId::ssao)];
-    if (slot != 0)
-        glDeleteProgram(slot);
-    slot = program;
+    definitions += "\n#define SSAO_KERNEL_SIZE " + std::to_string(samples) + "\n";
+    build_variant(m_ssao_kernel_programs[static_cast<size_t>(samples - 1)], "ssao.vs", "ssao.fs",
+                  definitions.c_str());
 }
 
 void Graphics::create_debug_shapes()

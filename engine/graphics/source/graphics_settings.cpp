@@ -26,4 +26,7 @@ void read_session_graphics(Graphics& graphics, const Json::Value& member)
         read.to_json(settings);
         graphics.from_json(settings);
     }
+    // The SSAO program of the session's kernel size, made behind the loading screen rather than
+    // in the first frame.
+    graphics.build_ssao_kernel_program();
 }

@@ -133,6 +133,9 @@ TEST(ShippedSessionTest, DISABLED_WriteTheShippedSession)
     engine.m_level_scenes.emplace(level, scene);
     engine.m_current_level = level;
     engine.m_current_scene = scene;
+    // The smallest SSAO kernel whose frame at 1280 x 720 keeps at least 99.5% of its pixels within
+    // 8/255 of the 64-sample frame (tests/game/content/session_kernel_test.cpp).
+    engine.m_graphics.m_ssao_kernel_size = 52;
     ResourceHandler<SessionDataResource> session =
         create_session_data(engine.m_resources, "default.session_data");
     save_session(engine, session);

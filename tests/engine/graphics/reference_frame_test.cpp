@@ -1,8 +1,10 @@
 // The rendered frame of a fixed scene: the first level of the play session, seen by its play
 // camera in a 320 x 180 window with 320 x 180 targets, after half a second of play and two frames of 1/60 s
 // with the random generator seeded, so the SSAO kernel and noise and the particles are the same on every run.
-// The committed image is what the renderer drew before its passes were made cheaper; every later
-// renderer must draw the same (99.9% of the pixels within 2/255 per channel).
+// The committed image is what the renderer drew, with the whole 64-sample SSAO kernel, before its
+// passes were made cheaper; every later renderer must draw the same with that kernel (99.9% of the
+// pixels within 2/255 per channel), and with the session's own kernel stay within the bound the
+// session's kernel size was chosen by (99.5% of the pixels within 8/255).
 //
 // To draw the image again, run
 //   zelk_tests --gtest_also_run_disabled_tests
@@ -68,10 +70,14 @@ protected:
         destroy_window();
     }
 
-    // Half a second of play (the camera follows the player into place), two drawn frames, then
-    // the final composite as the window shows it.
-    RgbImage render_reference_frame()
+    // Half a second of play (the camera follows the player into place), two drawn frames with
+    // the given SSAO kernel size (0: the session's), then the final composite as the window shows
+    // it.
+    RgbImage render_reference_frame(std::int32_t kernel = ssao_sample_count)
     {
+        if (kernel > 0)
+            m_engine.m_graphics.m_ssao_kernel_size = kernel;
+        m_engine.m_graphics.build_ssao_kernel_program();
         Scene& scene = *m_engine.m_current_scene;
         for (int frame = 0; frame < 30; ++frame)
         {
@@ -125,4 +131,13 @@ TEST_F(ReferenceFrameTest, TheFirstLevelLooksAsItsReferenceFrame)
     ASSERT_EQ(reference.m_width, frame_width) << reference_path;
     const RgbImage frame = render_reference_frame();
     EXPECT_GE(share_of_matching_pixels(frame, reference, 2), 0.999);
+}
+
+TEST_F(ReferenceFrameTest, TheFirstLevelWithItsSessionsKernelStaysWithinTheBoundOfItsReferenceFrame)
+{
+    const RgbImage reference = read_png(reference_path);
+    ASSERT_EQ(reference.m_width, frame_width) << reference_path;
+    const RgbImage frame = render_reference_frame(0);
+    EXPECT_GE(share_of_matching_pixels(frame, reference, 8), 0.995)
+        << "at " << m_engine.m_graphics.m_ssao_kernel_size << " samples";
 }

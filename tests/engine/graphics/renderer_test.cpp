@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/graphics/graphics_settings.h"
 #include "engine/graphics/shader.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/json_resources.h"
@@ -14,12 +15,15 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
+#include <json/value.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -486,17 +490,20 @@ TEST_F(SkyBoxTest, AOneChannelFaceOfAnotherSizeShowsItsGrey)
     EXPECT_NEAR(ahead[2], ahead[0], 2);
 }
 
+// The general SSAO program (drawing where no program of the kernel size was built) gets the
+// setting as its "kernel_size", up to the stored samples.
 TEST_F(RendererTest, TheKernelSizeSettingChangesOnlyTheUniformUpToTheStoredSamples)
 {
     add_camera(glm::vec3(0.0f, 0.0f, 3.0f));
     m_graphics.select_camera(*m_scene);
     const GLuint program = m_graphics.m_shaders[static_cast<int>(ShaderId::ssao)];
+    const auto sized = std::exchange(m_graphics.m_ssao_kernel_programs, {});
     struct Case
     {
         std::int32_t setting;
         GLint uniform;
     };
-    for (const Case c : {Case{16, 16}, Case{100, 64}, Case{64, 64}})
+    for (const Case c : {Case{16, 16}, Case{100, 64}, Case{64, 64}, Case{-3, 0}})
     {
         m_graphics.m_ssao_kernel_size = c.setting;
         m_graphics.ssao_pass();
@@ -505,48 +512,101 @@ TEST_F(RendererTest, TheKernelSizeSettingChangesOnlyTheUniformUpToTheStoredSampl
         EXPECT_EQ(value, c.uniform) << c.setting;
         EXPECT_EQ(m_graphics.m_ssao_kernel.size(), 64u);
     }
+    m_graphics.m_ssao_kernel_programs = sized;
 }
 
-// The SSAO program is built with the kernel as constants of its code; the program of the same
-// file built without them reads the kernel from its uniforms. Both give the same occlusion, for
-// the whole kernel and for a shorter one, whose places past its end the built program holds as
-// zeros and the uniform one still holds as the longer kernel's samples: none of them counts.
-TEST_F(RendererTest, TheKernelBuiltIntoTheSsaoProgramOccludesAsTheUniformKernel)
+// The SSAO program of one kernel size holds that many samples of the kernel as constants of its
+// code; the general program reads the kernel from its uniforms and counts "kernel_size" of them.
+// Both give the same occlusion, for the whole kernel and for shorter ones. Init builds the
+// program of the size then in force, a session's settings that of the session's size.
+TEST_F(RendererTest, TheSsaoProgramOfAKernelSizeOccludesAsTheGeneralProgram)
 {
     add_camera(glm::vec3(0.3f, 0.4f, 2.5f));
     add_cube(glm::vec3(0.0f), glm::vec3(1.0f));
     add_cube(glm::vec3(0.8f, -0.6f, -0.7f), glm::vec3(1.0f));
     add_light(glm::vec3(0.0f, -1.0f, -1.0f));
-    GLuint& slot = m_graphics.m_shaders[static_cast<int>(ShaderId::ssao)];
-    ASSERT_EQ(glGetUniformLocation(slot, "samples[0]"), -1) << "the kernel is in the program's code";
-    GLuint uniform_kernel = 0;
-    load_shader_program(uniform_kernel, "ssao.vs", "ssao.fs");
-    ASSERT_NE(glGetUniformLocation(uniform_kernel, "samples[0]"), -1);
+    EXPECT_NE(m_graphics.m_ssao_kernel_programs[63], 0u) << "the default size's program, from init";
 
-    const auto occlusion = [&](GLuint program)
+    const auto occlusion = [&](bool general)
     {
-        render_frame_with(slot, program);
+        if (general)
+            render_frame_with(m_graphics.m_ssao_kernel_programs, {});
+        else
+            render_frame();
         std::vector<unsigned char> texels(16 * 16);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target_ssao].m_texture_id);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
         return texels;
     };
-    for (const size_t kernel : {size_t{64}, size_t{10}})
+    std::vector<unsigned char> previous;
+    for (const std::int32_t kernel : {64, 10})
     {
-        if (kernel < m_graphics.m_ssao_kernel.size())
-        {
-            m_graphics.m_ssao_kernel.resize(kernel);
-            m_graphics.build_ssao_program();
-        }
-        const std::vector<unsigned char> from_uniforms = occlusion(uniform_kernel);
-        const std::vector<unsigned char> from_code = occlusion(slot);
+        SCOPED_TRACE(kernel);
+        Json::Value settings;
+        m_graphics.to_json(settings);
+        settings["m_ssao_kernel_size"] = kernel;
+        Graphics saved;
+        saved.from_json(settings);
+        read_session_graphics(m_graphics, write_session_graphics(saved));
+        ASSERT_EQ(m_graphics.m_ssao_kernel_size, kernel);
+        const GLuint sized = m_graphics.m_ssao_kernel_programs[static_cast<size_t>(kernel - 1)];
+        ASSERT_NE(sized, 0u);
+        EXPECT_EQ(glGetUniformLocation(sized, "samples[0]"), -1) << "the kernel is in the program's code";
+        const std::vector<unsigned char> from_uniforms = occlusion(true);
+        const std::vector<unsigned char> from_code = occlusion(false);
         EXPECT_LT(*std::min_element(from_code.begin(), from_code.end()), 230) << "some pixels are occluded";
         for (size_t i = 0; i < from_code.size(); ++i)
-            EXPECT_NEAR(from_code[i], from_uniforms[i], 1) << "kernel of " << kernel << ", texel " << i;
+            EXPECT_NEAR(from_code[i], from_uniforms[i], 1) << "texel " << i;
+        EXPECT_NE(from_code, previous) << "the kernel size shows in the occlusion";
+        previous = from_code;
     }
-    glDeleteProgram(uniform_kernel);
     EXPECT_TRUE(reports_besides_missing().empty());
+}
+
+// The SSAO pass does the work of its kernel size: at 16 samples it takes well under the time it
+// takes at 64 (this thread's processor time, which is the pass's whole work while llvmpipe draws
+// on the calling thread, as in the tests; the median of five turns of each).
+TEST_F(RendererTest, TheSsaoPassAtASmallerKernelTakesLessTime)
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr)
+        GTEST_SKIP() << "the processor time is the pass's work only on llvmpipe";
+    m_graphics.m_render_size = glm::vec2(192.0f, 192.0f);
+    m_graphics.recreate_render_targets();
+    add_camera(glm::vec3(0.3f, 0.4f, 2.5f));
+    add_cube(glm::vec3(0.0f), glm::vec3(1.0f));
+    add_light(glm::vec3(0.0f, -1.0f, -1.0f));
+    render_frame();
+    m_graphics.select_camera(*m_scene);
+    for (const std::int32_t kernel : {16, 64})
+    {
+        m_graphics.m_ssao_kernel_size = kernel;
+        m_graphics.build_ssao_kernel_program();
+    }
+    const auto pass_ms = [&](std::int32_t kernel)
+    {
+        m_graphics.m_ssao_kernel_size = kernel;
+        glFinish();
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        m_graphics.ssao_pass();
+        glFinish();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+               static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+    };
+    std::vector<double> small;
+    std::vector<double> whole;
+    for (int turn = 0; turn < 5; ++turn)
+    {
+        small.push_back(pass_ms(16));
+        whole.push_back(pass_ms(64));
+    }
+    std::sort(small.begin(), small.end());
+    std::sort(whole.begin(), whole.end());
+    EXPECT_LT(small[2], 0.7 * whole[2]) << "16 samples: " << small[2] << " ms, 64: " << whole[2] << " ms";
 }
 
 // The default shadow filter (3 taps) is drawn by lighting programs of their own, which leave the

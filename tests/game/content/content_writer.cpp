@@ -1581,7 +1581,8 @@ void build_credits(ResourceManager& resources, Scene& scene)
     credits->m_font = resources.get<Font>("Curse Casual.ttf");
 }
 
-// Saves the scenes as their levels and the session name listing them, the first one current.
+// Saves the scenes as their levels and the session name listing them, the first one current, with
+// the session's SSAO kernel size.
 // Every level file exists before any scene is built, so that doors can name any of them.
 void write_session(
     const std::filesystem::path& resources_folder, const char* session_name,
@@ -1623,6 +1624,7 @@ void write_session(
     engine.m_session_properties.m_simple = true;
     if (music != nullptr)
         engine.m_session_properties.m_music_simple = engine.m_resources.get<Sound>(music);
+    engine.m_graphics.m_ssao_kernel_size = session_ssao_kernel_size(session_name);
     ResourceHandler<SessionDataResource> session = engine.m_resources.get<SessionDataResource>(session_name);
     if (!session)
         session = create_session_data(engine.m_resources, session_name);
@@ -1722,6 +1724,17 @@ void write_shop_tree(const std::filesystem::path& resources_folder)
     set_current_resource_manager(previous);
 }
 } // namespace
+
+std::int32_t session_ssao_kernel_size(std::string_view session_name)
+{
+    static constexpr std::pair<std::string_view, std::int32_t> kernels[] = {
+        {start_session_name, 3},    {play_session_name, 22}, {hub_session_name, 7},
+        {route_forest_session, 33}, {boss_session_name, 1},  {credits_session_name, 3}};
+    for (const auto& [name, kernel] : kernels)
+        if (name == session_name)
+            return kernel;
+    return ssao_sample_count;
+}
 
 void write_shipped_content(const std::filesystem::path& resources_folder, const std::filesystem::path& config)
 {

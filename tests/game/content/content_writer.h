@@ -9,9 +9,11 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class Collider;
@@ -57,6 +59,14 @@ inline constexpr std::pair<const char*, const char*> route_levels[] = {
     {"Tutorial 1", "Tutorial_01.level"}, {"Tutorial 2", "Tutorial_02.level"},
     {"Forest 1", "Forest.session_data"}, {"Forest 2", "Forest_02.level"},
     {"Forest 3", "Forest_03.level"},     {"Boss", "Boss.session_data"}};
+
+// The SSAO kernel size a shipped session is written with (its graphics settings'
+// "m_ssao_kernel_size"): the smallest whose frame at 1280 x 720 keeps at least 99.5% of its pixels
+// within 8/255 of the frame with the whole 64-sample kernel, on every level of the session
+// (session_kernel_test.cpp), and whose play-through images stay within that bound of their
+// references (play_through_test.cpp; the start menu's and the hub's need more samples than their
+// levels' first views); 64 for a session not listed.
+std::int32_t session_ssao_kernel_size(std::string_view session_name);
 
 // Writes the images, archetypes, trees, levels and sessions under resources (the repository's
 // resources/ folder) and names the session in config (the repository's "zelk.config").

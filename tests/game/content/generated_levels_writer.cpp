@@ -528,6 +528,7 @@ void write_generated_levels(const std::filesystem::path& resources_folder)
     engine.m_session_properties.m_style = Season::spring;
     engine.m_session_properties.m_simple = true;
     engine.m_session_properties.m_music_simple = engine.m_resources.get<Sound>(forest_music);
+    engine.m_graphics.m_ssao_kernel_size = session_ssao_kernel_size(forest_session_name);
     ResourceHandler<SessionDataResource> session =
         engine.m_resources.get<SessionDataResource>(forest_session_name);
     if (!session)
