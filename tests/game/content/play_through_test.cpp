@@ -852,9 +852,9 @@ protected:
 
     // The second forest level's falling tiles: the player walks over them from the water's south
     // shore to the ground beside the door's way, in front of the door's post, waits there until
-    // the tiles behind it are down and walks back into the gap they left. The fall puts it back
-    // on ground that still stands (the respawn point is moved away from the gap, but not into the
-    // wall beside the door): it lands there, one heart lighter, and stays up.
+    // the tiles behind it are down and walks back south past the gap they left into the water.
+    // The fall puts it back on ground that still stands: it lands there, one heart lighter, and
+    // stays up.
     void fall_where_the_tiles_dropped()
     {
         Object* generated = nullptr;
