@@ -19,11 +19,13 @@ public:
     // the player back on the respawn point; otherwise the tile under the player updates the
     // hole flag of the Game record and, on safe ground, the respawn point (not until the player
     // has stood on ground for 11 frames after crossing a hole; never on walls, falling tiles or
-    // thorns).
+    // thorns, and only on a cell the player stands on: with ground, no wall, no door's block, no
+    // falling tile set off over it).
     /* [link] */ void on_logic_update_respawn(const LogicUpdate& event);
     // The player (walking or dashing) meeting the fall volume (own group player_fall) stops, the
-    // respawn point moves one cell further from where it fell when that cell has ground, and it
-    // falls.
+    // respawn point moves one cell further from where it fell when the player stands on that
+    // cell (it has ground, it is neither a wall nor a door's block, no falling tile over it has
+    // been set off), and it falls.
     /* [link] */ void on_collision_started(const OnCollisionStarted& event);
 
     /* [property] */ float m_distance_to_edge = 1.0f;

@@ -12,6 +12,7 @@
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
+#include "game/components/falling_tile.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
 #include "game/systems/game.h"
@@ -35,6 +36,29 @@ void splash_at(Scene& scene, const ResourceHandler<Archetype>& splash, const glm
         return;
     }
     scene.m_particle_system.burst(emitter->m_emitter_id, 100);
+}
+
+// Whether a player put on cell (x, y) of the tile map of the owner's LevelGenerator stands there:
+// the cell's tile has ground and is neither a wall nor a door's block ("LevelChange": its frame's
+// posts and its trigger stand there), and no falling tile of the level over the cell has been
+// set off (a falling tile that is down or on its way leaves its cell's tile as it was).
+bool cell_stands(const Object& owner, int x, int y)
+{
+    const TileData* tile = tile_at_cell(owner, x, y);
+    if (tile == nullptr || !tile->m_ground || tile->is_wall() || tile->m_name == "LevelChange")
+        return false;
+    const LevelGenerator* generator = owner.get_component<LevelGenerator>();
+    const float half_w = static_cast<float>(generator->map_width()) / 2.0f;
+    const float half_h = static_cast<float>(generator->map_height()) / 2.0f;
+    for (Object* child : owner.m_children)
+        if (const Falling_Tile* falling = child->get_component<Falling_Tile>();
+            falling != nullptr && falling->m_active)
+        {
+            const glm::vec3 p = child->get_world_position();
+            if (std::lround(p.x + half_w) == x && std::lround(p.z + half_h) == y)
+                return false;
+        }
+    return true;
 }
 } // namespace
 
@@ -121,9 +145,17 @@ void RespawnOnFall::on_logic_update_respawn(const LogicUpdate&)
     if (name == "Wall" || name == "Wall2" || name == "Falling Tile" || name == "Thorns")
         return;
     const glm::vec3 p = hero->get_world_position();
-    m_respawn_x = static_cast<std::int32_t>(std::round(p.x));
+    const auto x = static_cast<std::int32_t>(std::round(p.x));
+    const auto z = static_cast<std::int32_t>(std::round(p.z + 0.5f));
+    // Only ground the player stands on again: a cell without ground or with a falling tile that
+    // has been set off would drop the player at once.
+    const LevelGenerator& generator = *m_owner->get_component<LevelGenerator>();
+    if (!cell_stands(*m_owner, static_cast<int>(static_cast<float>(generator.map_width()) * 0.5f + x),
+                     static_cast<int>(static_cast<float>(generator.map_height()) * 0.5f + z)))
+        return;
+    m_respawn_x = x;
     m_respawn_y = 0;
-    m_respawn_z = static_cast<std::int32_t>(std::round(p.z + 0.5f));
+    m_respawn_z = z;
 }
 
 void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
@@ -144,7 +176,8 @@ void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
         return;
 
     // Moves the respawn point one cell further from where the player fell, along x and then z,
-    // when that cell has ground; a cell without a tile ends here without a fall.
+    // when the player stands on that cell (it has ground, it is no wall and no falling tile over
+    // it has been set off); a cell without a tile ends here without a fall.
     const int half_w = generator->map_width() / 2;
     const int half_h = generator->map_height() / 2;
     const glm::vec3 p = hero->get_world_position();
@@ -153,19 +186,21 @@ void RespawnOnFall::on_collision_started(const OnCollisionStarted& event)
     if (m_respawn_x != px)
     {
         const int step = m_respawn_x < px ? -1 : 1;
-        const TileData* tile = tile_at_cell(*m_owner, m_respawn_x + half_w + step, half_h + m_respawn_z);
-        if (tile == nullptr)
+        const int x = m_respawn_x + half_w + step;
+        const int y = half_h + m_respawn_z;
+        if (tile_at_cell(*m_owner, x, y) == nullptr)
             return;
-        if (tile->m_ground)
+        if (cell_stands(*m_owner, x, y))
             m_respawn_x += step;
     }
     if (m_respawn_z != pz)
     {
         const int step = m_respawn_z < pz ? -1 : 1;
-        const TileData* tile = tile_at_cell(*m_owner, half_w + m_respawn_x, m_respawn_z + half_h + step);
-        if (tile == nullptr)
+        const int x = half_w + m_respawn_x;
+        const int y = m_respawn_z + half_h + step;
+        if (tile_at_cell(*m_owner, x, y) == nullptr)
             return;
-        if (tile->m_ground)
+        if (cell_stands(*m_owner, x, y))
             m_respawn_z += step;
     }
     fall();

@@ -1,6 +1,7 @@
 // What the ground under the player does: the respawn point and the fall, mud and ice, and the
 // slow-down pick-up. The level is a 6 x 6 tile map whose cell (x, y) lies at (x - 3, y - 3).
 
+#include "game/components/falling_tile.h"
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
 #include "game/components/slow_down_player.h"
@@ -27,8 +28,15 @@ struct TileKind
     bool ground;
 };
 const std::vector<TileKind> tile_kinds = {
-    {"Ground", 0, true}, {"Hole", 40, false}, {"Thorns", 80, true},
-    {"Mud", 120, true},  {"Ice", 160, true},  {"Wall", 200, false},
+    {"Ground", 0, true},
+    {"Hole", 40, false},
+    {"Thorns", 80, true},
+    {"Mud", 120, true},
+    {"Ice", 160, true},
+    {"Wall", 200, false},
+    // A wall and a falling tile whose cells count as ground, as a level's data may have them.
+    {"Wall2", 220, true},
+    {"Falling Tile", 240, true},
 };
 
 class GroundTilesTest : public WorldTest
@@ -65,6 +73,17 @@ protected:
     }
     // Puts the player over cell (x, y).
     void stand_on(int x, int y) { m_player->m_owner->m_position = glm::vec3(x - 3.0f, 0.0f, y - 3.5f); }
+    // A falling tile of the level over cell (x, y), set off (dropping, down or rising) or still.
+    Falling_Tile* add_falling_tile(int x, int y, bool set_off)
+    {
+        Object* tile = add_object("falling tile");
+        tile->m_position = glm::vec3(x - 3.0f, 0.0f, y - 3.0f);
+        m_level->attach_child(tile);
+        Falling_Tile* falling = tile->add_component<Falling_Tile>();
+        falling->m_active = set_off;
+        falling->m_state = set_off ? 2 : 0;
+        return falling;
+    }
     glm::ivec2 respawn_point(const RespawnOnFall& respawn) const
     {
         return {respawn.m_respawn_x, respawn.m_respawn_z};
@@ -84,10 +103,12 @@ TEST_F(GroundTilesTest, TheRespawnPointFollowsSafeGroundOnly)
     paint(2, 1, "Thorns");
     paint(3, 1, "Hole");
     paint(2, 2, "Wall");
+    // Ground with a falling tile over it that is down.
+    add_falling_tile(1, 2, true);
     stand_on(1, 1);
     respawn->on_logic_update_respawn({});
     EXPECT_EQ(respawn_point(*respawn), glm::ivec2(-2, -2));
-    for (const glm::ivec2 cell : {glm::ivec2(2, 1), glm::ivec2(2, 2)})
+    for (const glm::ivec2 cell : {glm::ivec2(2, 1), glm::ivec2(2, 2), glm::ivec2(1, 2)})
     {
         stand_on(cell.x, cell.y);
         respawn->on_logic_update_respawn({});
@@ -127,17 +148,21 @@ TEST_F(GroundTilesTest, FallingBelowTheLevelPutsThePlayerBackASecondLater)
     EXPECT_EQ(m_player->m_owner->m_position, glm::vec3(-2.0f, 0.0f, 1.0f));
 }
 
-TEST_F(GroundTilesTest, TheFallVolumeMovesTheRespawnPointOneCellAwayWhenThatCellHasGround)
+TEST_F(GroundTilesTest, TheFallVolumeMovesTheRespawnPointOneCellAwayWhenThePlayerStandsThere)
 {
     struct Case
     {
         const char* beyond; // the tile of cell (0, 1), one further from the fall
+        int falling_tile;   // over that cell: 0 none, 1 a still falling tile, 2 one that is down
         int respawn_x;
     };
-    for (const Case& c : {Case{"Ground", -3}, Case{"Hole", -2}})
+    for (const Case& c : {Case{"Ground", 0, -3}, Case{"Hole", 0, -2}, Case{"Wall2", 0, -2},
+                          Case{"Falling Tile", 1, -3}, Case{"Falling Tile", 2, -2}})
     {
+        SCOPED_TRACE(std::string(c.beyond) + " " + std::to_string(c.falling_tile));
         ReportCapture reports;
         paint(0, 1, c.beyond);
+        Falling_Tile* tile = c.falling_tile != 0 ? add_falling_tile(0, 1, c.falling_tile == 2) : nullptr;
         auto* respawn = m_level->add_component<RespawnOnFall>();
         respawn->m_falling = false;
         respawn->m_respawn_x = -2;
@@ -158,6 +183,8 @@ TEST_F(GroundTilesTest, TheFallVolumeMovesTheRespawnPointOneCellAwayWhenThatCell
         EXPECT_EQ(respawn_point(*respawn), glm::ivec2(c.respawn_x, -2)) << c.beyond;
         EXPECT_EQ(m_player->m_owner->get_component<Rigidbody>()->m_velocity, glm::vec3(0.0f));
         m_level->remove_component<RespawnOnFall>();
+        if (tile != nullptr)
+            m_level->detach_child(tile->m_owner);
     }
 }
 

@@ -392,10 +392,40 @@ TEST_F(GeneratedLevelsTest, EachLevelHasOneDoorToTheNextAndGroundFromTheStartToI
             const float height = floor_height(scene, centre.x, centre.z);
             EXPECT_NEAR(height, 0.0f, 0.05f) << "cell " << cell.first << ", " << cell.second;
         }
-        // The door's trigger stands over the last cell's block.
+        // The door's trigger stands over the last cell's block, five cells along the wall and
+        // two across it.
         const glm::vec3 door = triggers.front()->get_world_position();
         const glm::vec3 end = generator.cell_center(path.front().first, path.front().second);
-        EXPECT_LT(std::hypot(door.x - end.x, door.z - end.z), 2.0f);
+        EXPECT_LE(std::abs(door.x - end.x), 2.0f);
+        EXPECT_LE(std::abs(door.z - end.z), 0.5f);
+    }
+}
+
+// Every enemy of a forest level starts on a cell with ground that is no wall: none stands sunk in
+// a hole's water, on a falling tile or in a wall.
+TEST_F(GeneratedLevelsTest, EveryEnemyOfTheForestLevelsStartsOnGround)
+{
+    open_forest_session();
+    for (const char* name : forest_level_names)
+    {
+        SCOPED_TRACE(name);
+        enter(name);
+        Scene& scene = *m_engine.m_current_scene;
+        Object* owner = generator_owner(scene);
+        ASSERT_NE(owner, nullptr);
+        const LevelGenerator& generator = *owner->get_component<LevelGenerator>();
+        ASSERT_FALSE(scene.m_enemies.empty());
+        for (Object* enemy : scene.m_enemies)
+        {
+            const glm::vec3 at = enemy->get_world_position();
+            const Cell cell{static_cast<int>(std::lround(at.x + generator.map_width() / 2.0f)),
+                            static_cast<int>(std::lround(at.z + generator.map_height() / 2.0f))};
+            const TileData* tile = generator.tile_at(cell.first, cell.second);
+            ASSERT_NE(tile, nullptr) << enemy->m_name << " at cell " << cell.first << ", " << cell.second;
+            EXPECT_TRUE(tile->m_ground && !tile->is_wall())
+                << enemy->m_name << " stands on \"" << tile->m_name << "\" at cell " << cell.first << ", "
+                << cell.second;
+        }
     }
 }
 

@@ -75,10 +75,23 @@ const TileRecipe* recipe_of(char letter)
 
 // ---- Levels -----------------------------------------------------------------------------------
 
+// An enemy of a level: the kind (its archetype is "<kind>.arch") and its cell, which has ground.
+struct EnemyPlace
+{
+    const char* kind;
+    int x, y;
+};
+
 // A level's tile map (rows from the top, 30 by 22 cells, one letter of tile_recipes each), its
-// biome, where the player starts and where its minions and coins are (cells). The camera keeps
+// biome, where the player starts and where its enemies and coins are (cells). The camera keeps
 // its focus 4.8 cells inside the map's edges, so the player starts inside that frame, where the
 // camera shows it.
+// Each door is a block of "LevelChange" cells five wide and two deep against the north wall. The
+// door's frame posts stand on the block's outer columns, so the opening between them is three
+// cells wide, as wide as the way that leads to it. The cells beside the block are walls, so the
+// posts' fronts are level with the wall's and no corner beside a post holds a player walking
+// along it; they are "Wall2", because a "Wall" tile beside the block would give it a second door
+// on that side.
 struct LevelPlan
 {
     const char* name;
@@ -86,7 +99,7 @@ struct LevelPlan
     const char* biome;
     std::vector<const char*> rows;
     int start_x, start_y;
-    std::vector<std::pair<int, int>> minions;
+    std::vector<EnemyPlace> enemies;
     std::vector<std::pair<int, int>> coins;
 };
 
@@ -95,7 +108,7 @@ const LevelPlan level_plans[3] = {
      "Forest_01",
      "Forest",
      {
-         "##############################", "###.........DDD..........#####", "##..........DDD...........####",
+         "##############################", "###.......=DDDDD=........#####", "##........=DDDDD=.........####",
          "#.....###...sss.....oo.....###", "#.....###...sss....oooo.....##", "#...........sss.....oo.......#",
          "#....mmmm...sss..............#", "#...mmmmmm..sss.....###......#", "#....mmmm...sss.....###......#",
          "#...........sss..............#", "#..ooo......sss.......tt.....#", "#..ooo..................tt...#",
@@ -106,13 +119,13 @@ const LevelPlan level_plans[3] = {
      },
      17,
      16,
-     {{8, 9}, {21, 10}, {9, 17}},
+     {{"minion", 8, 9}, {"minion", 21, 10}, {"minion", 9, 17}, {"knockback", 24, 18}},
      {{10, 14}, {11, 14}, {12, 14}, {17, 6}, {18, 6}, {25, 15}, {26, 15}}},
     {forest_level_names[1],
      "Forest_02",
      "Meadow",
      {
-         "##############################", "##....DDD.................####", "#.....DDD..................###",
+         "##############################", "##..=DDDDD=...............####", "#...=DDDDD=................###",
          "#.....fff.........iiiiii.....#", "#.....fff........iiiiiiii....#", "#..ooooffooo.....iiiiiiii....#",
          "#..ooooffooo......iiiiii.....#", "#..ooooffooo.................#", "#......ff.......###..........#",
          "#......ff.......###.....tt...#", "#.......................tt...#", "#......................tttt..#",
@@ -123,13 +136,13 @@ const LevelPlan level_plans[3] = {
      },
      20,
      16,
-     {{20, 9}, {8, 15}, {26, 16}, {12, 10}},
+     {{"minion", 20, 9}, {"minion", 8, 15}, {"minion", 26, 16}, {"minion", 12, 10}, {"maxion", 20, 12}},
      {{19, 4}, {20, 4}, {21, 4}, {22, 4}, {15, 16}, {20, 16}, {3, 9}}},
     {forest_level_names[2],
      "Forest_03",
      "Pinewood",
      {
-         "##############################", "###################.DDD.######", "##..................DDD......#",
+         "##############################", "##################=DDDDD=#####", "##................=DDDDD=....#",
          "#....ttt............sss......#", "#....ttt.....oooo...sss.mmm..#", "#............oooo...sss.mmm..#",
          "#..iiiiii...........sss......#", "#..iiiiii...####....sss...oo.#", "#..iiiiii...####....fff...oo.#",
          "#...................fff......#", "#..oooo.............sss......#", "#..oooo.....tt......sss......#",
@@ -140,7 +153,13 @@ const LevelPlan level_plans[3] = {
      },
      16,
      17,
-     {{8, 10}, {16, 5}, {25, 10}, {9, 18}, {27, 4}},
+     {{"minion", 8, 10},
+      {"minion", 10, 5},
+      {"minion", 25, 10},
+      {"minion", 9, 18},
+      {"minion", 27, 4},
+      {"maxion", 8, 16},
+      {"knockback", 16, 18}},
      {{4, 7}, {5, 7}, {6, 7}, {7, 7}, {27, 17}, {27, 18}, {17, 12}}},
 };
 
@@ -414,14 +433,15 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
         give_puffs(resources, player->m_movement.m_dash_part, {0.85f, 0.9f, 1.0f}, {0.6f, 0.7f, 0.9f});
     }
 
-    // Minions that throw coins and, now and then, a potion.
-    const ResourceHandler<Archetype> minion = resources.get<Archetype>("minion.arch");
+    // Enemies that throw coins and, now and then, a potion.
     const ResourceHandler<Archetype> token = resources.get<Archetype>("token.arch");
     const ResourceHandler<Archetype> potion = resources.get<Archetype>("potion.arch");
-    for (const auto& [x, y] : level.minions)
-        if (Object* enemy = instantiate_at(manager, minion, cell_position(x, y, 0.5f)))
+    for (const EnemyPlace& place : level.enemies)
+        if (Object* enemy =
+                instantiate_at(manager, resources.get<Archetype>(std::string(place.kind) + ".arch"),
+                               cell_position(place.x, place.y, 0.5f)))
         {
-            enemy->m_archetype_name = "minion";
+            enemy->m_archetype_name = place.kind;
             if (EnemyLife* life = enemy->get_component<EnemyLife>())
             {
                 DropGenerator& drops = life->m_drops;

@@ -1,7 +1,7 @@
 // The writer of the generated levels' sources: the level-generation data ("master.biome": the
 // tiles, the biomes with their props, the piece meshes and the palettes), the archetypes of the
 // props, the painted tile map of every level ("<level>.bmp") and the levels themselves, each
-// holding its LevelGenerator, the player, the cameras, minions, coins, the HUD and the pause
+// holding its LevelGenerator, the player, the cameras, enemies, coins, the HUD and the pause
 // menus, with their session. The generator's output (the pieces, colliders, props and doors, and
 // the welded "levelmesh_<level>.obj") is made afterwards by the editor command "Generate & Weld
 // all Levels" on the session (generated_levels_test.cpp).

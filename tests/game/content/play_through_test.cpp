@@ -30,6 +30,7 @@
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
 #include "game/components/event_block.h"
+#include "game/components/falling_tile.h"
 #include "game/components/hub_manager.h"
 #include "game/components/interactive_gameplay.h"
 #include "game/components/level_change.h"
@@ -963,6 +964,180 @@ protected:
         check_stage("boss seeds");
     }
 
+    // ---- The forest levels' doors and falls ---------------------------------------------------
+
+    // The way out of the current level (a door's trigger) that leads on to next, a level or a
+    // session; null when there is none.
+    static Object* way_out_to(const std::string& next)
+    {
+        for (const auto& [id, object] : scene().m_object_manager->objects())
+        {
+            const LevelChange* door = object->get_component<LevelChange>();
+            const SessionChanger* exit = object->get_component<SessionChanger>();
+            if ((door != nullptr && door->m_next_level && door->m_next_level->m_name == next) ||
+                (exit != nullptr && exit->m_next_session && exit->m_next_session->m_name == next))
+                return object.get();
+        }
+        return nullptr;
+    }
+
+    // Walks through the door to next as a player walks along a wall into it: from in front of the
+    // wall beside the door (on the side the player is on), the stick held towards
+    // the door and half into the wall, with no dash and no sword, until arrived holds. Nothing in
+    // the wall beside the door may stop the walk short of the doorway.
+    void walk_along_the_wall_through_the_door(const std::string& next, const std::function<bool()>& arrived,
+                                              const std::string& stage)
+    {
+        Object* trigger = way_out_to(next);
+        ASSERT_NE(trigger, nullptr) << "no way from " << level_name() << " to " << next;
+        ASSERT_FALSE(trigger->m_children.empty());
+        // The door's front, as an arrival through it is placed: its trigger's first child's Z axis.
+        glm::vec3 front = trigger->m_children.front()->get_world_z_axis();
+        front.y = 0.0f;
+        front = glm::normalize(front);
+        const glm::vec3 aside = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), front);
+        const glm::vec3 door = trigger->get_world_position();
+        // The side of the door the player comes from, so that the walk there does not pass it.
+        const float side = glm::dot(player_position() - door, aside) < 0.0f ? -1.0f : 1.0f;
+        // In front of the wall beside the door's block, which is five cells wide and two deep.
+        const glm::vec3 start = door + 1.8f * front + 3.2f * side * aside;
+        m_grid.reset();
+        ASSERT_TRUE(walk_to([&] { return std::optional<glm::vec3>(start); },
+                            [&] {
+                                return glm::length(glm::vec2(player_position().x - start.x,
+                                                             player_position().z - start.z)) < 0.4f;
+                            },
+                            2400))
+            << "the player did not get beside the door of " << level_name() << ": it is at ("
+            << player_position().x << ", " << player_position().z << "), the place is (" << start.x << ", "
+            << start.z << ")";
+        frames(20);
+        std::fprintf(stderr, "play-through: beside the door of %s at (%.2f, %.2f), frame %d\n",
+                     level_name().c_str(), player_position().x, player_position().z, m_frames);
+        check_stage(stage);
+        const std::string from = level_name();
+        const glm::vec3 along = glm::normalize(-side * aside - 0.7f * front);
+        glm::vec3 last = player_position();
+        for (int i = 0; i < 360 && !arrived() && !HasFatalFailure(); ++i)
+        {
+            if (in_level(from))
+            {
+                const Player& player = *scene().m_player;
+                ASSERT_NE(player.m_state, &Player::state_dashing) << "the player dashed";
+                ASSERT_NE(player.m_state, &Player::state_attacking) << "the player swung its sword";
+                last = player_position();
+            }
+            Pad::stick = stick_towards(along);
+            frame();
+        }
+        Pad::stick = glm::vec2(0.0f);
+        ASSERT_TRUE(arrived()) << "walking along the wall into the door of " << from
+                               << " did not lead through it: the player stopped at (" << last.x << ", "
+                               << last.z << "), the door is at (" << door.x << ", " << door.z << ")";
+    }
+
+    // The second forest level's falling tiles: the player walks over them from the water's south
+    // shore to the ground beside the door's way, in front of the door's post, waits there until
+    // the tiles behind it are down and walks back south past the gap they left into the water.
+    // The fall puts it back on ground that still stands: it lands there, one heart lighter, and
+    // stays up.
+    void fall_where_the_tiles_dropped()
+    {
+        Object* generated = nullptr;
+        for (const auto& [id, object] : scene().m_object_manager->objects())
+            if (object->get_component<RespawnOnFall>() != nullptr)
+                generated = object.get();
+        ASSERT_NE(generated, nullptr) << "no fall handling in " << level_name();
+        const LevelGenerator& generator = *generated->get_component<LevelGenerator>();
+        const RespawnOnFall& respawn = *generated->get_component<RespawnOnFall>();
+        // The tile map's cell (x, y) and the place of its centre.
+        const auto cell_at = [&](int x, int y) {
+            return glm::vec3(generator.cell_center(x, y).x, player_position().y,
+                             generator.cell_center(x, y).z);
+        };
+        const auto steer = [&](glm::vec3 to, int limit)
+        {
+            for (int i = 0;
+                 i < limit && !HasFatalFailure() &&
+                 glm::length(glm::vec2(player_position().x - to.x, player_position().z - to.z)) > 0.25f;
+                 ++i)
+            {
+                Pad::stick = stick_towards(to - player_position());
+                frame();
+            }
+            Pad::stick = glm::vec2(0.0f);
+        };
+        // The way of falling tiles runs north from row 9 to the door's block in row 2, two cells
+        // wide (columns 7 and 8) over the water, three wide (6 to 8) beside the ground of rows 3
+        // and 4.
+        const glm::vec3 shore = (cell_at(7, 10) + cell_at(8, 10)) * 0.5f;
+        m_grid.reset();
+        ASSERT_TRUE(walk_to([&] { return std::optional<glm::vec3>(shore); },
+                            [&] {
+                                return glm::length(glm::vec2(player_position().x - shore.x,
+                                                             player_position().z - shore.z)) < 0.4f;
+                            },
+                            2400))
+            << "the player did not get to the falling tiles";
+        steer((cell_at(7, 4) + cell_at(8, 4)) * 0.5f, 240);
+        steer(cell_at(5, 4), 120);
+        // Up to the post's front, on the north half of the cell, which the respawn point takes.
+        steer(cell_at(5, 3) - glm::vec3(0.0f, 0.0f, 0.4f), 60);
+        frames(20);
+        // The tiles walked over are down.
+        std::vector<const Falling_Tile*> dropped;
+        for (const Object* child : generated->m_children)
+            if (const Falling_Tile* tile = child->get_component<Falling_Tile>();
+                tile != nullptr && tile->m_active)
+                dropped.push_back(tile);
+        ASSERT_FALSE(dropped.empty()) << "no falling tile was set off on the way";
+        ASSERT_TRUE(frames_until(
+            [&]
+            {
+                return std::all_of(dropped.begin(), dropped.end(),
+                                   [](const Falling_Tile* tile) { return tile->m_state >= 2; });
+            },
+            300));
+        const int hearts = scene().m_player->m_life.m_hp;
+        // Back south, past the gap of the tiles, into the water.
+        for (int i = 0; i < 150 && !respawn.m_falling && !HasFatalFailure(); ++i)
+        {
+            Pad::stick = stick_towards(cell_at(6, 7) - player_position());
+            frame();
+        }
+        Pad::stick = glm::vec2(0.0f);
+        ASSERT_TRUE(respawn.m_falling) << "the player did not fall into the gap";
+        // The point it is put back on is ground that stands: not a wall, not a door, not a gap.
+        const TileData* point = generator.tile_at(generator.map_width() / 2 + respawn.m_respawn_x,
+                                                  generator.map_height() / 2 + respawn.m_respawn_z);
+        ASSERT_NE(point, nullptr);
+        EXPECT_TRUE(point->m_ground && !point->is_wall() && point->m_name != "LevelChange")
+            << "the player is put back on \"" << point->m_name << "\"";
+        ASSERT_TRUE(frames_until([&] { return !respawn.m_falling; }, 120));
+        // It lands and stays up: no second fall and only the one heart lost.
+        frames(120);
+        EXPECT_FALSE(respawn.m_falling) << "the player fell again after it was put back";
+        EXPECT_GT(player_position().y, 0.3f);
+        EXPECT_EQ(scene().m_player->m_life.m_hp, hearts - 1);
+        check_stage("forest 2 fall");
+    }
+
+    // Each forest level's door, walked through along the wall: the first two lead to the next
+    // level, the third one to the boss's session.
+    void walk_through_the_forest_door(int level)
+    {
+        const std::string stage = "forest " + std::to_string(level) + " door";
+        if (level < 3)
+        {
+            const std::string next = "Forest_0" + std::to_string(level + 1) + ".level";
+            walk_along_the_wall_through_the_door(
+                next, [&] { return in_level(next); }, stage);
+        }
+        else
+            walk_along_the_wall_through_the_door(
+                boss_session_name, [] { return in_level(boss_level_name); }, stage);
+    }
+
     // ---- The level objects on the route -------------------------------------------------------
 
     // The logo shows first; the start menu's level follows by itself.
@@ -1122,13 +1297,9 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
                 continue_from_the_start_menu();
             if (i == 1)
                 wade_through_the_mud();
-            if (i < 3)
-            {
-                const std::string next = "Forest_0" + std::to_string(i + 1) + ".level";
-                leave_for([&] { return door_to(next); }, next, 6000);
-            }
-            else
-                leave_for([] { return exit_to(boss_session_name); }, boss_level_name, 6000);
+            if (i == 2)
+                fall_where_the_tiles_dropped();
+            walk_through_the_forest_door(i);
         }
     }
     else

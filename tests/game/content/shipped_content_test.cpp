@@ -36,6 +36,7 @@
 #include "engine/utils/json_io.h"
 #include "game/components/camera_logic.h"
 #include "game/components/drop.h"
+#include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
 #include "game/components/event_block.h"
 #include "game/components/hub_manager.h"
@@ -477,6 +478,64 @@ TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectLinkedToItWithNothi
         EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
     release_scene(scene);
     m_engine.m_current_scene = nullptr;
+}
+
+// Every kind of enemy that is shipped (an archetype whose object has EnemyLife) is met on the
+// route: placed in a level of one of the route's sessions, sent in a spawner's waves there, or
+// grown from a seed that the boss throws at one of its stage changes.
+TEST_F(ShippedContentTest, EveryEnemyKindIsMetOnTheRoute)
+{
+    // What making the objects without a window reports is not looked at here.
+    ReportCapture capture;
+    Scene* scratch = make_scene_ready();
+    m_engine.m_current_scene = scratch;
+    std::set<std::string> kinds;
+    for (const auto& entry : std::filesystem::directory_iterator(repository / "resources/archetypes"))
+        if (entry.path().extension() == ".arch")
+        {
+            const std::string name = entry.path().filename().string();
+            const Object* made =
+                instantiate(*scratch->m_object_manager, m_engine.m_resources.get<Archetype>(name));
+            if (made != nullptr && made->get_component<EnemyLife>() != nullptr)
+                kinds.insert(name);
+        }
+    release_scene(scratch);
+    m_engine.m_current_scene = nullptr;
+    ASSERT_GE(kinds.size(), 2u);
+
+    std::set<std::string> met;
+    for (const char* session : {play_session_name, hub_session_name, route_forest_session, boss_session_name})
+    {
+        SCOPED_TRACE(session);
+        m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(session);
+        ASSERT_TRUE(m_engine.m_pending_session);
+        load_session(m_engine);
+        for (const auto& [level, scene] : m_engine.m_level_scenes)
+        {
+            // The boss's seeds join the scene: its objects are listed first.
+            std::vector<Object*> objects;
+            for (const auto& [id, object] : scene->m_object_manager->objects())
+                objects.push_back(object.get());
+            for (Object* object : objects)
+            {
+                if (object->get_component<EnemyLife>() != nullptr)
+                    met.insert(object->m_archetype_name + ".arch");
+                if (const EnemySpawner* spawner = object->get_component<EnemySpawner>())
+                    for (const ResourceHandler<Archetype>& enemy : spawner->m_enemies_to_spawn)
+                        if (enemy)
+                            met.insert(enemy->m_name);
+                if (BossLife* boss = object->get_component<BossLife>())
+                    for (int choice = 0; choice < 5; ++choice)
+                        boss->spawn_seeds(choice);
+            }
+            for (const auto& [id, object] : scene->m_object_manager->objects())
+                if (const EnemySeed* seed = object->get_component<EnemySeed>();
+                    seed != nullptr && seed->m_enemy)
+                    met.insert(seed->m_enemy->m_name);
+        }
+    }
+    for (const std::string& kind : kinds)
+        EXPECT_EQ(met.count(kind), 1u) << kind << " is met nowhere on the route";
 }
 
 // What the game's code needs of the archetypes it looks up by name: the vendor's potion is thrown
