@@ -204,7 +204,7 @@ TEST_F(SessionKernelTest, EachSessionsKernelKeepsItsFramesWithinTheBoundAndTheNe
 {
     resize(1280, 720);
     const std::vector<std::string> names = sessions();
-    ASSERT_EQ(names.size(), 7u);
+    ASSERT_EQ(names.size(), 8u);
     for (const std::string& session : names)
     {
         SCOPED_TRACE(session);
