@@ -91,8 +91,10 @@ Game& game_record();
 
 // The start menu's Continue resumes the session this file names (one line, as "zelk.config"):
 // the last session of the route the player reached. "zelk.config" cannot hold it: it names the
-// session the program opens, the start menu's, and only the editor's session bar writes it.
-inline constexpr const char* progress_file = "progress.config";
+// session the program opens, the start menu's, and only the editor's session bar writes it. The
+// path is "progress.config" in the working folder; a test that plays in a folder other programs
+// play in too points it at a file of its own.
+std::string& progress_file();
 // At a level's start in play: when the level has a player and its session is not the one that
-// "zelk.config" names, the session's name is written to progress_file (when it changed).
+// "zelk.config" names, the session's name is written to progress_file() (when it changed).
 void remember_progress();

@@ -318,7 +318,7 @@ void ButtonLogic::LoadLevel::show_settings()
 
 void ButtonLogic::Continue::on_click()
 {
-    const std::optional<std::string> progress = read_zelk_config(progress_file);
+    const std::optional<std::string> progress = read_zelk_config(progress_file());
     if (!progress)
     {
         report_error("You have lost the progress!");

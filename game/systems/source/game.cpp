@@ -183,6 +183,12 @@ void Game::unlock_thorn()
     }
 }
 
+std::string& progress_file()
+{
+    static std::string path = "progress.config";
+    return path;
+}
+
 void remember_progress()
 {
     if (editor().m_mode != editor_mode_play)
@@ -192,8 +198,8 @@ void remember_progress()
         !engine.m_current_session)
         return;
     const std::string& name = engine.m_current_session->m_name;
-    if (read_zelk_config() == name || read_zelk_config(progress_file) == name)
+    if (read_zelk_config() == name || read_zelk_config(progress_file()) == name)
         return;
-    if (!write_zelk_config(name, progress_file))
-        report_warning(std::string("Could not write ") + progress_file);
+    if (!write_zelk_config(name, progress_file()))
+        report_warning("Could not write " + progress_file());
 }

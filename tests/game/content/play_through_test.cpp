@@ -26,6 +26,7 @@
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/ray.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/temp_tree.h"
 #include "game/components/chest_logic.h"
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
@@ -290,10 +291,11 @@ protected:
         // The game runs in the repository folder, where it finds resources/ and "zelk.config".
         m_previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(repository);
-        // The route is played as a first game: no progress to continue; the player's own file
-        // comes back afterwards.
-        m_saved_progress = read_zelk_config(progress_file);
-        std::filesystem::remove(progress_file);
+        // The route is played as a first game: no progress to continue. The progress goes to a
+        // file of the test's own, since other tests play in the repository folder at the same time
+        // and leave the player's own file alone.
+        m_previous_progress_file = progress_file();
+        progress_file() = m_progress_folder.path("progress.config");
         // The tiles of the generated levels, which the program reads from its starting folder.
         load_master_biome_json();
         m_steps = frame_steps();
@@ -302,15 +304,14 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_previous_progress_file.empty())
+            progress_file() = m_previous_progress_file;
         if (!m_started)
             return;
         engine_shutdown();
         set_current_resource_manager(nullptr);
         set_gamepad_source(m_pad);
         frame_steps() = m_steps;
-        std::filesystem::remove(progress_file);
-        if (m_saved_progress)
-            write_zelk_config(*m_saved_progress, progress_file);
         std::filesystem::current_path(m_previous_folder);
     }
 
@@ -824,7 +825,7 @@ protected:
     void continue_from_the_start_menu()
     {
         const std::string level = level_name();
-        const std::optional<std::string> progress = read_zelk_config(progress_file);
+        const std::optional<std::string> progress = read_zelk_config(progress_file());
         ASSERT_TRUE(progress) << "nothing remembers the progress";
         ASSERT_EQ(*progress, engine_state().m_current_session->m_name);
         request_session(engine_state(),
@@ -1234,7 +1235,8 @@ protected:
     bool m_draw_next = false;
     int m_frames = 0;
     std::filesystem::path m_previous_folder;
-    std::optional<std::string> m_saved_progress;
+    TempTree m_progress_folder;
+    std::string m_previous_progress_file;
     FrameSteps m_steps;
     GamepadSource m_pad;
 };

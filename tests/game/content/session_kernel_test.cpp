@@ -223,10 +223,12 @@ TEST_F(SessionKernelTest, EachSessionsKernelKeepsItsFramesWithinTheBoundAndTheNe
                                share_of_matching_pixels(frame_with_kernel(kernel - 1), whole, 8) < 0.995)
                                smaller_outside = true;
                        });
-        // The start menu's and the hub's play-through images need more samples than their levels'
-        // first views: one fewer leaves those images' bound (play_through_test.cpp).
-        const bool set_by_the_play_through = session == "Start.session_data" || session == "Hub.session_data";
-        if (kernel > 1 && !set_by_the_play_through)
+        // The start menu's and the hub's play-through images (play_through_test.cpp) and the first
+        // level's reference frame (reference_frame_test.cpp, in its small window) need more samples
+        // than their levels' views here: one fewer leaves those images' bound.
+        const bool set_by_another_image = session == "Start.session_data" || session == "Hub.session_data" ||
+                                          session == "Level_T.session_data";
+        if (kernel > 1 && !set_by_another_image)
         {
             EXPECT_TRUE(smaller_outside)
                 << kernel - 1 << " samples keep every level within the bound as well";

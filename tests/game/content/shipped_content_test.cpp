@@ -45,6 +45,7 @@
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
 #include "game/components/send_to_the_hub.h"
+#include "game/components/spawn_model.h"
 #include "game/components/vendor.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
@@ -481,8 +482,9 @@ TEST_F(ShippedContentTest, EveryShippedArchetypeMakesAnObjectLinkedToItWithNothi
 }
 
 // Every kind of enemy that is shipped (an archetype whose object has EnemyLife) is met on the
-// route: placed in a level of one of the route's sessions, sent in a spawner's waves there, or
-// grown from a seed that the boss throws at one of its stage changes.
+// route: placed in a level of one of the route's sessions, sent in a spawner's waves there (also a
+// spawner that an object of the level makes, as the arena's bell does), or grown from a seed that
+// the boss throws at one of its stage changes.
 TEST_F(ShippedContentTest, EveryEnemyKindIsMetOnTheRoute)
 {
     // What making the objects without a window reports is not looked at here.
@@ -504,7 +506,8 @@ TEST_F(ShippedContentTest, EveryEnemyKindIsMetOnTheRoute)
     ASSERT_GE(kinds.size(), 2u);
 
     std::set<std::string> met;
-    for (const char* session : {play_session_name, hub_session_name, route_forest_session, boss_session_name})
+    for (const char* session :
+         {play_session_name, second_session_name, hub_session_name, route_forest_session, boss_session_name})
     {
         SCOPED_TRACE(session);
         m_engine.m_pending_session = m_engine.m_resources.get<SessionDataResource>(session);
@@ -512,18 +515,24 @@ TEST_F(ShippedContentTest, EveryEnemyKindIsMetOnTheRoute)
         load_session(m_engine);
         for (const auto& [level, scene] : m_engine.m_level_scenes)
         {
-            // The boss's seeds join the scene: its objects are listed first.
+            // The boss's seeds and what the level's makers make join the scene: its objects are
+            // listed first, what is made is looked at in turn.
             std::vector<Object*> objects;
             for (const auto& [id, object] : scene->m_object_manager->objects())
                 objects.push_back(object.get());
-            for (Object* object : objects)
+            for (size_t i = 0; i < objects.size(); ++i)
             {
+                Object* object = objects[i];
                 if (object->get_component<EnemyLife>() != nullptr)
                     met.insert(object->m_archetype_name + ".arch");
                 if (const EnemySpawner* spawner = object->get_component<EnemySpawner>())
                     for (const ResourceHandler<Archetype>& enemy : spawner->m_enemies_to_spawn)
                         if (enemy)
                             met.insert(enemy->m_name);
+                if (const SpawnModel* maker = object->get_component<SpawnModel>();
+                    maker && maker->m_archetype_to_spawn)
+                    if (Object* made = instantiate(*scene->m_object_manager, maker->m_archetype_to_spawn))
+                        objects.push_back(made);
                 if (BossLife* boss = object->get_component<BossLife>())
                     for (int choice = 0; choice < 5; ++choice)
                         boss->spawn_seeds(choice);

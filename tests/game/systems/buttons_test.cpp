@@ -236,7 +236,7 @@ TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatThePlayReached)
     ButtonLogic::Continue* button = add<ButtonLogic::Continue>();
     for (const Case& c : cases)
     {
-        folder.write(progress_file, c.progress);
+        folder.write(progress_file(), c.progress);
         engine.m_run_state = run_state_running;
         engine.m_next_level.clear();
         engine.m_pending_session.clear();
@@ -255,7 +255,7 @@ TEST_F(ButtonsTest, ContinueFollowsTheSessionOrLevelThatThePlayReached)
             << c.progress;
         EXPECT_EQ(time_and_input().m_time_scale, 0.25f) << "the time scale is left alone";
     }
-    std::filesystem::remove(folder.path(progress_file));
+    std::filesystem::remove(folder.path(progress_file()));
     m_reports.emplace();
     button->on_click();
     EXPECT_EQ(m_reports->texts(), (std::vector<std::string>{"error: You have lost the progress!"}));
@@ -279,7 +279,7 @@ TEST_F(ButtonsTest, ContinuesColourMarkIsDrawnWithItsOwnAlphaHoveredOrNot)
     const WorkingFolder in_folder(folder.path());
     EngineState& engine = engine_state();
     engine.m_current_session = m_resources.get<SessionDataResource>("Level_T.session_data");
-    folder.write(progress_file, "Level_T.session_data");
+    folder.write(progress_file(), "Level_T.session_data");
     m_reports.emplace();
     button->on_click(); // nothing to resume: the mark of a spent Continue
     ASSERT_EQ(button->m_color_texture, (Color{0.0f, 0.0f, 0.0f, 1.0f / 255.0f}));

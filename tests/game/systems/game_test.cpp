@@ -279,7 +279,7 @@ TEST_F(GameTest, TheProgressNamesTheSessionOfTheLastLevelWithAPlayerOutsideTheSt
         engine_state().m_current_session = session(c.session);
         editor().m_mode = c.mode;
         remember_progress();
-        const std::optional<std::string> progress = read_zelk_config(progress_file);
+        const std::optional<std::string> progress = read_zelk_config(progress_file());
         EXPECT_EQ(progress.value_or("(none)"), c.progress != nullptr ? c.progress : "(none)") << c.session;
         engine_state().m_current_scene = m_scene.get();
     }
