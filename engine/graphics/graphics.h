@@ -146,6 +146,9 @@ public:
     // fifth less on 8 (where the dispatches' fixed costs weigh more). Where one does not build,
     // the fragment programs make that blur.
     void build_blur_programs();
+    // Builds the SSAO's compute blur of ssao_blur.cps (init does) into m_ssao_blur_compute; where
+    // it does not build, ssao_blur.fs makes the blur.
+    void build_ssao_blur_program();
 
     // Queues a box for this frame's debug shapes; rotation in degrees.
     void add_debug_box(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
@@ -174,6 +177,9 @@ public:
     void draw_renderables(Scene& scene, const Object* selected);
     void build_vine(Scene& scene);
     void ssao_pass();
+    // The 4 x 4 box blur of the SSAO target into the blurred one: by the compute blur where it
+    // built (16 texels of a row per invocation), else by the fragment program.
+    void ssao_blur();
     void upload_lights(Scene& scene);
     void shadow_pass(Scene& scene);
     void lighting_pass();
@@ -209,6 +215,7 @@ public:
     ComputeBlur m_blur_compute_horizontal; // the bloom's blur of the rows
     ComputeBlur m_blur_compute_vertical;   // the bloom's blur of the columns
     ComputeBlur m_blur_compute_composite;  // the last blur of the columns and the composite
+    std::uint32_t m_ssao_blur_compute = 0; // the SSAO's compute blur; 0 where it did not build
     Framebuffer m_framebuffers[framebuffer_count];
     GLBuffer m_light_buffer; // shader storage of the lights, binding 0 of the lighting pass
     RenderTexture m_targets[render_target_count];

@@ -572,12 +572,30 @@ void Graphics::ssao_pass()
     set_float(program, "bias", m_ssao_bias);
     draw_quad();
 
-    bind_framebuffer(m_framebuffers[framebuffer_ssao_blur]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    program = m_shaders[static_cast<int>(ShaderId::ssao_blur)];
-    glUseProgram(program);
+    ssao_blur();
+}
+
+void Graphics::ssao_blur()
+{
     set_image(0, color_of(m_framebuffers[framebuffer_ssao]), GL_R8);
-    draw_quad();
+    if (m_ssao_blur_compute != 0)
+    {
+        glUseProgram(m_ssao_blur_compute);
+        glBindImageTexture(1, color_of(m_framebuffers[framebuffer_ssao_blur]), 0, GL_FALSE, 0, GL_WRITE_ONLY,
+                           GL_R8);
+        const glm::ivec2 size = m_framebuffers[framebuffer_ssao_blur].color_texture().m_size;
+        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run), static_cast<GLuint>(size.y), 1);
+        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT |
+                        GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
+                        GL_PIXEL_BUFFER_BARRIER_BIT);
+    }
+    else
+    {
+        bind_framebuffer(m_framebuffers[framebuffer_ssao_blur]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(m_shaders[static_cast<int>(ShaderId::ssao_blur)]);
+        draw_quad();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -158,6 +158,7 @@ void Graphics::init()
     load_shaders();
     build_program_variants();
     build_blur_programs();
+    build_ssao_blur_program();
     m_ssao_depth.load_program();
     create_render_textures();
     attach_framebuffers();
@@ -355,6 +356,15 @@ void Graphics::build_blur_programs()
     build(m_blur_compute_vertical.m_edge_lines, "#define VERTICAL\n#define EDGE_LINES\n");
     build(m_blur_compute_composite.m_whole, "#define VERTICAL\n#define COMPOSITE\n");
     build(m_blur_compute_composite.m_edge_lines, "#define VERTICAL\n#define COMPOSITE\n#define EDGE_LINES\n");
+}
+
+void Graphics::build_ssao_blur_program()
+{
+    if (m_ssao_blur_compute != 0)
+        glDeleteProgram(m_ssao_blur_compute);
+    GLuint program = 0;
+    load_compute_program(program, "ssao_blur.cps", "");
+    m_ssao_blur_compute = if_linked(program);
 }
 
 int Graphics::ssao_samples() const

@@ -564,6 +564,52 @@ TEST_F(RendererTest, TheSsaoProgramOfAKernelSizeOccludesAsTheGeneralProgram)
     EXPECT_TRUE(reports_besides_missing().empty());
 }
 
+// The SSAO's compute blur stands in for the fragment program's: the blurred target holds the
+// same bytes either way, from any occlusion bytes. The rows are shorter than one group's run and
+// longer than several with a part left over, so that the loads and texels past the image show.
+TEST_F(RendererTest, TheSsaoComputeBlurGivesTheFragmentProgramsBlur)
+{
+    ASSERT_NE(m_graphics.m_ssao_blur_compute, 0u);
+    for (const glm::ivec2 size : {glm::ivec2(300, 29), glm::ivec2(13, 70)})
+    {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        m_graphics.m_render_size = glm::vec2(size);
+        m_graphics.recreate_render_targets();
+        const auto fill = [&](int target, uint32_t seed)
+        {
+            std::vector<unsigned char> texels(static_cast<size_t>(size.x * size.y));
+            for (unsigned char& texel : texels)
+            {
+                seed = seed * 1103515245u + 12345u;
+                texel = static_cast<unsigned char>(seed >> 24);
+            }
+            glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target].m_texture_id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        };
+        fill(target_ssao, 11);
+        std::vector<unsigned char> blurred[2];
+        const GLuint compute = m_graphics.m_ssao_blur_compute;
+        for (const bool by_compute : {true, false})
+        {
+            // Bytes the blur must overwrite everywhere.
+            fill(target_ssao_blur, by_compute ? 5 : 6);
+            m_graphics.m_ssao_blur_compute = by_compute ? compute : 0;
+            m_graphics.ssao_blur();
+            m_graphics.m_ssao_blur_compute = compute;
+            std::vector<unsigned char>& texels = blurred[by_compute ? 0 : 1];
+            texels.resize(static_cast<size_t>(size.x * size.y));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glBindTexture(GL_TEXTURE_2D, m_graphics.m_targets[target_ssao_blur].m_texture_id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        EXPECT_EQ(blurred[0], blurred[1]);
+    }
+    EXPECT_TRUE(reports_besides_missing().empty());
+}
+
 // The SSAO pass does the work of its kernel size: at 16 samples it takes well under the time it
 // takes at 64 (this thread's processor time, which is the pass's whole work while llvmpipe draws
 // on the calling thread, as in the tests; the median of five turns of each).
