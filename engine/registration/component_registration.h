@@ -19,7 +19,7 @@
 // (ComponentReflection) and its plain copy in the component records (component_records.h). The three
 // inspector lines (SHOW_FUNCTIONS, SHOW_PROPERTIES_NAMES, SHOW_PROPERTIES: the show-function table, the
 // shown-name list, the member pointers and show_in_editor over them) are the inspector's, in
-// engine/editor/inspector_registration.h, which "properties.h" includes after this header.
+// engine/editor/inspector_registration.h, which "properties.h" includes beside this header.
 //
 // Why the typed data lives in specialisations of ComponentReflection: a generated line stands at
 // global scope, where a private member cannot be named; COMPONENT befriends every

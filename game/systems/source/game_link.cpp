@@ -39,10 +39,7 @@ public:
     Serializable& settings() override { return game_record(); }
     MusicPlayer& music() override { return game_record().m_music; }
 
-    bool edit_player_vars() override
-    {
-        return ::edit_player_vars(game_record());
-    }
+    bool edit_player_vars() override { return ::edit_player_vars(game_record()); }
 
     void add_level_handling(Object& level) override
     {
