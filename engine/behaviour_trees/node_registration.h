@@ -1,5 +1,5 @@
 // What the node generator's lines expand into. The generated engine/data/source/nodes_data.cpp
-// includes "properties.h" (engine/registration/properties.h, which includes this header) and the
+// includes "properties.h" (engine/editor/inspectors/properties.h, which includes this header) and the
 // node headers by their bare names, then holds five lines per node class:
 //
 //   REGISTER_NODE(WaitNode)
@@ -11,7 +11,8 @@
 // Together they define the operations NODE declares and the class's three registrations, in this
 // order: FactoryManager<Serializable>, FactoryManager<Node>, then the node catalogue under the
 // class's category (X::category). SHOW_FUNCTIONS and SHOW_PROPERTIES_NAMES are the component
-// inspector's lines (inspector_registration.h); the node inspector walks the same tables.
+// inspector's lines (engine/editor/inspector_registration.h); the node inspector walks the same
+// tables and SHOW_PROPERTIES_NODES is its line (engine/editor/inspectors/node_inspector_registration.h).
 //
 // A node class is written in the generator's layout (see engine/core/component_marker.h): tags in
 // block comments, each "/*", tag and "*/" a token of its own; every reflected member is a link:
@@ -32,11 +33,7 @@
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/behaviour_trees/link.h"
-#include "engine/behaviour_trees/link_editor.h"
 #include "engine/behaviour_trees/node.h"
-#include "engine/editor/inspector.h"
-#include "engine/editor/inspector_registration.h"
-#include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_properties.h"
@@ -49,9 +46,6 @@
 
 namespace node_inspector_detail
 {
-// The class name as a label line (when labels are shown), two empty lines, item width 220.
-void begin(const std::string& class_name);
-void end();
 // The warning "Clone returns null"; null.
 Node* clone_returns_null();
 } // namespace node_inspector_detail
@@ -93,32 +87,6 @@ void set_links_blueprint(Blueprint* blueprint, Links&... links)
     (step(links), ...);
 }
 
-// The default row of a node member: the link editor under the member's label.
-template <class X, class T>
-bool show_node_property(X& node, Link<T> X::*member, const std::string& name)
-{
-    const std::string label = member_label(name);
-    return show_link_in_editor(node.*member, label.c_str());
-}
-
-// The node inspector: the class name (when labels are shown), two empty lines, then every member's
-// row at item width 220; true when a row reported a change.
-template <class X, class... Entries, class... Members>
-bool show_node_inspector(X& node, std::string_view names, const std::tuple<Entries...>& entries,
-                         Members... members)
-{
-    node_inspector_detail::begin(get_type_name<X>());
-    bool changed = false;
-    if constexpr (sizeof...(Members) > 0)
-        changed = walk_shown_rows(
-            node, names, entries,
-            [](X& owner, auto member, const std::string& name)
-            { return show_node_property(owner, member, name); },
-            members...);
-    node_inspector_detail::end();
-    return changed;
-}
-
 // ---- The generated lines ------------------------------------------------------------------------
 
 // The type name, clone and the three registrations.
@@ -135,14 +103,6 @@ bool show_node_inspector(X& node, std::string_view names, const std::tuple<Entri
     REGISTER_FACTORY(Node, X)                                                                                \
     [[maybe_unused]] static const NodeFactoryRegistrar<X> ZELK_UNIQUE_NAME(zelk_node_catalogue_){            \
         get_type_name<X>()};
-
-// The node inspector over the class's show-function table and shown-name list.
-#define SHOW_PROPERTIES_NODES(X, ...)                                                                        \
-    bool X::show_in_editor()                                                                                 \
-    {                                                                                                        \
-        return show_node_inspector(*this, ShowNameList<X>::text,                                             \
-                                   ShowFunctionTable<X>::entries __VA_OPT__(, ) __VA_ARGS__);                \
-    }
 
 // The node document and the link binding over the serialized members.
 #define SERIALIZE_NODES(X, ...)                                                                              \

@@ -1,5 +1,6 @@
-// The inspector side of a component class's generated registration lines. The registration
-// header includes this one; the generator writes, per class and in this order:
+// The inspector side of a component class's generated registration lines. The generated sources'
+// "properties.h" (engine/editor/inspectors/properties.h) includes this one; the generator writes,
+// per class and in this order:
 //   SHOW_FUNCTIONS(Vendor, ShowAsDefault, ShowAsDefault, &Vendor::show_m_selling_box)
 //   SHOW_PROPERTIES_NAMES(Vendor, m_jump_force, m_time_between_jumps, m_selling_box)
 //   SHOW_PROPERTIES(Vendor, &Vendor::m_jump_force, &Vendor::m_time_between_jumps, &Vendor::m_selling_box)

@@ -217,3 +217,7 @@ public:
     NODE
 };
 SPELL_CLASS(UpdateFromOtherBlueNode)
+
+// The variable a bound external link reaches, looked up again by its blueprint's name and its own
+// name among the blueprints of the link's object; null when it is gone or the link holds none.
+IBlueprintVar* live_external_variable(const LinkExternal& link);

@@ -2,8 +2,6 @@
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/report.h"
-#include "engine/editor/member_editors.h"
-#include "engine/editor/widgets.h"
 #include "engine/graphics/particles.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/reflection/glm_type_names.h"
@@ -80,26 +78,6 @@ void BlueprintVar<T>::assign_from(const IBlueprintVar& other)
     }
     if (same != this)
         m_value = same->m_value;
-}
-
-template <class T>
-bool BlueprintVar<T>::show_value(const char* label)
-{
-    if constexpr (std::is_same_v<T, ParticleEmitterData>)
-    {
-        m_value.show();
-        return false;
-    }
-    else if constexpr (std::is_same_v<T, ParticleID>)
-    {
-        unsigned id = static_cast<unsigned>(m_value.m_id);
-        if (!::show_value(id, label))
-            return false;
-        m_value.m_id = static_cast<std::int32_t>(id);
-        return true;
-    }
-    else
-        return show_member(m_value, label);
 }
 
 // ---- Registration -----------------------------------------------------------------------------------

@@ -5,14 +5,12 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/widgets.h"
 #include "engine/serialization/pointer_table.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
-#include <imgui.h>
 
 #include <cmath>
 
@@ -106,59 +104,4 @@ glm::vec3 Camera::mouse_to_world() const
     const float y = ((mouse.y - h) / (0.0f - h)) * 2.0f - 1.0f;
     const glm::vec4 q = glm::inverse(m_projection * m_view) * glm::vec4(x, y, 1.0f, 1.0f);
     return glm::vec3(q) / q.w;
-}
-
-bool Camera::show_m_fov()
-{
-    const bool changed = show_value(m_fov, "fov");
-    if (changed && m_perspective)
-        set_perspective();
-    return changed;
-}
-
-bool Camera::show_m_perspective()
-{
-    const bool changed = show_value(m_perspective, "perspective");
-    if (changed)
-    {
-        if (m_perspective)
-            set_perspective();
-        else
-            set_orthographic();
-    }
-    return changed;
-}
-
-bool Camera::show_m_set_camera()
-{
-    ImGui::Indent(18.0f);
-    const bool editor_pressed = ImGui::Button("Set editor camera");
-    ImGui::SameLine(175.0f);
-    const bool play_pressed = ImGui::Button("Set play camera");
-    ImGui::Unindent(18.0f);
-    if ((editor_pressed || play_pressed) && m_owner != nullptr && m_owner->m_scene != nullptr)
-    {
-        ObjectManager& manager = *m_owner->m_scene->m_object_manager;
-        if (editor_pressed)
-            manager.m_camera_editor = this;
-        if (play_pressed)
-            manager.m_camera_play = this;
-    }
-    return false;
-}
-
-// The projection follows the new value; the edit is not reported as a change of the walk.
-bool Camera::show_m_near()
-{
-    if (show_value(m_near, "near"))
-        on_window_resized(WindowResized{});
-    return false;
-}
-
-// The projection follows the new value; the edit is not reported as a change of the walk.
-bool Camera::show_m_far()
-{
-    if (show_value(m_far, "far"))
-        on_window_resized(WindowResized{});
-    return false;
 }

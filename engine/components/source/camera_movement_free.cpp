@@ -4,7 +4,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/widgets.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/ext/quaternion_float.hpp>
@@ -113,16 +112,4 @@ void CameraMovementFree::update()
         s.velocity.y += step;
     if (io->KeysDown[GLFW_KEY_E])
         s.velocity.y -= step;
-}
-
-bool CameraMovementFree::show_m_lerp_angle()
-{
-    draw_label_column("lerp angle");
-    return ImGui::SliderFloat("##lerp angle", &m_lerp_angle, 0.0f, 1.0f, "%.3f");
-}
-
-bool CameraMovementFree::show_m_lerp_movement()
-{
-    draw_label_column("lerp mov");
-    return ImGui::SliderFloat("##lerp mon", &m_lerp_movement, 0.0f, 1.0f, "%.3f");
 }

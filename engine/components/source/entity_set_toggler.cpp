@@ -3,9 +3,6 @@
 #include "engine/components/icon_hierarchy.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/editor/widgets.h"
-
-#include <imgui.h>
 
 #include <algorithm>
 #include <string>
@@ -74,20 +71,4 @@ bool EntitySetToggler::set_current_set(unsigned index)
     m_current_set_idx = index;
     activate_tree(m_sets[index]->m_owner);
     return true;
-}
-
-bool EntitySetToggler::show_m_current_set_idx()
-{
-    float index = static_cast<float>(m_current_set_idx);
-    const float last = m_entity_set_names.empty() ? 0.0f : static_cast<float>(m_entity_set_names.size() - 1);
-    draw_label_column("idx");
-    ImGui::DragFloat("##idx", &index, 1.0f, 0.0f, last, "%.0f", ImGuiSliderFlags_None);
-    const unsigned chosen = index < 0.0f ? 0u : static_cast<unsigned>(index);
-    if (chosen < m_entity_set_names.size())
-    {
-        ImGui::SameLine(0.0f, 10.0f);
-        ImGui::TextUnformatted(m_entity_set_names[chosen].c_str());
-    }
-    set_current_set(chosen);
-    return false;
 }

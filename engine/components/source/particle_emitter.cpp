@@ -3,11 +3,8 @@
 #include "engine/core/object.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/editor/widgets.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
-
-#include <imgui.h>
 
 namespace
 {
@@ -76,18 +73,4 @@ void ParticleEmitter::follow_owner(const LogicUpdate&)
 void ParticleEmitter::follow_owner_in_editor(const LogicUpdateEditor&)
 {
     move_emitter();
-}
-
-bool ParticleEmitter::show_m_emitter()
-{
-    if (ImGui::Button("Reset"))
-        with_system(particle_system(),
-                    [&](ParticleSystem& system) { system.reset_emitter(m_emitter_id, m_emitter); });
-    if (ImGui::Button("Burst"))
-        with_system(particle_system(),
-                    [&](ParticleSystem& system) { system.burst(m_emitter_id, m_burst_size); });
-    ImGui::SameLine();
-    show_value(m_burst_size, "#BurstAmount");
-    m_emitter.show();
-    return false;
 }

@@ -3,8 +3,6 @@
 #include "engine/graphics/graphics.h"
 #include "engine/resources/resource_manager.h"
 
-#include <imgui.h>
-
 void SkyBoxComp::enter_scene()
 {
     fill_default_faces();
@@ -29,15 +27,4 @@ void SkyBoxComp::fill_default_faces()
         if (!*face)
             *face = manager->get<TextureDummy>("default.png");
     }
-}
-
-bool SkyBoxComp::show_m_reset()
-{
-    if (ImGui::Button("Reset"))
-    {
-        if (Graphics* graphics = current_graphics())
-            graphics->m_sky_box.release();
-        reload();
-    }
-    return false;
 }

@@ -10,8 +10,6 @@
 #include "engine/level_generation/pathfinding.h"
 #include "engine/physics/narrow_phase.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -126,23 +124,4 @@ void TerrainEditor::on_logic_update_editor(const LogicUpdateEditor& event)
         graphics.m_debug_lines.push_back(
             make_debug_lines(record, m_drawing.m_outline, m_drawing.m_outline_colour, debug_line_loop));
     }
-}
-
-bool TerrainEditor::show_m_settings()
-{
-    PathfindingGrid& grid = pathfinding_grid();
-    if (ImGui::Button("Create"))
-    {
-        grid.m_terrain = m_owner;
-        grid.allocate_cells();
-        resize_pathfinding_grid(grid, pathfinder());
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Destroy") && grid.has_cells())
-        grid.free_cells();
-    grid.m_grid_width = static_cast<int>(m_width);
-    grid.m_grid_height = static_cast<int>(m_height);
-    if (grid.has_cells() && ImGui::Button("Set walls by collision"))
-        set_walls_by_collision();
-    return false;
 }

@@ -4,7 +4,6 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
-#include "engine/editor/widgets.h"
 #include "game/gameplay/event_action.h"
 
 #include <algorithm>
@@ -54,13 +53,6 @@ void EventBlock::on_logic_update(const LogicUpdate&)
     else if (!m_owner->m_scene->m_enemies.empty() && !m_collision_dependant)
         return;
     end();
-}
-
-bool EventBlock::show_m_blocking_time()
-{
-    if (!m_use_time)
-        return false;
-    return show_value(m_blocking_time, "Time between begin and end");
 }
 
 void ActivateEventBlock::on_collision_persisted(const OnCollisionPersisted& event)

@@ -5,12 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/editor/member_editors.h"
 #include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 
 #include <glm/geometric.hpp>
-#include <imgui.h>
 
 #include <cmath>
 #include <limits>
@@ -48,21 +46,6 @@ void Knockback::KnockData::from_json(const Json::Value& value)
 std::string Knockback::KnockData::type_name() const
 {
     return get_type_name<KnockData>();
-}
-
-bool Knockback::KnockData::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_value(m_force, "Force");
-    show_value(m_dir_y, "Force on Y");
-    show_enum_combo(m_collision_type, "Collision Group");
-    show_value(m_forward_dir, "Use Forward Direction");
-    show_value(m_absolute_knock, "Use Constant Direction");
-    if (m_absolute_knock)
-        show_value(m_direction, "Constant Directoin");
-    ImGui::TreePop();
-    return false;
 }
 
 void Knockback::enter_scene()

@@ -13,7 +13,6 @@
 #include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
-#include <imgui.h>
 
 #include <cmath>
 
@@ -97,20 +96,4 @@ void Vendor::on_logic_update(const LogicUpdate&)
         }
     }
     m_hop_phase += delta_time * 8.0f;
-}
-
-bool Vendor::show_m_selling_box()
-{
-    bool changed = false;
-    if (ImGui::TreeNode("Selling Dialogue"))
-    {
-        changed |= m_selling_box.show_in_editor();
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("No Selling Dialogue"))
-    {
-        changed |= m_no_more_potions.show_in_editor();
-        ImGui::TreePop();
-    }
-    return changed;
 }

@@ -6,7 +6,6 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/editor/member_editors.h"
 #include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/gameplay/ability_support.h"
@@ -15,7 +14,6 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,26 +33,6 @@ void Bow::from_json(const Json::Value& value)
 std::string Bow::type_name() const
 {
     return get_type_name<Bow>();
-}
-
-bool Bow::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_resource_picker(m_arrow, "Arrow");
-    show_resource_picker(m_arrow_upgrade, "Arrow Upgrade");
-    show_value(m_offset, "Offset");
-    show_value(m_CD, "Cooldown");
-    show_value(m_pre_shoot, "Pre_Shot");
-    show_resource_picker(m_shot_sound, "Shot Sound");
-    show_value(m_particle_offset, "Shoot Particle offset");
-    if (ImGui::TreeNode("Shoot Particles"))
-    {
-        m_turret_part.show();
-        ImGui::TreePop();
-    }
-    ImGui::TreePop();
-    return false;
 }
 
 namespace

@@ -3,12 +3,10 @@
 #include "engine/components/model.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/editor/member_editors.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
 
 #include <glm/ext/scalar_constants.hpp>
-#include <imgui.h>
 
 #include <cmath>
 #include <utility>
@@ -41,27 +39,6 @@ void Potion::from_json(const Json::Value& value)
 std::string Potion::type_name() const
 {
     return get_type_name<Potion>();
-}
-
-bool Life::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_value(m_invincible_time, "Inv. Time");
-    show_value(m_death_time, "Death Time");
-    show_value(m_invencible, "Invencible");
-    show_value(m_invincible_2_time, "Inv. Time In Transition");
-    ImGui::TreePop();
-    return false;
-}
-
-bool Potion::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_resource_picker(m_sound_drink, "Sound Drink");
-    ImGui::TreePop();
-    return false;
 }
 
 // ---- Hit states -----------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/serialization/json_properties.h"
 #include "game/gameplay/ability_support.h"
@@ -19,7 +18,6 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
-#include <imgui.h>
 
 #include <cmath>
 
@@ -74,41 +72,6 @@ void Movement::from_json(const Json::Value& value)
 std::string Movement::type_name() const
 {
     return get_type_name<Movement>();
-}
-
-bool Movement::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_value(m_max_speed, "Max Speed");
-    show_value(m_acc, "Acceleration");
-    show_value(m_dec, "Deceleration");
-    show_value(m_start_speed, "Start Speed");
-    show_resource_picker(m_step_sound, "Step Sound");
-    show_resource_picker(m_dash_sound, "Dash Sound");
-    if (ImGui::TreeNode("Movement Particles"))
-    {
-        m_movement_particles.show();
-        ImGui::TreePop();
-    }
-    show_value(m_dash_max_speed, "Dash Max Speed");
-    show_value(m_dash_start_speed, "Dash Start Speed");
-    show_value(m_dash_acc, "Dash Acceleration");
-    show_value(m_dash_decc, "Dash Decceleration");
-    show_value(m_dash_time, "Dash Time");
-    show_value(m_dash_overtime, "Dash Overtime");
-    show_value(m_dash_cooldown, "Dash Cooldown");
-    show_enum_combo(m_dash_col_group, "Dash Collision Group");
-    show_value(m_dash_anim_mul, "Dash Anim Multiplier");
-    show_resource_picker(m_dash_hit_box, "Dash Hit Box");
-    show_value(m_particle_offset, "Particle OffSet");
-    if (ImGui::TreeNode("Dash Particles"))
-    {
-        m_dash_part.show();
-        ImGui::TreePop();
-    }
-    ImGui::TreePop();
-    return false;
 }
 
 // ---- Walking --------------------------------------------------------------------------------

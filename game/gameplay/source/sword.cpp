@@ -10,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
-#include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
@@ -19,7 +18,6 @@
 #include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
-#include <imgui.h>
 
 #include <cmath>
 
@@ -57,43 +55,6 @@ void Sword::from_json(const Json::Value& value)
 std::string Sword::type_name() const
 {
     return get_type_name<Sword>();
-}
-
-bool Attack::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_value(m_time, "Time");
-    show_value(m_offset, "Offset");
-    show_value(m_f_offset, "Forward Offset");
-    show_value(m_freeze_time, "Freeze Time");
-    show_value(m_freeze_max_frames, "Freeze Frames");
-    show_value(m_max_speed, "Speed");
-    show_value(m_deceleration, "Deceleration");
-    show_value(m_init_speed, "Initial speed");
-    show_resource_picker(m_sword, "Collider");
-    show_resource_picker(m_upgraded_sword, "Upgraded Collider");
-    show_resource_picker(m_sound, "Sound");
-    show_value(m_animation_multiplayer, "Anim speed multiplayer");
-    ImGui::TreePop();
-    return false;
-}
-
-bool Sword::show_in_editor(const char* label)
-{
-    if (!ImGui::TreeNode(label))
-        return false;
-    show_vector(m_attacks, "Attacks");
-    show_value(m_chain_time, "Chain time");
-    show_value(m_cooldown_time, "Cooldown time");
-    show_value(m_upgraded_force, "(UO) Area speed");
-    if (ImGui::TreeNode("Swing Particles"))
-    {
-        m_swing_particles.show();
-        ImGui::TreePop();
-    }
-    ImGui::TreePop();
-    return false;
 }
 
 namespace

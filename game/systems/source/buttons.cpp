@@ -6,7 +6,6 @@
 #include "engine/core/report.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
-#include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
@@ -18,7 +17,6 @@
 #include "game/systems/ui_support.h"
 
 #include <GLFW/glfw3.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cstring>
@@ -189,47 +187,6 @@ void set_change_inter(Menu& menu, bool enable, float factor)
     }
 }
 
-// A text field over a 64-character buffer (at most 63 characters) for a string member.
-void show_name_field(const char* label, std::string& value)
-{
-    char buffer[64] = {};
-    std::strncpy(buffer, value.c_str(), sizeof(buffer) - 1);
-    ImGui::InputText(label, buffer, sizeof(buffer));
-    value = buffer;
-}
-
-// The sub-menu that sets an upgrade name.
-void show_upgrade_picker(std::string& name)
-{
-    if (!ImGui::BeginMenu("Select upgrade m_type"))
-        return;
-    for (const char* upgrade : {"Dash", "Vine", "Sword", "Thorn"})
-    {
-        if (ImGui::MenuItem(upgrade))
-            name = upgrade;
-    }
-    ImGui::EndMenu();
-}
-
-// The sub-menu that sets a sibling button, listing the owner menu's buttons by caption.
-void show_button_picker(const char* label, const Menu* owner, Button*& target)
-{
-    if (!ImGui::BeginMenu(label))
-        return;
-    if (owner != nullptr)
-    {
-        for (std::size_t i = 0; i < owner->m_buttons.size(); ++i)
-        {
-            Button* button = owner->m_buttons[i];
-            ImGui::PushID(static_cast<int>(i));
-            if (ImGui::MenuItem(button->m_text.c_str()))
-                target = button;
-            ImGui::PopID();
-        }
-    }
-    ImGui::EndMenu();
-}
-
 bool upgrade_bought(const std::string& name)
 {
     const Game& game = game_record();
@@ -309,11 +266,6 @@ void ButtonLogic::LoadLevel::on_click()
         restore_time_scale();
         load_session_handle(session);
     }
-}
-
-void ButtonLogic::LoadLevel::show_settings()
-{
-    show_name_field("Level Name to return", m_level_name);
 }
 
 void ButtonLogic::Continue::on_click()
@@ -404,11 +356,6 @@ void ButtonLogic::Return::update()
     on_click();
     m_clicked = false;
     m_selected = false;
-}
-
-void ButtonLogic::Return::show_settings()
-{
-    show_name_field("Menu Name to return", m_menu_to_return);
 }
 
 // ---- The exit confirmation ----------------------------------------------------------------------------
@@ -557,11 +504,6 @@ void ButtonLogic::Exit::update()
     m_owner->m_input_armed = false;
 }
 
-void ButtonLogic::Exit::show_settings()
-{
-    show_name_field("Exit to", m_exit_to);
-}
-
 // ---- The upgrade shop -------------------------------------------------------------------------------
 
 void ButtonLogic::Upgrade::on_click()
@@ -670,16 +612,6 @@ void ButtonLogic::Upgrade::update()
     }
 }
 
-void ButtonLogic::Upgrade::show_settings()
-{
-    show_upgrade_picker(m_upgrade_name);
-    show_button_picker("Select PopUp", m_owner, m_pop_up);
-    show_button_picker("Select Sure", m_owner, m_sure);
-    show_button_picker("Select Yes", m_owner, m_yes);
-    show_button_picker("Select No", m_owner, m_no);
-    show_value(m_cost, "cost of upgrade");
-}
-
 void ButtonLogic::UpgradeConfirmed::load_textures()
 {
     if (!m_sold_texture)
@@ -747,11 +679,6 @@ void ButtonLogic::UpgradeConfirmed::update()
             m_upgrade_button->m_color_texture.a = 0.6f;
         }
     }
-}
-
-void ButtonLogic::UpgradeConfirmed::show_settings()
-{
-    show_upgrade_picker(m_upgrade_name);
 }
 
 void ButtonLogic::ShowTokens::update()
@@ -858,10 +785,4 @@ void ButtonLogic::VolumeSlider::update()
         m_volume_channel >= 0 && m_volume_channel <= 2 ? prefixes[m_volume_channel] : "NONE: ";
     m_text = prefix + std::to_string(static_cast<int>(m_volume));
     m_color_texture = Color{1.0f / 255.0f, 0.0f, 0.0f, 1.0f};
-}
-
-void ButtonLogic::VolumeSlider::show_settings()
-{
-    // The three channels are 0 to 2; a wider range could not pick the master channel.
-    ImGui::SliderInt("Channel", &m_volume_channel, 0, 2, "%d");
 }

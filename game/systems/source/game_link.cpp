@@ -7,38 +7,19 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/editor/widgets.h"
 #include "game/components/level_change.h"
 #include "game/components/menu_editor.h"
 #include "game/components/respawn_on_fall.h"
 #include "game/components/session_changer.h"
 #include "game/components/special_tiles_effects.h"
+#include "game/editor/player_vars.h"
 #include "game/systems/game.h"
 #include "game/systems/hud_pass.h"
-
-#include <imgui.h>
 
 #include <cstdlib>
 
 namespace
 {
-// An integer field over an unsigned member: the magnitude of what is typed is stored.
-bool ammo_field(const char* label, const char* id, unsigned int& value)
-{
-    draw_label_column(label);
-    int shown = static_cast<int>(value);
-    if (!ImGui::InputInt(id, &shown, 1, 100, ImGuiInputTextFlags_None))
-        return false;
-    value = static_cast<unsigned int>(std::llabs(static_cast<long long>(shown)));
-    return true;
-}
-
-bool flag_field(const char* label, const char* id, bool& value)
-{
-    draw_label_column(label);
-    return ImGui::Checkbox(id, &value);
-}
-
 class VelmoraLink final : public GameLink
 {
 public:
@@ -58,20 +39,7 @@ public:
     Serializable& settings() override { return game_record(); }
     MusicPlayer& music() override { return game_record().m_music; }
 
-    bool edit_player_vars() override
-    {
-        Game& game = game_record();
-        bool changed = false;
-        changed |= ammo_field("Max Ammo", "##max ammo", game.m_max_ammo);
-        changed |= ammo_field("Current Ammo", "##current ammo", game.m_ammo);
-        changed |= flag_field("Thorn Enabled", "##thorn enabled", game.m_thorn_enabled);
-        changed |= flag_field("Vine Enabled", "##vine enabled", game.m_vine_enabled);
-        changed |= flag_field("Dash Upgrade", "##dash upgrade", game.m_dash_upgrade);
-        changed |= flag_field("Sword Upgrade", "##sword upgrade", game.m_sword_upgrade);
-        changed |= flag_field("Vine Upgrade", "##vine upgrade", game.m_vine_upgrade);
-        changed |= flag_field("Thorn Upgrade", "##thorn upgrade", game.m_thorn_upgrade);
-        return changed;
-    }
+    bool edit_player_vars() override { return ::edit_player_vars(game_record()); }
 
     void add_level_handling(Object& level) override
     {

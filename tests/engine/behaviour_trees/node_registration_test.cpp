@@ -1,5 +1,6 @@
 #include "engine/behaviour_trees/link_popup.h"
 #include "engine/behaviour_trees/node_registration.h"
+#include "engine/editor/inspectors/node_inspector_registration.h"
 
 #include "engine/graphics/particles.h"
 #include "engine/nodes/composite_nodes.h"

@@ -5,7 +5,7 @@
 
 #include "engine/components/level_generator.h"
 #include "engine/editor/editor_probe.h"
-#include "engine/level_generation/biome_editor.h"
+#include "engine/editor/inspectors/biome_editor.h"
 #include "support/report_capture.h"
 
 #include <imgui_internal.h>

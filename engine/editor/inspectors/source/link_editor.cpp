@@ -1,4 +1,4 @@
-#include "engine/behaviour_trees/link_editor.h"
+#include "engine/editor/inspectors/link_editor.h"
 #include "engine/behaviour_trees/link_popup.h"
 
 #include "engine/editor/editor.h"

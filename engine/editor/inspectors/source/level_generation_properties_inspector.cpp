@@ -1,7 +1,8 @@
+// The biome data editor as the inspector row of the LevelGenerationProperties component.
 #include "engine/components/level_generation_properties.h"
 
 #include "engine/core/engine.h"
-#include "engine/level_generation/biome_editor.h"
+#include "engine/editor/inspectors/biome_editor.h"
 
 bool LevelGenerationProperties::show_m_show()
 {

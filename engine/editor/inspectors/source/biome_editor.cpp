@@ -1,4 +1,4 @@
-#include "engine/level_generation/biome_editor.h"
+#include "engine/editor/inspectors/biome_editor.h"
 
 #include "engine/editor/member_editors.h"
 #include "engine/editor/tab_bar.h"

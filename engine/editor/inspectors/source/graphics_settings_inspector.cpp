@@ -1,3 +1,5 @@
+// The graphics settings component's inspector row: the renderer's fields bound to the editor's graphics
+// settings panel.
 #include "engine/components/graphics_settings.h"
 
 #include "engine/core/engine.h"

@@ -1,7 +1,8 @@
-// properties.h: what the component generator's lines expand into. The generated files include
-// it by its bare name (the engine's build puts this folder on the include path):
-// engine/data/source/components_data.cpp for the lines below, and the node generator's
-// engine/data/source/nodes_data.cpp for the node lines (engine/behaviour_trees/node_registration.h):
+// What the component generator's lines expand into. The generated files include it through
+// "properties.h" (engine/editor/inspectors/properties.h, found by its bare name on the game
+// library's include path): engine/data/source/components_data.cpp for the lines below, and the
+// node generator's engine/data/source/nodes_data.cpp for the node lines
+// (engine/behaviour_trees/node_registration.h):
 //
 //   REGISTER_COMPONENT(Camera)                     components_data.h, once per class
 //   SHOW_FUNCTIONS(Camera, &Camera::show_m_fov, ShowAsDefault)
@@ -18,7 +19,7 @@
 // (ComponentReflection) and its plain copy in the component records (component_records.h). The three
 // inspector lines (SHOW_FUNCTIONS, SHOW_PROPERTIES_NAMES, SHOW_PROPERTIES: the show-function table, the
 // shown-name list, the member pointers and show_in_editor over them) are the inspector's, in
-// engine/editor/inspector_registration.h, which this header includes.
+// engine/editor/inspector_registration.h, which "properties.h" includes beside this header.
 //
 // Why the typed data lives in specialisations of ComponentReflection: a generated line stands at
 // global scope, where a private member cannot be named; COMPONENT befriends every
@@ -28,7 +29,6 @@
 #include "engine/behaviour_trees/node_registration.h"
 #include "engine/core/component_marker.h"
 #include "engine/core/object.h"
-#include "engine/editor/inspector_registration.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/reflection/type_name.h"
