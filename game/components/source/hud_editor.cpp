@@ -6,8 +6,8 @@
 #include "engine/editor/widgets.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/game.h"
 
 #include <imgui.h>
 

@@ -3,8 +3,8 @@
 
 #include "game/components/hud_editor.h"
 #include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/game.h"
 
 #include "engine/core/window.h"
 
