@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git ccache python3
   clang libclang-rt-14-dev llvm
+  clang-format-14
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xauth xvfb
   libglfw3-dev libimgui-dev libjsoncpp-dev libstb-dev libglm-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and passes all tests: the test build (AddressSanitizer and
-# UndefinedBehaviorSanitizer), the optimised build and the fuzz targets' corpus replay. Starts a
+# Checks the C++ formatting, builds everything with warnings as errors and passes all tests: the
+# test build (AddressSanitizer and UndefinedBehaviorSanitizer), the optimised build and the fuzz
+# targets' corpus replay. Starts a
 # virtual display (Xvfb) for the window tests when DISPLAY is unset. Fails when the build's
 # generators changed a committed file.
 set -euo pipefail
@@ -8,10 +9,13 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/setup.sh
+# Every C++ file but the generated ones is formatted as clang-format 14 formats it.
+bash scripts/check_format.sh
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON >/dev/null
+# Warnings are errors in these builds (ZELK_WERROR); configure with -DZELK_WERROR=OFF to go back.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON -DZELK_WERROR=ON >/dev/null
 cmake --build build/test
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_WERROR=ON >/dev/null
 cmake --build build/release
 
 # The engine stands on its own: nothing under engine/ but the generated registration includes
@@ -59,4 +63,4 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 # The fuzz targets (clang, libFuzzer) over one engine build, and the replay of their corpus. The
 # generators ran in the test build and their files were checked above: the fuzz build does not run
 # them again.
-ZELK_FUZZ_GENERATE=OFF bash tests/fuzz/run.sh
+ZELK_FUZZ_GENERATE=OFF ZELK_FUZZ_WERROR=ON bash tests/fuzz/run.sh

@@ -1,11 +1,12 @@
-// ChestLogic: a chest that opens when a sword hits it and throws its drops a moment later.
+// ChestLogic: a chest that opens when a sword hits it and throws its drops a moment later, forward
+// only (ForwardDrops).
 #pragma once
 
 #include "engine/core/component_marker.h"
 #include "engine/resources/sound.h"
 #include "game/gameplay/drop_generator.h"
 
-class ChestLogic : public Component
+class ChestLogic : public Component, public ForwardDrops
 {
 public:
     // Gives m_drops its owner and starts the closed animation (0) from its beginning.

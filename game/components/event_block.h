@@ -23,9 +23,10 @@ public:
     bool show_m_blocking_time();
 
     // The two transitions, also used by ActivateEventBlock. Each calls the owner's EventAction
-    // (skipped, with one warning per block, when the owner has none).
+    // (skipped, with one warning per block, when the owner has none). end is also the
+    // component's level end (Component::end): a level's end ends its blocks' events.
     void begin();
-    void end();
+    void end() override;
 
     /* [property] */ bool m_call_begin_event = false;       // begin the event at the next update
     /* [property] */ bool m_call_end_event = false;         // end the event while set

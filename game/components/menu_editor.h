@@ -42,7 +42,8 @@ private:
     COMPONENT
 };
 
-// The "Create Button" entries, in menu order: the button's short name and its creator.
+// The "Create Button" entries, in menu order: the button's short name and its creator (defined
+// with the button classes, game/systems/source/buttons.cpp).
 struct MenuButtonCreator
 {
     const char* m_name;

@@ -1,5 +1,5 @@
 // The editor's "Player vars" tab over the game record: the ammunition and the abilities and upgrades
-// the player has, which the game's GameLink (game/systems/source/game_link.cpp) gives the editor.
+// the player has, which the game's GameLink (game/application/source/game_link.cpp) gives the editor.
 #pragma once
 
 class Game;

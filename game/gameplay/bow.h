@@ -5,7 +5,9 @@
 // aims and flies by itself (Arrow); enemies are hurt by its "arrow_attack" shapes.
 //
 // The player drives the bow: start on entering the scene, shoot on the bow input, and every
-// frame it adds the scaled time step to m_shot_timer and then runs m_state while it is set.
+// frame it adds the scaled time step to m_shot_timer and then runs m_state while it is set. The
+// bow knows nothing of the player: the player freezes itself when shoot starts a draw and takes
+// its default state back when the draw ends.
 #pragma once
 
 #include "engine/graphics/particles.h"
@@ -46,11 +48,12 @@ public:
     // Prepares the bow for a level: keeps the owner and its Model, goes idle and sets the shot
     // timer to m_pre_shoot, so a first shot is accepted at once when m_CD <= m_pre_shoot.
     void start(Object* owner);
-    // The bow input with the player's facing (x, z of its world Z axis): starts the draw, which
-    // freezes the player, when the bow may shoot.
-    void shoot(const glm::vec2& facing);
+    // The bow input with the player's facing (x, z of its world Z axis): starts the draw when the
+    // bow may shoot. True when the draw started (the player freezes for it).
+    bool shoot(const glm::vec2& facing);
     // The draw: the shot timer runs at twice the time step (with the player's addition); once
-    // past m_pre_shoot the arrow leaves and the player gets its default state back.
+    // past m_pre_shoot the arrow leaves and the bow leaves this state (the player gets its
+    // default state back).
     void drawing(float dt);
     // After the shot, until the shot animation has finished; then idle plays.
     void after_shot(float dt);

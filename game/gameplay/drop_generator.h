@@ -38,6 +38,14 @@ std::vector<CoinColour> draw_coin_colours(unsigned int spawn_value,
 // 0 when the capacity is 0 or less (nothing can be refilled).
 float refill_chance(float held, float capacity, float factor, float percent);
 
+// The second base of a component whose drops fly forward only (ChestLogic): a DropGenerator
+// whose owner carries one throws within a quarter turn either side of the owner's facing.
+class ForwardDrops
+{
+public:
+    virtual ~ForwardDrops() = default;
+};
+
 class DropGenerator : public Serializable
 {
 public:

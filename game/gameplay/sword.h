@@ -7,7 +7,8 @@
 // free-flying upgraded attack.
 //
 // The player drives the sword: start on entering the scene, attack on the attack input, cancel
-// on a dash, and m_state once per frame while it is set.
+// on a dash, and m_state once per frame while it is set. It hands the sword its walk (m_walk),
+// whose speed picks the run or the idle animation after an attack.
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class Model;
+class Movement;
 class Object;
 
 // One attack of the chain.
@@ -115,6 +117,9 @@ public:
     ParticleID m_swing_emitter;
     // Whether the hit-stop lowered the time scale, so that only then it is restored.
     bool m_slowed = false;
+    // The holder's walk, set by the player as it enters its scene; without one the sword goes
+    // back to idle after an attack.
+    const Movement* m_walk = nullptr;
 
 private:
     // The direction of an attack of attack from stick (the facing at rest, with no lunge; else
@@ -124,6 +129,8 @@ private:
     glm::vec3 spawn_point(const Attack& attack) const;
     // After an attack: the run animation once when running, else the idle one looping.
     void show_idle_or_run(bool running);
+    // The speed of the holder's walk push in the owner's scene; 0 without a walk or a scene.
+    float walk_speed() const;
 };
 
 SPELL_CLASS(Attack)

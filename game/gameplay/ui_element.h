@@ -1,6 +1,7 @@
 // UI elements: the display data every 2D interface item shares (UI_element), the bare HUD item
-// (HUD_UI, held by HUD_editor in fixed arrays) and the menu (Menu, held by MenuEditor), an ordered
-// list of buttons it owns with gamepad and mouse navigation. They are values saved as nested
+// (HUD_UI, held by HUD_editor in fixed arrays), the menu (Menu, held by MenuEditor), an ordered
+// list of buttons it owns with gamepad and mouse navigation, and the button's base (Button; its
+// classes are in game/systems/buttons.h). They are values saved as nested
 // objects and created by type name ("HUD_UI", "Menu") when a document is read. Positions and
 // sizes are in normalized device coordinates; an element covers m_position plus or minus m_scale.
 #pragma once
@@ -107,6 +108,42 @@ private:
     void play(Sound* sound) const;
 };
 
+// A clickable item of a menu; the classes of game/systems/buttons.h decide what it does.
+class Button : public UI_element, public Serializable
+{
+public:
+    explicit Button(std::string kind_name) : m_kind_name(std::move(kind_name)) {}
+    ~Button() override = default;
+
+    // The action of a click.
+    virtual void on_click() = 0;
+    // Every frame, for each button of an open menu.
+    virtual void update() = 0;
+    // The class's own widgets inside the button's node of the menu editor.
+    virtual void show_settings() = 0;
+
+    // Texture alpha of a hovered button.
+    static const float m_hovered_alpha;
+
+    Menu* m_owner = nullptr; // the menu whose list holds the button
+    bool m_interactuable = true;
+    bool m_change_inter = false; // disabled while a confirmation of its menu is open
+    bool m_hovered = false;
+    bool m_clicked = false;
+    bool m_selected = false;
+    // The colour's alpha is drawn as it is: the menu's hover and selection alphas are not
+    // written into it nor drawn in its place (a colour mark, as Continue's). Not saved.
+    bool m_alpha_kept = false;
+    std::string m_kind_name; // the class's short name; never saved
+};
+
+// The menu's selection goes to its first button that is interactuable and drawn (the number of
+// buttons when none is; the menu turns that into 0).
+void select_first_button(Menu& menu);
+// The button is neither hovered, clicked nor selected.
+void clear_flags(Button& button);
+
 SPELL_CLASS(UI_element)
 SPELL_CLASS(HUD_UI)
 SPELL_CLASS(Menu)
+SPELL_CLASS(Button)

@@ -1,5 +1,6 @@
 // Buttons: the clickable items of a menu. Every button is an object of one of seventeen
-// ButtonLogic classes derived from Button; the class decides what a click does (on_click), what
+// ButtonLogic classes derived from Button (game/gameplay/ui_element.h, beside the Menu that holds
+// buttons); the class decides what a click does (on_click), what
 // the button does every frame while its menu is open (update) and which widgets of its own the
 // menu editor shows (show_settings). Buttons are created by their short name (the factory key
 // in FactoryManager<Serializable>, their type_name and their saved "ID") or by the menu editor,
@@ -11,40 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-
-class Button : public UI_element, public Serializable
-{
-public:
-    explicit Button(std::string kind_name) : m_kind_name(std::move(kind_name)) {}
-    ~Button() override = default;
-
-    // The action of a click.
-    virtual void on_click() = 0;
-    // Every frame, for each button of an open menu.
-    virtual void update() = 0;
-    // The class's own widgets inside the button's node of the menu editor.
-    virtual void show_settings() = 0;
-
-    // Texture alpha of a hovered button.
-    static const float m_hovered_alpha;
-
-    Menu* m_owner = nullptr; // the menu whose list holds the button
-    bool m_interactuable = true;
-    bool m_change_inter = false; // disabled while a confirmation of its menu is open
-    bool m_hovered = false;
-    bool m_clicked = false;
-    bool m_selected = false;
-    // The colour's alpha is drawn as it is: the menu's hover and selection alphas are not
-    // written into it nor drawn in its place (a colour mark, as Continue's). Not saved.
-    bool m_alpha_kept = false;
-    std::string m_kind_name; // the class's short name; never saved
-};
-
-// The menu's selection goes to its first button that is interactuable and drawn (the number of
-// buttons when none is; the menu turns that into 0).
-void select_first_button(Menu& menu);
-// The button is neither hovered, clicked nor selected.
-void clear_flags(Button& button);
 
 // The six per-class operations, declared alike in every class.
 #define BUTTON_OPERATIONS                                                                                    \
@@ -183,5 +150,3 @@ inline constexpr std::array<std::array<int, 2>, 7> screen_resolutions = {
 // The one choice shared by every screen-size button, and its stick-repeat timer (seconds).
 extern int screen_resolution_index;
 extern float screen_resolution_timer;
-
-SPELL_CLASS(Button)

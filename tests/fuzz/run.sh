@@ -18,9 +18,10 @@ jobs=${ZELK_FUZZ_JOBS:-$(nproc)}
 # Only the fuzz targets are built here; `cmake --build build/fuzz` builds the tests too, which
 # then run as the clang test build (`ctest --test-dir build/fuzz`). ZELK_FUZZ_GENERATE=OFF builds
 # from the committed generated files without running the generators (the test command sets it:
-# its test build has just run them and checked what they wrote).
+# its test build has just run them and checked what they wrote). ZELK_FUZZ_WERROR=ON makes warnings
+# errors (the test command sets it too).
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_FUZZ=ON -DZELK_SANITIZE=ON \
-  -DZELK_BUILD_BENCH=OFF -DZELK_GENERATE="${ZELK_FUZZ_GENERATE:-ON}" >/dev/null
+  -DZELK_BUILD_BENCH=OFF -DZELK_GENERATE="${ZELK_FUZZ_GENERATE:-ON}" -DZELK_WERROR="${ZELK_FUZZ_WERROR:-OFF}" >/dev/null
 cmake --build build/fuzz --target zelk_fuzz -j "$jobs"
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

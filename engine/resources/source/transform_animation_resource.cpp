@@ -35,7 +35,10 @@ void TransformAnimationResource::load_into(TransformAnimator& animator)
     for_each_track(animator,
                    [&](const char* key, auto& track)
                    {
-                       read_pointer_document(track, json_member(m_document, key),
-                                             "\"" + std::string(key) + "\" of the animation " + m_name);
+                       // Appended rather than "literal" + std::string(...): g++ 12 warns falsely
+                       // (-Wrestrict) on a literal added to a temporary string.
+                       read_pointer_document(
+                           track, json_member(m_document, key),
+                           std::string("\"").append(key).append("\" of the animation ").append(m_name));
                    });
 }

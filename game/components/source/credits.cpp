@@ -9,8 +9,8 @@
 #include "engine/utils/random.h"
 #include "engine/utils/types.h"
 #include "game/components/world_rules.h"
+#include "game/core/credits_data.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/credits_data.h"
 
 void Credits::initialize()
 {

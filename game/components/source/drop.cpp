@@ -8,8 +8,8 @@
 #include "engine/core/window.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 #include "engine/physics/collider_mesh.h"
 #include "engine/utils/random.h"
 #include "engine/utils/types.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
 #include "game/gameplay/scene_registries.h"
-#include "game/systems/game.h"
 
 #include <glm/gtc/constants.hpp>
 

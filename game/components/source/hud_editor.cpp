@@ -5,8 +5,8 @@
 #include "engine/core/window.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/game.h"
 
 #include <algorithm>
 #include <array>

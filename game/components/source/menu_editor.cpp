@@ -5,37 +5,13 @@
 #include "engine/pools/pool_registry.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/buttons.h"
-#include "game/systems/ui_support.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cstring>
-
-template <class T>
-void MenuEditor::add_button()
-{
-    T* button = engine_new<T>();
-    button->m_owner = &m_menu;
-    m_menu.m_buttons.push_back(button);
-}
-
-#define ZELK_BUTTON_CREATOR(Class)                                                                           \
-    MenuButtonCreator                                                                                        \
-    {                                                                                                        \
-#Class, &MenuEditor::add_button < ButtonLogic::Class>                                                \
-    }
-const std::array<MenuButtonCreator, 17> menu_button_creators = {
-    ZELK_BUTTON_CREATOR(Resume),      ZELK_BUTTON_CREATOR(Continue), ZELK_BUTTON_CREATOR(Exit),
-    ZELK_BUTTON_CREATOR(SelectLevel), ZELK_BUTTON_CREATOR(Options),  ZELK_BUTTON_CREATOR(Fullscreen),
-    ZELK_BUTTON_CREATOR(ScreenRatio), ZELK_BUTTON_CREATOR(Volume),   ZELK_BUTTON_CREATOR(VolumeSlider),
-    ZELK_BUTTON_CREATOR(Upgrade),     ZELK_BUTTON_CREATOR(Dummy),    ZELK_BUTTON_CREATOR(UpgradeConfirmed),
-    ZELK_BUTTON_CREATOR(ShowTokens),  ZELK_BUTTON_CREATOR(Return),   ZELK_BUTTON_CREATOR(LoadLevel),
-    ZELK_BUTTON_CREATOR(Start),       ZELK_BUTTON_CREATOR(Tutorial),
-};
-#undef ZELK_BUTTON_CREATOR
 
 void MenuEditor::enter_scene()
 {

@@ -4,7 +4,7 @@
 #include "engine/core/window.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
-#include "game/systems/ui_support.h"
+#include "game/core/ui_support.h"
 
 namespace
 {

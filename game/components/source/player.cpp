@@ -8,8 +8,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/physics/ray.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 namespace
 {
@@ -89,6 +89,7 @@ void Player::enter_scene()
     m_owner->m_scene->m_player = this;
     m_movement.start(m_owner);
     m_vine.start(m_owner);
+    m_sword.m_walk = &m_movement;
     m_sword.start(m_owner);
     m_bow.start(m_owner);
     m_marker.m_owner = m_owner;
@@ -127,7 +128,12 @@ void Player::update(float dt)
     m_movement.update(dt);
     run_state(m_sword, dt);
     m_bow.m_shot_timer += dt;
+    // The bow's draw holds the player still; when the draw ends (the shot leaves) the player gets
+    // its default state back.
+    const bool drawing = m_bow.m_state == &Bow::drawing;
     run_state(m_bow, dt);
+    if (drawing && m_bow.m_state != &Bow::drawing)
+        m_state = m_default_state;
     run_state(m_vine, dt);
     if (m_marker.m_state != nullptr)
         m_marker.m_state(m_marker, dt);
@@ -341,8 +347,8 @@ void Player::stop_vine()
 
 void Player::handle_bow()
 {
-    if (pressed(ControllerButton::y))
-        m_bow.shoot(facing_of(*m_owner));
+    if (pressed(ControllerButton::y) && m_bow.shoot(facing_of(*m_owner)))
+        m_state = &Player::state_frozen;
 }
 
 void Player::handle_potion()

@@ -15,8 +15,8 @@
 #include "game/components/falling_tile.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
-#include "game/systems/game.h"
-#include "game/systems/ui_support.h"
+#include "game/core/game.h"
+#include "game/core/ui_support.h"
 
 #include <cmath>
 

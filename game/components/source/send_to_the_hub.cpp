@@ -7,7 +7,7 @@
 #include "engine/utils/types.h"
 #include "game/components/level_change.h"
 #include "game/components/player.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "engine/editor/editor.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <algorithm>
 

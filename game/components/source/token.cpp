@@ -7,7 +7,7 @@
 #include "engine/utils/random.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/geometric.hpp>

@@ -10,7 +10,7 @@
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <glm/geometric.hpp>
 

@@ -7,9 +7,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/serialization/json_properties.h"
-#include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -55,13 +54,13 @@ void Bow::start(Object* owner)
                          : ParticleID{};
 }
 
-void Bow::shoot(const glm::vec2& facing)
+bool Bow::shoot(const glm::vec2& facing)
 {
     const Game& game = game_record();
     if (!game.m_thorn_enabled || game.m_ammo == 0)
-        return;
+        return false;
     if (m_shot_timer < m_CD || m_shot_timer < m_pre_shoot)
-        return;
+        return false;
     m_state = &Bow::drawing;
     m_shot_timer = 0.0f;
     if (m_model != nullptr)
@@ -75,8 +74,7 @@ void Bow::shoot(const glm::vec2& facing)
         }
     }
     m_facing = facing;
-    if (Player* player = m_owner->get_component<Player>())
-        player->m_state = &Player::state_frozen;
+    return true;
 }
 
 void Bow::drawing(float dt)
@@ -91,8 +89,6 @@ void Bow::drawing(float dt)
             m_model->m_animations[m_shot_animation].m_animation_speed = m_saved_animation_speed;
     }
     fire(m_facing);
-    if (Player* player = m_owner->get_component<Player>())
-        player->m_state = player->m_default_state;
 }
 
 void Bow::fire(const glm::vec2& facing)

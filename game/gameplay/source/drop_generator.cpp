@@ -9,9 +9,8 @@
 #include "engine/core/scene_json.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
-#include "game/components/chest_logic.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -118,9 +117,9 @@ void DropGenerator::drop(float horizontal_speed, float vertical_speed)
     }
 
     // A chest throws forward only; anything else all around.
-    const bool chest = m_owner != nullptr && m_owner->get_component<ChestLogic>() != nullptr;
-    const float angle_start = chest ? -glm::quarter_pi<float>() : -glm::two_pi<float>();
-    const float angle_end = chest ? glm::quarter_pi<float>() : glm::two_pi<float>();
+    const bool forward_only = m_owner != nullptr && m_owner->get_component<ForwardDrops>() != nullptr;
+    const float angle_start = forward_only ? -glm::quarter_pi<float>() : -glm::two_pi<float>();
+    const float angle_end = forward_only ? glm::quarter_pi<float>() : glm::two_pi<float>();
 
     const Game& game = game_record();
     const std::vector<CoinColour> coins =

@@ -13,8 +13,8 @@
 #include "engine/core/scene_json.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/serialization/json_properties.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>

@@ -13,9 +13,9 @@
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
-#include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
+#include "game/gameplay/movement.h"
 
 #include <glm/geometric.hpp>
 
@@ -249,8 +249,7 @@ void Sword::recovering(float dt)
     m_cooldown_timer += dt;
     if (!(m_cooldown_timer > m_cooldown_time))
         return;
-    const Player* player = m_owner->get_component<Player>();
-    show_idle_or_run(player != nullptr && player->get_walk_speed() != 0.0f);
+    show_idle_or_run(walk_speed() != 0.0f);
     m_attacking = false;
     m_state = nullptr;
 }
@@ -270,9 +269,14 @@ void Sword::cancel()
         m_attack_object->destroy();
         m_attack_object = nullptr;
     }
-    const Player* player = m_owner->get_component<Player>();
-    show_idle_or_run(player != nullptr && player->get_walk_speed() > 0.0f);
+    show_idle_or_run(walk_speed() > 0.0f);
     m_attacking = false;
+}
+
+float Sword::walk_speed() const
+{
+    const Scene* scene = m_owner != nullptr ? m_owner->m_scene : nullptr;
+    return m_walk != nullptr && scene != nullptr ? scene->m_push_pool.speed(m_walk->m_walk_push) : 0.0f;
 }
 
 void Sword::show_idle_or_run(bool running)

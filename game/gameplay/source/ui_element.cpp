@@ -5,9 +5,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
-#include "game/components/player.h"
-#include "game/systems/buttons.h"
-#include "game/systems/ui_support.h"
+#include "game/core/ui_support.h"
 
 #include <algorithm>
 
@@ -40,7 +38,25 @@ std::string HUD_UI::type_name() const
     return get_type_name<HUD_UI>();
 }
 
-// ---- Menu -----------------------------------------------------------------------------------------
+// ---- Buttons and menus ----------------------------------------------------------------------------
+
+const float Button::m_hovered_alpha = 0.8f;
+
+void select_first_button(Menu& menu)
+{
+    std::uint32_t index = 0;
+    while (index < menu.m_buttons.size() &&
+           !(menu.m_buttons[index]->m_interactuable && menu.m_buttons[index]->m_draw))
+        ++index;
+    menu.m_selected_index = index;
+}
+
+void clear_flags(Button& button)
+{
+    button.m_clicked = false;
+    button.m_selected = false;
+    button.m_hovered = false;
+}
 
 namespace
 {

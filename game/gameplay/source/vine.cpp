@@ -15,8 +15,8 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/types.h"
+#include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
-#include "game/systems/game.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>

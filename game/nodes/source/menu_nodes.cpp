@@ -8,8 +8,8 @@
 #include "engine/physics/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/menu_editor.h"
-#include "game/systems/buttons.h"
-#include "game/systems/ui_support.h"
+#include "game/core/ui_support.h"
+#include "game/gameplay/ui_element.h"
 
 namespace
 {

@@ -12,9 +12,9 @@
 #include "engine/serialization/json_properties.h"
 #include "game/components/hub_manager.h"
 #include "game/components/menu_editor.h"
+#include "game/core/game.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/game.h"
-#include "game/systems/ui_support.h"
 
 #include <GLFW/glfw3.h>
 
@@ -22,8 +22,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-
-const float Button::m_hovered_alpha = 0.8f;
 
 std::string pending_upgrade;
 int screen_resolution_index = 0;
@@ -54,6 +52,30 @@ float screen_resolution_timer = 0.0f;
 #define ZELK_REGISTER_BUTTON(Class) REGISTER_FACTORY_AS(Serializable, ButtonLogic::Class, #Class)
 ZELK_BUTTON_CLASSES(ZELK_REGISTER_BUTTON)
 #undef ZELK_REGISTER_BUTTON
+
+// The "Create Button" entries of the menu editor, one per class.
+template <class T>
+void MenuEditor::add_button()
+{
+    T* button = engine_new<T>();
+    button->m_owner = &m_menu;
+    m_menu.m_buttons.push_back(button);
+}
+
+#define ZELK_BUTTON_CREATOR(Class)                                                                           \
+    MenuButtonCreator                                                                                        \
+    {                                                                                                        \
+#Class, &MenuEditor::add_button < ButtonLogic::Class>                                                \
+    }
+const std::array<MenuButtonCreator, 17> menu_button_creators = {
+    ZELK_BUTTON_CREATOR(Resume),      ZELK_BUTTON_CREATOR(Continue), ZELK_BUTTON_CREATOR(Exit),
+    ZELK_BUTTON_CREATOR(SelectLevel), ZELK_BUTTON_CREATOR(Options),  ZELK_BUTTON_CREATOR(Fullscreen),
+    ZELK_BUTTON_CREATOR(ScreenRatio), ZELK_BUTTON_CREATOR(Volume),   ZELK_BUTTON_CREATOR(VolumeSlider),
+    ZELK_BUTTON_CREATOR(Upgrade),     ZELK_BUTTON_CREATOR(Dummy),    ZELK_BUTTON_CREATOR(UpgradeConfirmed),
+    ZELK_BUTTON_CREATOR(ShowTokens),  ZELK_BUTTON_CREATOR(Return),   ZELK_BUTTON_CREATOR(LoadLevel),
+    ZELK_BUTTON_CREATOR(Start),       ZELK_BUTTON_CREATOR(Tutorial),
+};
+#undef ZELK_BUTTON_CREATOR
 
 // The UI_element members every button saves, in their saved order.
 #define BUTTON_DISPLAY                                                                                       \
@@ -200,22 +222,6 @@ int wrapped(int value, int step, int count)
     return ((value + step) % count + count) % count;
 }
 } // namespace
-
-void select_first_button(Menu& menu)
-{
-    std::uint32_t index = 0;
-    while (index < menu.m_buttons.size() &&
-           !(menu.m_buttons[index]->m_interactuable && menu.m_buttons[index]->m_draw))
-        ++index;
-    menu.m_selected_index = index;
-}
-
-void clear_flags(Button& button)
-{
-    button.m_clicked = false;
-    button.m_selected = false;
-    button.m_hovered = false;
-}
 
 // ---- Navigation and flow --------------------------------------------------------------------------
 

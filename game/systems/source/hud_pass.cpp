@@ -6,8 +6,8 @@
 #include "engine/resources/font.h"
 #include "engine/resources/texture.h"
 #include "game/components/player.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/ui_support.h"
 
 #include <GL/glew.h>
 #include <glm/ext/matrix_transform.hpp>

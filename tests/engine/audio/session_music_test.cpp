@@ -5,7 +5,7 @@
 #include "engine/core/session_fixtures.h"
 #include "engine/resources/session_resources.h"
 #include "engine/resources/sound.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <gtest/gtest.h>
 

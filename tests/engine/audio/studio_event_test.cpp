@@ -10,7 +10,7 @@
 #include "engine/editor/member_editors.h"
 #include "engine/resources/audio_bank.h"
 #include "engine/resources/sound.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/report_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The "Player vars" tab of the game settings, driven headless: its rows are found by hovering
 // down the open tab, then edited by the mouse and the keyboard.
 #include "engine/core/session.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/imgui_fixture.h"
 
 #include <imgui_internal.h>

@@ -16,7 +16,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"
 #include "support/source_root.h"

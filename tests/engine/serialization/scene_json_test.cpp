@@ -8,7 +8,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/json_io.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <gtest/gtest.h>
 

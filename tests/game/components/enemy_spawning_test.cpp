@@ -4,7 +4,7 @@
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
 #include "game/components/generate_bullets_on_destroy.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"

@@ -6,7 +6,7 @@
 #include "game/components/respawn_on_fall.h"
 #include "game/components/slow_down_player.h"
 #include "game/components/special_tiles_effects.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/components/level_generator.h"
 #include "engine/components/rigidbody.h"

@@ -3,8 +3,8 @@
 
 #include "game/components/hud_editor.h"
 #include "game/components/player.h"
+#include "game/core/game.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/game.h"
 
 #include "engine/core/window.h"
 
@@ -94,7 +94,8 @@ TEST_F(HudTest, CountsClimbOneUnitPerFrameAndDropAtOnce)
     for (int frame_number = 1; frame_number <= 75; ++frame_number)
     {
         frame();
-        ASSERT_EQ(m_hud->m_hud_items[3].m_text, "x" + std::to_string(frame_number));
+        // Appended: g++ 12 warns falsely (-Wrestrict) on "x" + a temporary string.
+        ASSERT_EQ(m_hud->m_hud_items[3].m_text, std::string("x").append(std::to_string(frame_number)));
     }
     frame();
     EXPECT_EQ(m_hud->m_hud_items[3].m_text, "x75");

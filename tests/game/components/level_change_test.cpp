@@ -4,7 +4,7 @@
 #include "game/components/level_change.h"
 #include "game/components/player.h"
 #include "game/components/send_to_the_hub.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/window.h"

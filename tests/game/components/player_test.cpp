@@ -15,7 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/core/core_fixtures.h"
 #include "engine/graphics/gl_buffer_probe.h"

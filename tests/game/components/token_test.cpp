@@ -3,7 +3,7 @@
 
 #include "game/components/player.h"
 #include "game/components/token.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "level_fixtures.h"
 

@@ -3,7 +3,7 @@
 
 #include "game/components/player.h"
 #include "game/components/vendor.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/components/rigidbody.h"
 

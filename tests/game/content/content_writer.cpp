@@ -51,10 +51,10 @@
 #include "game/components/timed_objects.h"
 #include "game/components/translation_event.h"
 #include "game/components/vendor.h"
+#include "game/core/game.h"
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"
 #include "game/systems/buttons.h"
-#include "game/systems/game.h"
 
 #include <json/value.h>
 

@@ -36,7 +36,7 @@
 #include "game/components/level_change.h"
 #include "game/components/player.h"
 #include "game/components/session_changer.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/report_capture.h"
 #include "support/small_window.h"
 #include "support/source_root.h"

@@ -28,7 +28,7 @@
 #include "game/components/falling_tile.h"
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <cstdint>
 #include <string>

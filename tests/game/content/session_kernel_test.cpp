@@ -21,7 +21,7 @@
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/utils/random.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"
 #include "support/source_root.h"

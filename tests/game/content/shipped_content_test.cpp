@@ -47,9 +47,9 @@
 #include "game/components/send_to_the_hub.h"
 #include "game/components/spawn_model.h"
 #include "game/components/vendor.h"
+#include "game/core/game.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
-#include "game/systems/game.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"
 

@@ -17,7 +17,7 @@
 #include "engine/resources/sound.h"
 #include "engine/resources/texture.h"
 #include "engine/utils/json_io.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 #include "support/gl_driver.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/resources/json_resources.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "../components/game_fixtures.h"
 #include "engine/core/core_fixtures.h"

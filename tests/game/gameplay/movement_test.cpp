@@ -14,7 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/editor/editor.h"
 #include "engine/resources/resource_manager.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/core/core_fixtures.h"
 #include "engine/resources/temp_tree.h"

@@ -13,8 +13,8 @@
 #include "engine/pools/pool_registry.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
+#include "game/core/ui_support.h"
 #include "game/systems/buttons.h"
-#include "game/systems/ui_support.h"
 
 #include "engine/audio/audio_fixtures.h"
 #include "game_node_world_fixture.h"

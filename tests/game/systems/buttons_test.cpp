@@ -7,10 +7,10 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "game/components/menu_editor.h"
+#include "game/core/game.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
-#include "game/systems/game.h"
-#include "game/systems/ui_support.h"
 
 #include "engine/resources/temp_tree.h"
 

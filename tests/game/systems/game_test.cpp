@@ -1,7 +1,7 @@
 // The Game record's play-through steps: start, a new game, stop, the per-frame update, the
 // checkpoint, the bow unlock and the progress that Continue resumes.
 
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include "engine/components/rigidbody.h"
 #include "engine/core/component.h"

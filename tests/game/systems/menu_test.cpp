@@ -9,9 +9,9 @@
 #include "game/components/menu_editor.h"
 #include "game/components/open_pause.h"
 #include "game/components/player.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
-#include "game/systems/ui_support.h"
 
 namespace
 {

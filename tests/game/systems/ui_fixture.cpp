@@ -9,8 +9,8 @@
 #include "engine/resources/resource_table.h"
 #include "engine/resources/sound.h"
 #include "game/components/player.h"
+#include "game/core/ui_support.h"
 #include "game/gameplay/render_request.h"
-#include "game/systems/ui_support.h"
 
 #include <imgui.h>
 

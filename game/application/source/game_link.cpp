@@ -12,8 +12,8 @@
 #include "game/components/respawn_on_fall.h"
 #include "game/components/session_changer.h"
 #include "game/components/special_tiles_effects.h"
+#include "game/core/game.h"
 #include "game/editor/player_vars.h"
-#include "game/systems/game.h"
 #include "game/systems/hud_pass.h"
 
 #include <cstdlib>

@@ -1,12 +1,10 @@
-#include "game/systems/ui_support.h"
+#include "game/core/ui_support.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
-#include "game/components/menu_editor.h"
-#include "game/components/player.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -73,40 +71,11 @@ Scene* ui_current_scene()
     return engine_state().m_current_scene;
 }
 
-Player* ui_current_player()
-{
-    Scene* scene = ui_current_scene();
-    if (scene == nullptr || scene->m_player == nullptr || scene->m_player->m_owner == nullptr)
-        return nullptr;
-    return scene->m_player->m_owner->get_component<Player>();
-}
-
-void freeze_player(Player& player)
-{
-    player.m_state = &Player::state_frozen;
-}
-
-void release_player(Player& player)
-{
-    player.m_state = player.m_default_state;
-}
-
-bool player_frozen(const Player& player)
-{
-    return player.m_state == &Player::state_frozen;
-}
-
 Object* find_in_current_scene(const char* name)
 {
     Scene* scene = ui_current_scene();
     return scene != nullptr && scene->m_object_manager ? scene->m_object_manager->find_by_name(name)
                                                        : nullptr;
-}
-
-MenuEditor* menu_editor_named(const char* name)
-{
-    Object* object = find_in_current_scene(name);
-    return object != nullptr ? object->get_component<MenuEditor>() : nullptr;
 }
 
 void restore_time_scale()

@@ -1,17 +1,11 @@
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
-#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/serialization/json_values.h"
-#include "game/components/player.h"
-#include "game/gameplay/render_request.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -49,29 +43,7 @@ Game& game_record()
 }
 
 // ---- The play-through -----------------------------------------------------------------------
-
-namespace
-{
-Player* current_player()
-{
-    const Scene* scene = engine_state().m_current_scene;
-    return scene != nullptr ? scene->m_player : nullptr;
-}
-
-constexpr int starting_life = 5;
-constexpr int music_combat_parameter = 0;
-} // namespace
-
-void Game::start()
-{
-    m_over_hole = false;
-    m_max_life = starting_life;
-    m_life = starting_life;
-    if (Player* player = current_player())
-        player->m_life.m_hp = std::min(player->m_life.m_hp + starting_life, starting_life);
-    play_session_music();
-    save_checkpoint();
-}
+// The members that reach the current scene's player are in game/systems/source/current_player.cpp.
 
 void Game::new_game()
 {
@@ -99,37 +71,6 @@ void Game::play_session_music()
         m_music.play_event(session.m_music_complex);
 }
 
-void Game::stop()
-{
-    if (m_music.is_playing())
-        m_music.stop();
-    m_enemies_alive = 0;
-    m_tokens = 0;
-    m_potions = 0;
-    if (Player* player = current_player(); player != nullptr && player->m_owner != nullptr)
-    {
-        TimeAndInput& time = time_and_input();
-        time.m_time_scale = time.m_normal_time_scale;
-    }
-    // No dialogue page survives into the next game; this frame's draws are left alone.
-    dialogue_queue.clear();
-}
-
-void Game::update()
-{
-    if (editor().m_mode != editor_mode_play)
-        return;
-    Scene* scene = engine_state().m_current_scene;
-    if (scene == nullptr)
-        return;
-    if (scene->m_player != nullptr)
-        scene->m_player->update(delta_time);
-    scene->m_push_pool.advance(delta_time, scene->m_object_manager.get());
-    if (!m_music.m_simple && m_music.m_instance)
-        set_event_parameter(m_music.m_instance, music_combat_parameter,
-                            scene->m_enemies.empty() ? 0.0f : 1.0f);
-}
-
 void Game::save_checkpoint()
 {
     m_saved_ammo = m_ammo;
@@ -153,33 +94,6 @@ void Game::restore_checkpoint()
     {
         engine.m_pending_session = engine.m_current_session;
         engine.m_run_state = run_state_load_session;
-    }
-}
-
-int Game::get_player_life() const
-{
-    const Player* player = current_player();
-    if (player == nullptr)
-    {
-        report_error("There was no player");
-        return 0;
-    }
-    return player->m_life.m_hp;
-}
-
-void Game::unlock_thorn()
-{
-    if (current_player() == nullptr)
-        report_error("There was no player");
-    m_thorn_enabled = true;
-    for (const auto& [level, scene] : engine_state().m_level_scenes)
-    {
-        if (scene == nullptr || scene->m_player == nullptr)
-            continue;
-        Player& player = *scene->m_player;
-        player.m_movement.set_animations(true);
-        player.m_sword.set_animation_numbers(true);
-        player.m_vine.set_animation_numbers(true);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "game/systems/credits_data.h"
+#include "game/core/credits_data.h"
 
 // Team members' names stand between "<" and ">", followed by their roles, one line each.
 const std::vector<std::vector<std::string>> credit_source = {

@@ -5,6 +5,9 @@
 // ({"Value": ..., "ID": "Game"}), so loading a level replaces the maximum ammo and the coin values
 // with that level's. The editor's player-variables panel edits the ammunition, unlocks and
 // upgrades. It also owns the play step of each frame (Game::update), right after the object logic.
+// It sits below the components that read it; its members that reach the current scene's player
+// (start, stop, update, get_player_life, unlock_thorn) are defined in
+// game/systems/source/current_player.cpp, above the Player.
 #pragma once
 
 #include "engine/audio/music_player.h"

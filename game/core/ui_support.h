@@ -1,6 +1,8 @@
 // What menus, buttons and the HUD pass read of the frame's input and change of the play state:
 // the gamepad's just-pressed test and its left stick, the mouse click and wheel of this frame,
 // the cursor in normalized device coordinates, the current scene's player and the time scale.
+// The player and menu helpers are defined in game/systems/source/current_player.cpp, above the
+// components whose classes they need.
 #pragma once
 
 #include <glm/vec2.hpp>
