@@ -2,7 +2,7 @@
 #include "game/editor/player_vars.h"
 
 #include "engine/editor/widgets.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <imgui.h>
 
