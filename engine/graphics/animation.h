@@ -1,6 +1,6 @@
 // Animation: the playback state of one skeletal animation of a model, one entry per
-// animation of the model's mesh. Only its data, JSON and copies are here; playback comes with the
-// renderer.
+// animation of the model's mesh. Only its data, JSON and copies are here; playback is in
+// engine/graphics/skeletal_playback.h.
 #pragma once
 
 #include "engine/reflection/serializable.h"

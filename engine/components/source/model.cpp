@@ -7,12 +7,11 @@
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/shader.h"
+#include "engine/graphics/skeletal_playback.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>
-#include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -246,16 +245,15 @@ void Model::draw_part(const MeshPart& part, const glm::mat4& world, bool skinned
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.m_index_count), GL_UNSIGNED_INT, nullptr);
 }
 
-// ---- Skeletal animation playback ----------------------------------------------------------------
+// ---- Skeletal animation playback (engine/graphics/skeletal_playback.h) ------------------------
 
 namespace
 {
-// The last frame a playback reaches: key F - 1 of a channel is never shown, so the time stays
-// below F - 2 when looping and stops there when not. Animations of fewer than two frames have
-// no span and are held at frame 0.
-float last_frame(const MeshAnimation& animation)
+// Animation index of the model's mesh, or null when the mesh has no animation of that index.
+const MeshAnimation* mesh_animation(const Model& model, unsigned int index)
 {
-    return std::max(static_cast<float>(animation.m_frame_count - 2), 0.0f);
+    return model.m_mesh && index < model.m_mesh->m_animations.size() ? &model.m_mesh->m_animations[index]
+                                                                     : nullptr;
 }
 } // namespace
 
@@ -265,15 +263,7 @@ void Model::play_animation(unsigned int index, bool restart)
     m_animate = true;
     if (index >= m_animations.size())
         return;
-    Animation& entry = m_animations[index];
-    entry.m_loop = false;
-    entry.m_finished = false;
-    if (!restart)
-        return;
-    if (entry.m_animation_speed >= 0.0f || !m_mesh || index >= m_mesh->m_animations.size())
-        entry.m_time = 0.0f;
-    else
-        entry.m_time = last_frame(m_mesh->m_animations[index]);
+    start_once(m_animations[index], mesh_animation(*this, index), restart);
 }
 
 void Model::loop_animation(unsigned int index, bool restart)
@@ -282,12 +272,7 @@ void Model::loop_animation(unsigned int index, bool restart)
     m_animate = true;
     if (index >= m_animations.size())
         return;
-    Animation& entry = m_animations[index];
-    entry.m_paused = false;
-    entry.m_loop = true;
-    entry.m_finished = false;
-    if (restart)
-        entry.m_time = 0.0f;
+    start_looping(m_animations[index], restart);
 }
 
 bool Model::selected_animation_valid() const
@@ -300,60 +285,15 @@ void Model::advance_animation()
 {
     if (!m_animate || !selected_animation_valid())
         return;
-    Animation& entry = m_animations[m_selected_animation];
-    const float last = last_frame(m_mesh->m_animations[m_selected_animation]);
-    if (!entry.m_paused)
-        entry.m_time += delta_time * entry.m_animation_speed;
-    if (last <= 0.0f)
-    {
-        // Nothing to play through: the one pose stays, and a one-shot is over at once.
-        entry.m_time = 0.0f;
-        entry.m_finished = !entry.m_loop;
-        return;
-    }
-    if (entry.m_loop)
-    {
-        if (entry.m_time < 0.0f)
-            entry.m_time = last - std::fabs(entry.m_time);
-        entry.m_time = std::fmod(entry.m_time, last);
-    }
-    else if (entry.m_animation_speed < 0.0f && entry.m_time < 0.0f)
-    {
-        entry.m_time = 0.0f;
-        entry.m_finished = true;
-    }
-    else if (entry.m_time > last)
-    {
-        entry.m_time = last;
-        entry.m_finished = true;
-    }
+    advance_playback(m_animations[m_selected_animation], m_mesh->m_animations[m_selected_animation],
+                     delta_time);
 }
 
 glm::mat4 Model::animated_node_transform(int node) const
 {
-    glm::mat4 transform = m_mesh->m_nodes[static_cast<size_t>(node)].m_transform;
+    const glm::mat4& rest = m_mesh->m_nodes[static_cast<size_t>(node)].m_transform;
     if (!selected_animation_valid())
-        return transform;
-    const float time = m_animations[m_selected_animation].m_time;
-    for (const MeshChannel& channel : m_mesh->m_animations[m_selected_animation].m_channels)
-    {
-        if (channel.m_node_index != node)
-            continue;
-        if (channel.m_keys.empty())
-            break;
-        const int span = static_cast<int>(channel.m_keys.size()) - 1;
-        const int whole = static_cast<int>(time);
-        // A single key is a fixed pose; a time written below 0 still picks keys inside the channel.
-        const int i0 = span == 0 ? 0 : ((whole % span) + span) % span;
-        const int i1 = span == 0 ? 0 : (i0 + 1) % span;
-        const float f = time - static_cast<float>(whole);
-        const MeshKey& k0 = channel.m_keys[static_cast<size_t>(i0)];
-        const MeshKey& k1 = channel.m_keys[static_cast<size_t>(i1)];
-        const glm::vec3 position = k0.m_position + (k1.m_position - k0.m_position) * f;
-        const glm::vec3 scale = k0.m_scale + (k1.m_scale - k0.m_scale) * f;
-        const glm::quat rotation = glm::slerp(k0.m_rotation, k1.m_rotation, f);
-        transform = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
-                    glm::scale(glm::mat4(1.0f), scale);
-    }
-    return transform;
+        return rest;
+    return sample_node_transform(m_mesh->m_animations[m_selected_animation], node,
+                                 m_animations[m_selected_animation].m_time, rest);
 }

@@ -20,6 +20,7 @@
 #include "engine/graphics/present.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/graphics/vine_mesh.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"
 
@@ -44,8 +45,6 @@ namespace
 // The G-buffer's clear colour: 40/255 grey, "shader" 1 (the sky).
 constexpr float gbuffer_clear = 40.0f / 255.0f;
 constexpr glm::vec4 selection_color(1.0f, 1.0f, 0.0f, 1.0f);
-// Vine segments are this long.
-constexpr float vine_step = 0.45f;
 
 // Sampler name = unit, with the texture bound to that unit's 2D target.
 void set_sampler(GLuint program, const char* name, GLint unit, GLuint texture)
@@ -506,34 +505,24 @@ void Graphics::build_vine(Scene& scene)
     }
     m_vine_ids.clear();
     m_vine_scene = &scene;
-    const glm::vec3 d = m_vine_end - m_vine_start;
-    if (!m_vine_active || d == glm::vec3(0.0f))
+    if (!m_vine_active)
         return;
-    const float length = glm::length(d);
-    const glm::vec3 u = d / length;
-    const int count = static_cast<int>(length / vine_step);
-    static const char* const cycle[11] = {"vine_basic.obj",    "vine_flower_1.obj", "vine_basic.obj",
-                                          "vine_leaf_1.obj",   "vine_basic.obj",    "vine_flower_2.obj",
-                                          "vine_basic.obj",    "vine_spikes_2.obj", "vine_leaf_2.obj",
-                                          "vine_spikes_1.obj", "vine_basic.obj"};
-    for (int i = 0; i <= count - 2; ++i)
+    for (const VineSegment& segment : vine_segments(m_vine_start, m_vine_end))
     {
         Object* object = manager.create_object();
         m_vine_ids.push_back(object->m_id);
         Model* model = object->add_component<Model>();
-        model->m_mesh = required<Mesh>(m_reported_missing, m_failed_loads,
-                                       i == 0 || i == count - 2 ? "vine_final.obj" : cycle[i % 11],
+        model->m_mesh = required<Mesh>(m_reported_missing, m_failed_loads, segment.m_mesh,
                                        "its vine segments show the default mesh");
         model->sync_animations();
         model->reset_materials();
         if (!model->m_materials.empty())
             model->m_materials[0].m_diffuse = required<Texture>(
                 m_reported_missing, m_failed_loads, "vine.png", "the vine shows the error texture");
-        const float k = i == 0 ? 2.0f : static_cast<float>(i + 1);
-        object->m_position = m_vine_end - u * vine_step * k;
+        object->m_position = segment.m_position;
         object->invalidate_transform();
         object->look_at(m_vine_start, glm::vec3(0.0f, 1.0f, 0.0f));
-        object->rotate(glm::quat(glm::vec3(0.0f, i == 0 ? 1.5707964f : 4.712389f, 0.0f)));
+        object->rotate(glm::quat(glm::vec3(0.0f, segment.m_yaw, 0.0f)));
         object->invalidate_transform();
         object->m_scale = glm::vec3(0.15f);
         object->m_transform_changed = true;
