@@ -30,13 +30,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +95,26 @@ bool write_content(const fs::path& repository)
     return true;
 }
 
+// Keeps the OpenGL driver's shared objects loaded until the process ends: in the sanitizer build
+// the leak checker then names the driver's own allocations at exit, and tests/lsan.supp matches
+// them, as in the tests' windows.
+void keep_gl_driver_loaded()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "dri") || std::strstr(name, "gallium") ||
+                         std::strstr(name, "LLVM") || std::strstr(name, "GLX") || std::strstr(name, "glapi")))
+                static_cast<std::vector<std::string>*>(data)->push_back(name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool generate_levels(const fs::path& repository)
 {
     SilentAudio audio;
@@ -101,6 +125,7 @@ bool generate_levels(const fs::path& repository)
         std::fprintf(stderr, "make_content: levels: no window could be opened (is there a display?)\n");
         return false;
     }
+    keep_gl_driver_loaded();
     // No imgui.ini is written into the repository.
     ImGui::GetIO().IniFilename = nullptr;
     init_font_library();
