@@ -4,40 +4,31 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/particle_preset.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/world_rules.h"
 
+namespace
+{
+// A short-lived burst of green leaves thrown in every direction and falling.
+// clang-format off
+constexpr ParticlePreset leaf_burst = {
+    // texture     count rate life  life variance speed speed variance direction    direction variance colour start            colour end              colour variance size  size end shape   gravity
+    "leaf_1.png",  500,  0,   0.2f, 0.8f,         2.0f, 1.5f,          {0.0f, 0.0f}, {360.0f, 180.0f}, {0.49f, 0.64f, 0.26f},  {0.49f, 0.64f, 0.26f},  glm::vec3(0.0f), 0.5f, 0.3f,    100.0f, -10.0f};
+// clang-format on
+} // namespace
+
 void BushParticles::enter_scene()
 {
-    // A short-lived burst of green leaves thrown in every direction and falling.
-    m_emitter_data.m_max_particle_amount = 500;
-    EmitterParams& params = m_emitter_data.m_emitter;
-    params.emit_rate = 0;
-    params.life_time = 0.2f;
-    params.life_time_variance = 0.8f;
-    params.speed = 2.0f;
-    params.speed_variance = 1.5f;
-    params.dir = glm::vec2(0.0f, 0.0f);
-    params.dir_variance = glm::vec2(360.0f, 180.0f);
-    params.color_start = glm::vec3(0.49f, 0.64f, 0.26f);
-    params.color_end = params.color_start;
-    params.color_variance = glm::vec3(0.0f);
-    params.size_start = 0.5f;
-    params.size_end = 0.3f;
-    params.size_variance = 0.0f;
-    params.rot_start = 0.0f;
-    params.rot_end = 0.0f;
-    params.rot_variance = 0.0f;
-    params.m_shape_size = 100.0f;
-    params.m_gravity = -10.0f;
+    apply_particle_preset(leaf_burst, m_emitter_data, nullptr);
     m_emitter_data.m_texture = m_particle_tex;
     if (!m_emitter_data.m_texture)
     {
         if (ResourceManager* resources = current_resource_manager())
-            m_emitter_data.m_texture = resources->get<Texture>("leaf_1.png");
+            m_emitter_data.m_texture = resources->get<Texture>(leaf_burst.m_texture);
     }
     // The emitter waits at the origin; each touch of a bush moves it there and bursts it.
     m_particle_id = m_owner->m_scene->m_particle_system.create_emitter(glm::vec3(0.0f), m_emitter_data);

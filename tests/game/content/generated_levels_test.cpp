@@ -1,14 +1,12 @@
 // The generated levels of "Forest.session_data", opened as the game opens them, in a real window.
 //
 // Their sources (master.biome, the tile maps, the prop archetypes and the levels holding their
-// LevelGenerator) are written by generated_levels_writer.cpp, from the pieces and palettes that
-// scripts/make_level_meshes.py writes. The editor command "Generate & Weld all Levels" then
-// generates every level of the session, welds each into its "levelmesh_<level>.obj" and saves
-// the session; the disabled test below runs it:
-//   zelk_tests --gtest_also_run_disabled_tests
-//   --gtest_filter='GeneratedLevelsTest.DISABLED_GenerateAndWeldTheForestLevels'
-// The enabled tests open what is committed.
-#include "generated_levels_writer.h"
+// LevelGenerator) are written by tools/content/generated_levels_writer.cpp, from the pieces and
+// palettes that scripts/make_level_meshes.py writes. The editor command "Generate & Weld all
+// Levels" then generates every level of the session, welds each into its "levelmesh_<level>.obj"
+// and saves the session; `scripts/make_content.sh levels` runs it. The tests open what is
+// committed.
+#include "tools/content/generated_levels_writer.h"
 
 #include "engine/audio/audio_fixtures.h"
 #include "engine/components/camera.h"
@@ -24,12 +22,10 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/generate_all.h"
 #include "engine/level_generation/level_obj.h"
 #include "engine/physics/ray.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/utils/random.h"
 #include "game/components/camera_logic.h"
 #include "game/components/enemy_life.h"
 #include "game/components/falling_tile.h"
@@ -220,15 +216,6 @@ std::vector<int> texcoord_widths(const std::filesystem::path& file)
     return widths;
 }
 } // namespace
-
-TEST_F(GeneratedLevelsTest, DISABLED_GenerateAndWeldTheForestLevels)
-{
-    open_forest_session();
-    seed_random(18);
-    // Every level keeps the arrows of its saved game settings.
-    game_record().m_max_ammo = forest_max_ammo;
-    generate_and_weld_all_levels(m_engine);
-}
 
 TEST_F(GeneratedLevelsTest, TheMasterBiomeHoldsTheBiomesTilesPiecesAndPalettes)
 {

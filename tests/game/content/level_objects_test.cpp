@@ -2,8 +2,8 @@
 // or a spawn names by archetype exists and is what the code expects of it, and what must meet a
 // static hit box (the sword's, the camera's view) is in the physics' dynamic list. These links fail
 // silently in play (a name without an object is skipped), so they are checked on the files.
-#include "content_writer.h"
-#include "level_objects_writer.h"
+#include "tools/content/content_writer.h"
+#include "tools/content/level_objects_writer.h"
 
 #include "engine/audio/audio_fixtures.h"
 #include "engine/components/collider.h"

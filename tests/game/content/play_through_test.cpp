@@ -52,10 +52,10 @@
 #include "support/report_capture.h"
 #include "support/source_root.h"
 
-#include "combat_writer.h"
-#include "content_sounds.h"
-#include "content_writer.h"
-#include "level_objects_writer.h"
+#include "tools/content/combat_writer.h"
+#include "tools/content/content_sounds.h"
+#include "tools/content/content_writer.h"
+#include "tools/content/level_objects_writer.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

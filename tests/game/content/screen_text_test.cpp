@@ -31,7 +31,7 @@
 #include "support/report_capture.h"
 #include "support/source_root.h"
 
-#include "content_writer.h"
+#include "tools/content/content_writer.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

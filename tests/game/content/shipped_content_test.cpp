@@ -3,13 +3,11 @@
 // its second level's exit leads to, played up to its shop and level select, and every archetype
 // under resources/archetypes.
 //
-// The files are made by this project's own code (content_writer.cpp). To make them again, run
-//   zelk_tests --gtest_also_run_disabled_tests
-//   --gtest_filter='ShippedContentTest.DISABLED_WriteTheShippedContent'
-// The enabled tests open what is committed.
-#include "combat_writer.h"
-#include "content_writer.h"
-#include "level_objects_writer.h"
+// The files are made by this project's own code (tools/content/content_writer.cpp). To make them
+// again, run `scripts/make_content.sh`. The tests open what is committed.
+#include "tools/content/combat_writer.h"
+#include "tools/content/content_writer.h"
+#include "tools/content/level_objects_writer.h"
 
 #include "engine/audio/audio_fixtures.h"
 #include "engine/behaviour_trees/blueprint.h"
@@ -276,11 +274,6 @@ protected:
     ResourceManager* m_previous = nullptr;
 };
 } // namespace
-
-TEST_F(ShippedContentTest, DISABLED_WriteTheShippedContent)
-{
-    write_shipped_content(repository / "resources", repository / "zelk.config");
-}
 
 TEST_F(ShippedContentTest, TheConfiguredSessionOpensTheStartMenuWithNothingReported)
 {

@@ -3,6 +3,7 @@
 #include "character_models.h"
 #include "coin_writer.h"
 #include "content_writer.h"
+#include "particle_presets.h"
 
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
@@ -92,30 +93,6 @@ void save_enemy_and_seed(ResourceManager& resources, ObjectManager& manager, con
     save_archetype(resources, name + " seed.arch", seed);
 }
 
-// The dust of a wall that comes up or goes down.
-ParticleEmitterData wall_dust(ResourceManager& resources)
-{
-    ParticleEmitterData data;
-    data.m_max_particle_amount = 100;
-    data.m_texture = resources.get<Texture>("particle.png");
-    EmitterParams& params = data.m_emitter;
-    params.emit_rate = 80;
-    params.life_time = 0.5f;
-    params.life_time_variance = 0.2f;
-    params.speed = 2.5f;
-    params.speed_variance = 1.0f;
-    params.dir = glm::vec2(90.0f, 0.0f);
-    params.dir_variance = glm::vec2(60.0f, 180.0f);
-    params.color_start = glm::vec3(0.65f, 0.55f, 0.4f);
-    params.color_end = glm::vec3(0.45f, 0.4f, 0.3f);
-    params.color_variance = glm::vec3(0.05f);
-    params.size_start = 0.3f;
-    params.size_end = 0.1f;
-    params.m_shape_size = 1.0f;
-    params.m_gravity = 3.0f;
-    return data;
-}
-
 // A wall piece that flips between solid and shown and ghost and hidden each time group fires;
 // it starts solid when closed is set.
 void add_flipping_wall(ResourceManager& resources, ObjectManager& manager, const char* name,
@@ -129,7 +106,7 @@ void add_flipping_wall(ResourceManager& resources, ObjectManager& manager, const
     flip->m_event_id = group;
     flip->m_ghost = !closed;
     flip->m_visible = closed;
-    flip->m_data = wall_dust(resources);
+    flip->m_data = make_content_particles(resources, ContentParticles::wall_dust);
 }
 
 void add_solid_box(ResourceManager& resources, ObjectManager& manager, const char* name, glm::vec3 position,

@@ -5,6 +5,7 @@
 #include "content_sounds.h"
 #include "generated_levels_writer.h"
 #include "level_objects_writer.h"
+#include "particle_presets.h"
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
@@ -23,6 +24,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
 #include "engine/editor/startup.h"
+#include "engine/graphics/particle_preset.h"
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/physics_nodes.h"
 #include "engine/nodes/variable_nodes.h"
@@ -613,24 +615,7 @@ void write_archetypes(ResourceManager& resources, ObjectManager& manager)
     ParticleEmitter* emitter = splash->add_component<ParticleEmitter>();
     emitter->m_static = true;
     emitter->m_smooth_death = true;
-    ParticleEmitterData& data = emitter->m_emitter;
-    data.m_max_particle_amount = 200;
-    data.m_texture = resources.get<Texture>("particle.png");
-    EmitterParams& params = data.m_emitter;
-    params.emit_rate = 0;
-    params.life_time = 0.8f;
-    params.life_time_variance = 0.3f;
-    params.speed = 6.0f;
-    params.speed_variance = 2.0f;
-    params.dir = glm::vec2(90.0f, 0.0f);
-    params.dir_variance = glm::vec2(35.0f, 180.0f);
-    params.color_start = glm::vec3(0.55f, 0.8f, 1.0f);
-    params.color_end = glm::vec3(0.2f, 0.45f, 0.9f);
-    params.color_variance = glm::vec3(0.05f);
-    params.size_start = 0.25f;
-    params.size_end = 0.05f;
-    params.m_shape_size = 0.5f;
-    params.m_gravity = 15.0f;
+    apply_particle_preset(content_particles(ContentParticles::water_splash), emitter->m_emitter, &resources);
     splash->add_component<TimedDestoyer>()->m_time = 2.0f;
     save_archetype(resources, "splash particles.arch", splash);
 }
@@ -881,32 +866,6 @@ void add_player_model(ResourceManager& resources, Object* hero)
     }
 }
 
-// An effect of soft particles of that colour that lives life seconds, emitting rate per second
-// (0: bursts only).
-ParticleEmitterData particles(ResourceManager& resources, glm::vec3 colour, float life, unsigned int rate,
-                              float speed, float size)
-{
-    ParticleEmitterData data;
-    data.m_max_particle_amount = 100;
-    data.m_texture = resources.get<Texture>("particle.png");
-    EmitterParams& params = data.m_emitter;
-    params.emit_rate = rate;
-    params.life_time = life;
-    params.life_time_variance = life * 0.3f;
-    params.speed = speed;
-    params.speed_variance = speed * 0.4f;
-    params.dir = glm::vec2(90.0f, 0.0f);
-    params.dir_variance = glm::vec2(60.0f, 180.0f);
-    params.color_start = colour;
-    params.color_end = colour * 0.7f;
-    params.color_variance = glm::vec3(0.05f);
-    params.size_start = size;
-    params.size_end = size * 0.3f;
-    params.m_shape_size = 0.3f;
-    params.m_gravity = 4.0f;
-    return data;
-}
-
 // The player's timings, animation speeds, effects and sounds.
 void tune_player(ResourceManager& resources, Player& player)
 {
@@ -915,19 +874,19 @@ void tune_player(ResourceManager& resources, Player& player)
     movement.m_dash_anim_mul = 1.0f;
     movement.m_dash_sound = resources.get<Sound>("s_dash.wav");
     // Dust kicked up when a run starts (bursts only) and a trail behind the dash.
-    movement.m_movement_particles = particles(resources, glm::vec3(0.6f, 0.5f, 0.35f), 0.5f, 0, 2.0f, 0.25f);
-    movement.m_dash_part = particles(resources, glm::vec3(0.7f, 0.85f, 1.0f), 0.3f, 60, 1.0f, 0.2f);
+    movement.m_movement_particles = make_content_particles(resources, ContentParticles::run_dust);
+    movement.m_dash_part = make_content_particles(resources, ContentParticles::dash_trail);
     for (Attack& attack : player.m_sword.m_attacks)
     {
         attack.m_animation_multiplayer = 1.0f;
         attack.m_sound = resources.get<Sound>("s_sword.wav");
     }
     player.m_sword.m_attacks.back().m_time = 0.3f;
-    player.m_sword.m_swing_particles = particles(resources, glm::vec3(1.0f), 0.25f, 0, 4.0f, 0.15f);
+    player.m_sword.m_swing_particles = make_content_particles(resources, ContentParticles::sword_swing);
     player.m_bow.m_pre_shoot = 0.1f;
     player.m_bow.m_shot_sound = resources.get<Sound>("s_bow.wav");
     player.m_vine.m_cooldown_time = 0.5f;
-    player.m_vine.m_vine_particles = particles(resources, glm::vec3(0.4f, 0.8f, 0.3f), 0.4f, 0, 2.0f, 0.2f);
+    player.m_vine.m_vine_particles = make_content_particles(resources, ContentParticles::vine_pull);
     player.m_potion.m_sound_drink = resources.get<Sound>("s_drink.wav");
     player.m_hurt_sound = resources.get<Sound>("s_hurt.wav");
 }

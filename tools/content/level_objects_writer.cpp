@@ -3,6 +3,7 @@
 #include "character_models.h"
 #include "coin_writer.h"
 #include "content_writer.h"
+#include "particle_presets.h"
 
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
@@ -73,30 +74,6 @@ Object* add_box(ResourceManager& resources, ObjectManager& manager, const char* 
     add_body(box, false, false);
     add_shape(box, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, false);
     return box;
-}
-
-// Soft particles of colour thrown up and around: the dust of a popping wall.
-ParticleEmitterData dust(ResourceManager& resources, glm::vec3 colour)
-{
-    ParticleEmitterData data;
-    data.m_max_particle_amount = 150;
-    data.m_texture = resources.get<Texture>("particle.png");
-    EmitterParams& params = data.m_emitter;
-    params.emit_rate = 120;
-    params.life_time = 0.6f;
-    params.life_time_variance = 0.3f;
-    params.speed = 2.5f;
-    params.speed_variance = 1.0f;
-    params.dir = glm::vec2(90.0f, 0.0f);
-    params.dir_variance = glm::vec2(70.0f, 180.0f);
-    params.color_start = colour;
-    params.color_end = colour * 0.6f;
-    params.color_variance = glm::vec3(0.05f);
-    params.size_start = 0.45f;
-    params.size_end = 0.15f;
-    params.m_shape_size = 1.5f;
-    params.m_gravity = 3.0f;
-    return data;
 }
 
 // One dialogue page: the dialogue box with a line of text, clicked (or "a") away.
@@ -224,7 +201,7 @@ void add_shrine(ResourceManager& resources, ObjectManager& manager)
     door->get_component<Model>()->m_visible = false;
     door->get_component<Collider>()->m_colliders.front().m_ghost = true;
     PoppingWall* wall = door->add_component<PoppingWall>();
-    wall->m_data = dust(resources, glm::vec3(0.75f, 0.7f, 0.6f));
+    wall->m_data = make_content_particles(resources, ContentParticles::popping_wall_dust);
     EventBlock* shut = door->add_component<EventBlock>();
     shut->m_use_time = true;
     shut->m_blocking_time = 5.0f;

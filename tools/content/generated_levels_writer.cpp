@@ -3,6 +3,7 @@
 #include "coin_writer.h"
 #include "content_sounds.h"
 #include "content_writer.h"
+#include "particle_presets.h"
 
 #include "engine/components/collider.h"
 #include "engine/components/level_generation_properties.h"
@@ -18,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
+#include "engine/graphics/particle_preset.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/level_generation/raw_texture.h"
 #include "engine/physics/collision_table.h"
@@ -367,28 +369,12 @@ void write_tile_map(const std::filesystem::path& resources_folder, const LevelPl
 
 // ---- Levels -----------------------------------------------------------------------------------
 
-// A dust of puffs from start to end colour, for an emitter that has no texture yet.
-void give_puffs(ResourceManager& resources, ParticleEmitterData& data, glm::vec3 start, glm::vec3 end)
+// A dust of puffs of that look, for an emitter that has no texture yet.
+void give_puffs(ResourceManager& resources, ParticleEmitterData& data, ContentParticles look)
 {
     if (data.m_texture)
         return;
-    data.m_texture = resources.get<Texture>("white.png");
-    data.m_max_particle_amount = 60;
-    EmitterParams& params = data.m_emitter;
-    params.emit_rate = 12;
-    params.life_time = 0.35f;
-    params.life_time_variance = 0.15f;
-    params.speed = 1.5f;
-    params.speed_variance = 0.8f;
-    params.dir = glm::vec2(90.0f, 0.0f);
-    params.dir_variance = glm::vec2(40.0f, 180.0f);
-    params.color_start = start;
-    params.color_end = end;
-    params.color_variance = glm::vec3(0.04f);
-    params.size_start = 0.22f;
-    params.size_end = 0.04f;
-    params.m_shape_size = 0.3f;
-    params.m_gravity = 2.0f;
+    apply_particle_preset(content_particles(look), data, &resources);
 }
 
 void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& level,
@@ -428,9 +414,8 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
     Object* hero = manager.find_by_name("player");
     if (Player* player = hero != nullptr ? hero->get_component<Player>() : nullptr)
     {
-        give_puffs(resources, player->m_movement.m_movement_particles, {0.78f, 0.72f, 0.6f},
-                   {0.55f, 0.5f, 0.42f});
-        give_puffs(resources, player->m_movement.m_dash_part, {0.85f, 0.9f, 1.0f}, {0.6f, 0.7f, 0.9f});
+        give_puffs(resources, player->m_movement.m_movement_particles, ContentParticles::forest_walk_puffs);
+        give_puffs(resources, player->m_movement.m_dash_part, ContentParticles::forest_dash_puffs);
     }
 
     // Enemies that throw coins and, now and then, a potion.

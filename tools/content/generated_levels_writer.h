@@ -4,7 +4,7 @@
 // holding its LevelGenerator, the player, the cameras, enemies, coins, the HUD and the pause
 // menus, with their session. The generator's output (the pieces, colliders, props and doors, and
 // the welded "levelmesh_<level>.obj") is made afterwards by the editor command "Generate & Weld
-// all Levels" on the session (generated_levels_test.cpp).
+// all Levels" on the session (the levels step of make_content, main.cpp).
 #pragma once
 
 #include "content_writer.h"
