@@ -22,7 +22,7 @@
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"
-#include "game/systems/game.h"
+#include "game/core/game.h"
 
 #include <imgui.h>
 
