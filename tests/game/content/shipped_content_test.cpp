@@ -859,10 +859,17 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     place(hero, glm::vec3(vendor->get_world_position().x + 1.6f, 0.5f, vendor->get_world_position().z));
     frames(5);
     EXPECT_TRUE(queued("A potion, 75 tokens: A buys, LB drinks."));
+    // The press that buys casts no vine (the sale is made in the physics step, after the
+    // player's logic has read the press).
+    const bool had_vine = game_record().m_vine_enabled;
+    game_record().m_vine_enabled = true;
     press(ControllerButton::a);
     frames(1);
     EXPECT_EQ(game_record().m_tokens, 0u);
     EXPECT_NE(scene->m_object_manager->find_by_name("potion"), nullptr);
+    EXPECT_EQ(scene->m_player->m_vine.m_state, nullptr) << "the press that bought the potion cast the vine";
+    EXPECT_NE(scene->m_player->m_state, &Player::state_vine);
+    game_record().m_vine_enabled = had_vine;
     frames(5);
     EXPECT_TRUE(queued("Sold out, traveller!"));
 
