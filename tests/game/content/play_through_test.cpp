@@ -27,6 +27,7 @@
 #include "engine/physics/ray.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
+#include "engine/utils/random.h"
 #include "game/components/chest_logic.h"
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
@@ -85,6 +86,9 @@ constexpr int window_width = 320;
 constexpr int window_height = 180;
 constexpr int draw_every = 6;
 constexpr std::int64_t frame_ns = 16'666'667;
+// The random numbers of the run, and of the boss's fight from its start.
+constexpr std::uint32_t route_seed = 20261227u;
+constexpr std::uint32_t boss_fight_seed = 20261227u;
 
 // The scripted gamepad: present, with the left stick and the buttons set by the test. A pressed
 // button is up again after one frame.
@@ -325,7 +329,7 @@ protected:
         options.m_window_height = window_height;
         options.m_plain_window = true;
         options.m_imgui_layout_file = false;
-        options.m_random_seed = 20261227u;
+        options.m_random_seed = route_seed;
         options.m_audio = EngineAudio::silent;
         options.m_render_size = glm::vec2(window_width, window_height);
         options.m_splash = false;
@@ -1336,7 +1340,9 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
         return;
 
     // The boss, with its life bar; the gate to the credits opens once it and its seeds' enemies
-    // are beaten.
+    // are beaten. The fight starts from a seed of its own, so that how many random numbers the
+    // route drew before it does not decide it.
+    seed_random(boss_fight_seed);
     frames(40);
     EXPECT_EQ(music_playing(), "music_boss.wav");
     check_stage("boss");
