@@ -1070,6 +1070,36 @@ TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
     scene->end();
 }
 
+// The first level's sign stops the player walking at it from the side before the end of its
+// board: what is drawn is solid, the board's overhang as well as the post under it.
+TEST_F(ShippedContentTest, TheSignStopsThePlayerAtItsBoardsEnd)
+{
+    open_play_session();
+    PlayGlobals globals;
+    prepare_play();
+    ReportCapture capture;
+    enter_current_scene();
+    Scene* scene = m_engine.m_current_scene;
+    Object& hero = *scene->m_player->m_owner;
+    Object* sign = scene->m_object_manager->find_by_name("sign");
+    ASSERT_NE(sign, nullptr);
+    const glm::vec3 at = sign->get_world_position();
+    // The board (sign.dae) is 1.2 wide, centred on the post and 0.05 in front of it.
+    const float board_half_width = 0.6f;
+    place(hero, glm::vec3(at.x - 2.5f, 0.5f, at.z + 0.05f));
+    Pad::stick = {1.0f, 0.0f};
+    for (int i = 0; i < 120; ++i)
+        play_frame(m_engine, *scene);
+    Pad::stick = {0.0f, 0.0f};
+    const Collider* body = hero.get_component<Collider>();
+    ASSERT_NE(body, nullptr);
+    const float half_width = 0.5f * body->m_colliders.front().world_scale().x;
+    EXPECT_LT(hero.get_world_position().x, at.x - board_half_width - half_width + 0.05f)
+        << "the player walked into the sign's board";
+    EXPECT_GT(hero.get_world_position().x, at.x - 2.0f) << "the player did not walk up to the sign";
+    scene->end();
+}
+
 // Every shipped menu on screen: the buttons it shows lie inside its panel, and every button, the
 // hidden ones included (the upgrade shop's confirmation beside the panel, its descriptions under
 // it), lies inside the window.
