@@ -1019,6 +1019,64 @@ TEST_F(ShippedContentTest, TheFirstLevelsExitEarnsTheSecondBridgeAndClosesThePas
     scene->end();
 }
 
+// The first level's ground pieces round its pit meet with no edge left open between them: every
+// point of a piece's edge lies on the field's border, on the pit's rim or well inside another
+// piece (two tops laid edge to edge leave pixels along the edge where neither is drawn).
+TEST_F(ShippedContentTest, TheFirstLevelsGroundPiecesLeaveNoOpenSeam)
+{
+    open_play_session();
+    ObjectManager& objects = *m_engine.m_current_scene->m_object_manager;
+    struct Area
+    {
+        glm::vec2 low, high;
+        // Whether p lies in the area, at least margin inside across an edge along x (along_x) or
+        // along z; anywhere along it.
+        bool covers(glm::vec2 p, bool along_x, float margin) const
+        {
+            const glm::vec2 m = along_x ? glm::vec2(0.0f, margin) : glm::vec2(margin, 0.0f);
+            return p.x >= low.x + m.x && p.x <= high.x - m.x && p.y >= low.y + m.y && p.y <= high.y - m.y;
+        }
+    };
+    const auto area_of = [](Object& object)
+    {
+        const glm::vec3 at = object.get_world_position();
+        const glm::vec3 size = object.get_world_scale();
+        return Area{{at.x - size.x * 0.5f, at.z - size.z * 0.5f},
+                    {at.x + size.x * 0.5f, at.z + size.z * 0.5f}};
+    };
+    std::vector<Area> pieces;
+    for (const auto& [id, object] : objects.objects())
+        if (object->m_name == "ground")
+            pieces.push_back(area_of(*object));
+    Object* water = objects.find_by_name("pit water");
+    ASSERT_NE(water, nullptr);
+    const Area pit = area_of(*water);
+    ASSERT_GT(pieces.size(), 1u);
+    const float border = 15.0f;
+    int open = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        const Area& piece = pieces[i];
+        const glm::vec2 corners[4] = {
+            piece.low, {piece.high.x, piece.low.y}, piece.high, {piece.low.x, piece.high.y}};
+        for (int edge = 0; edge < 4; ++edge)
+            for (int k = 1; k < 40; ++k)
+            {
+                const glm::vec2 p =
+                    glm::mix(corners[edge], corners[(edge + 1) % 4], static_cast<float>(k) / 40.0f);
+                if (std::abs(p.x) > border - 1e-3f || std::abs(p.y) > border - 1e-3f ||
+                    pit.covers(p, edge % 2 == 0, -1e-3f))
+                    continue;
+                bool covered = false;
+                for (std::size_t j = 0; j < pieces.size(); ++j)
+                    covered = covered || (j != i && pieces[j].covers(p, edge % 2 == 0, 0.1f));
+                if (!covered && open++ < 3)
+                    ADD_FAILURE() << "the ground's edge at (" << p.x << ", " << p.y << ") is open";
+            }
+    }
+    EXPECT_EQ(open, 0);
+}
+
 // The first level's pit: the player who falls into it splashes, is held, and after a moment is
 // back at the level's start with one hit point less.
 TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
