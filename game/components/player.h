@@ -90,6 +90,10 @@ public:
     bool m_knocked = false;          // a long throw is under way: the velocity is forced every frame
     glm::vec3 m_knock_direction{0.0f, 0.0f, 0.0f};
     float m_knock_speed = 0.0f;
+    // Something the player touches takes the press of "a" (the vendor's offer): set by its
+    // contact in the physics step, read and cleared by the next logic update, whose "a" then
+    // casts no vine.
+    bool m_a_taken_by_contact = false;
 
 private:
     // The sword is in an attack or the recovery after the chain.

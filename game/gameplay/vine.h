@@ -64,6 +64,9 @@ public:
     // Lets go in any state: slows both pushes down (at m_travel_dec; at once when 0), gravity back,
     // the vine hidden, and the cooldown starts.
     void release();
+    // Takes the vine back at once with no cooldown, as if it had not been shot: a press that
+    // something else took (the shop it opened) leaves no vine and no wait behind.
+    void withdraw();
     // The stick of this frame ((0, 0) at rest), read while travelling.
     void steer(const glm::vec2& stick);
     // The animation numbers: travel 14 and idle 9 with the bow, else 13 and 8.

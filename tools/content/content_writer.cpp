@@ -975,13 +975,19 @@ void add_field(ResourceManager& resources, ObjectManager& manager, std::optional
     else
     {
         // Four pieces around the opening: the full-length strips west and east of it, the short
-        // ones north and south.
+        // ones north and south. The short ones reach under the long ones: pieces laid edge to edge
+        // leave single pixels along the edge where neither top is drawn (the strips' corners do
+        // not meet theirs), which show as a dotted seam; under a face of the same ground the
+        // overlap does not show.
         const glm::vec2 low = pit->centre - glm::vec2(pit->size * 0.5f);
         const glm::vec2 high = pit->centre + glm::vec2(pit->size * 0.5f);
+        const float under = 0.5f;
         add_ground_piece(resources, manager, glm::vec2(-half), glm::vec2(low.x, half));
         add_ground_piece(resources, manager, glm::vec2(high.x, -half), glm::vec2(half));
-        add_ground_piece(resources, manager, glm::vec2(low.x, -half), glm::vec2(high.x, low.y));
-        add_ground_piece(resources, manager, glm::vec2(low.x, high.y), glm::vec2(high.x, half));
+        add_ground_piece(resources, manager, glm::vec2(low.x - under, -half),
+                         glm::vec2(high.x + under, low.y));
+        add_ground_piece(resources, manager, glm::vec2(low.x - under, high.y),
+                         glm::vec2(high.x + under, half));
     }
     // Four walls keep everything on the ground.
     struct Wall

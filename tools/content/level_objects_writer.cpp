@@ -92,8 +92,10 @@ RenderRequest page(ResourceManager& resources, const char* text)
 }
 
 // A sign facing south (towards the play camera) that unfolds while the player stands at it and
-// shows its one page when the player arrives. Its post is solid; the sign's own shape is the ghost
-// reach where the player stands to read it.
+// shows its one page when the player arrives. What it draws is solid: one box round the post and
+// the board on it (sign.dae: a 0.15 wide post 1.2 high under a 1.2 wide board up to 1.35), so a
+// player walking at it is stopped before the board's ends, not under them; the sign's own shape
+// is the ghost reach where the player stands to read it.
 void add_sign(ResourceManager& resources, ObjectManager& manager, glm::vec3 position, const char* text)
 {
     Object* sign = add_object(manager, "sign", position);
@@ -105,8 +107,8 @@ void add_sign(ResourceManager& resources, ObjectManager& manager, glm::vec3 posi
     GenerateDialogue* dialogue = sign->add_component<GenerateDialogue>();
     dialogue->m_show_on_collision = true;
     dialogue->m_render_requests = {page(resources, text)};
-    Object* post =
-        add_object(manager, "sign post", position + glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.3f, 1.2f, 0.3f));
+    Object* post = add_object(manager, "sign post", position + glm::vec3(0.0f, 0.675f, 0.0f),
+                              glm::vec3(1.2f, 1.35f, 0.3f));
     add_body(post, false, false);
     add_shape(post, Collider_Mesh::aabb, glm::vec3(1.0f), CollisionGroup::basic, false);
     sign->attach_child(post);

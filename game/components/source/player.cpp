@@ -135,6 +135,7 @@ void Player::update(float dt)
     if (drawing && m_bow.m_state != &Bow::drawing)
         m_state = m_default_state;
     run_state(m_vine, dt);
+    m_a_taken_by_contact = false;
     if (m_marker.m_state != nullptr)
         m_marker.m_state(m_marker, dt);
     m_life.update(dt);
@@ -313,7 +314,8 @@ void Player::handle_vine()
             m_state = m_default_state;
         return;
     }
-    const bool press = pressed(ControllerButton::a);
+    // A press that something the player touches takes (the vendor's sale) is not for the vine.
+    const bool press = pressed(ControllerButton::a) && !m_a_taken_by_contact;
     if (m_vine.m_toggle_input)
     {
         if (press && m_state == m_default_state)

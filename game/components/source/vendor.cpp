@@ -42,6 +42,10 @@ void Vendor::offer(const OnCollision& event)
         return;
     }
     render_queue.push_back(m_selling_box);
+    // While the potion is on offer "a" buys it: the player's next logic update casts no vine with
+    // it (this runs in the physics step, after that update has read this frame's press).
+    if (Player* player = m_owner->m_scene->m_player)
+        player->m_a_taken_by_contact = true;
     try_to_sell();
 }
 

@@ -253,6 +253,14 @@ void Vine::cooldown(float dt)
         m_state = nullptr;
 }
 
+void Vine::withdraw()
+{
+    if (m_state == nullptr)
+        return;
+    release();
+    m_state = nullptr;
+}
+
 void Vine::release()
 {
     if (m_state == &Vine::travelling)

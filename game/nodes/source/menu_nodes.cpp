@@ -8,6 +8,7 @@
 #include "engine/physics/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/menu_editor.h"
+#include "game/components/player.h"
 #include "game/core/ui_support.h"
 #include "game/gameplay/ui_element.h"
 
@@ -51,9 +52,17 @@ void DrawMenuNode::on_enter()
     m_is_drawing.get() = draw;
     // The menu holds the player from its first update, in the next frame; the press that opened
     // it must not also reach the player's abilities in this one.
+    // A vine shot by that press (the player updated before this tree) is taken back: the shop
+    // holds a player that no vine pulls.
     if (draw && menu.m_pauses_game)
         if (Player* player = ui_current_player())
+        {
+            if (player->m_vine.m_state != &Vine::cooldown)
+                player->m_vine.withdraw();
+            if (player->m_state == &Player::state_vine)
+                player->m_state = player->m_default_state;
             freeze_player(*player);
+        }
     // The shop opens with no button lit; the gamepad selection starts on its second button.
     for (Button* button : menu.m_buttons)
     {

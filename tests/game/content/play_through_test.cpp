@@ -27,6 +27,7 @@
 #include "engine/physics/ray.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
+#include "engine/utils/random.h"
 #include "game/components/chest_logic.h"
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
@@ -65,6 +66,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -84,6 +86,9 @@ constexpr int window_width = 320;
 constexpr int window_height = 180;
 constexpr int draw_every = 6;
 constexpr std::int64_t frame_ns = 16'666'667;
+// The random numbers of the run, and of the boss's fight from its start.
+constexpr std::uint32_t route_seed = 20261227u;
+constexpr std::uint32_t boss_fight_seed = 20261227u;
 
 // The scripted gamepad: present, with the left stick and the buttons set by the test. A pressed
 // button is up again after one frame.
@@ -324,7 +329,7 @@ protected:
         options.m_window_height = window_height;
         options.m_plain_window = true;
         options.m_imgui_layout_file = false;
-        options.m_random_seed = 20261227u;
+        options.m_random_seed = route_seed;
         options.m_audio = EngineAudio::silent;
         options.m_render_size = glm::vec2(window_width, window_height);
         options.m_splash = false;
@@ -1038,10 +1043,12 @@ protected:
     }
 
     // The second forest level's falling tiles: the player walks over them from the water's south
-    // shore to the ground beside the door's way, in front of the door's post, waits there until
-    // the tiles behind it are down and walks back south past the gap they left into the water.
-    // The fall puts it back on ground that still stands: it lands there, one heart lighter, and
-    // stays up.
+    // shore to the ground beside the door's way, in front of the door's post, and waits there
+    // until the tiles behind it are down. Then it walks east onto the tile beside the post and
+    // south off it into the gap the dropped tiles left: it falls a row south of its respawn
+    // point, whose push away from the fall leads north into the wall beside the door's block.
+    // The fall puts it back on ground that still stands (not in that wall): it lands there, one
+    // heart lighter, and stays up.
     void fall_where_the_tiles_dropped()
     {
         Object* generated = nullptr;
@@ -1083,7 +1090,8 @@ protected:
         steer((cell_at(7, 4) + cell_at(8, 4)) * 0.5f, 240);
         steer(cell_at(5, 4), 120);
         // Up to the post's front, on the north half of the cell, which the respawn point takes.
-        steer(cell_at(5, 3) - glm::vec3(0.0f, 0.0f, 0.4f), 60);
+        const glm::vec3 post_front = cell_at(5, 3) - glm::vec3(0.0f, 0.0f, 0.4f);
+        steer(post_front, 60);
         frames(20);
         // The tiles walked over are down.
         std::vector<const Falling_Tile*> dropped;
@@ -1100,14 +1108,28 @@ protected:
             },
             300));
         const int hearts = scene().m_player->m_life.m_hp;
-        // Back south, past the gap of the tiles, into the water.
+        const int cell_row = generator.map_height() / 2 + respawn.m_respawn_z;
+        // East along the north half of the row onto the tile beside the post (column 6, still up),
+        // then south over the gap of the tiles that are down: the player drops and falls there.
+        std::int32_t point_z = respawn.m_respawn_z;
+        glm::vec3 fell_at(0.0f);
         for (int i = 0; i < 150 && !respawn.m_falling && !HasFatalFailure(); ++i)
         {
-            Pad::stick = stick_towards(cell_at(6, 7) - player_position());
+            point_z = respawn.m_respawn_z;
+            fell_at = player_position();
+            // The row's south half belongs to the next row for the respawn point and the door's
+            // trigger lies north of the row: the walk east keeps between the two.
+            const glm::vec3 aim = player_position().x < cell_at(6, 3).x && player_position().y > 0.3f
+                                      ? cell_at(7, 3) - glm::vec3(0.0f, 0.0f, 0.15f)
+                                      : cell_at(6, 5);
+            Pad::stick = stick_towards(aim - player_position());
             frame();
         }
         Pad::stick = glm::vec2(0.0f);
         ASSERT_TRUE(respawn.m_falling) << "the player did not fall into the gap";
+        EXPECT_EQ(cell_row, 3) << "the respawn point was not taken in front of the door's post";
+        EXPECT_GT(std::lround(fell_at.z), point_z)
+            << "the player fell in the row of its respawn point, not south of it";
         // The point it is put back on is ground that stands: not a wall, not a door, not a gap.
         const TileData* point = generator.tile_at(generator.map_width() / 2 + respawn.m_respawn_x,
                                                   generator.map_height() / 2 + respawn.m_respawn_z);
@@ -1318,7 +1340,9 @@ TEST_F(PlayThrough, FromTheStartMenuThroughEveryLevelAndTheBossToTheCreditsAndBa
         return;
 
     // The boss, with its life bar; the gate to the credits opens once it and its seeds' enemies
-    // are beaten.
+    // are beaten. The fight starts from a seed of its own, so that how many random numbers the
+    // route drew before it does not decide it.
+    seed_random(boss_fight_seed);
     frames(40);
     EXPECT_EQ(music_playing(), "music_boss.wav");
     check_stage("boss");

@@ -852,10 +852,17 @@ TEST_F(ShippedContentTest, TheTutorialsExitLeadsToTheHubWhoseVendorShopAndLevelS
     place(hero, glm::vec3(vendor->get_world_position().x + 1.6f, 0.5f, vendor->get_world_position().z));
     frames(5);
     EXPECT_TRUE(queued("A potion, 75 tokens: A buys, LB drinks."));
+    // The press that buys casts no vine (the sale is made in the physics step, after the
+    // player's logic has read the press).
+    const bool had_vine = game_record().m_vine_enabled;
+    game_record().m_vine_enabled = true;
     press(ControllerButton::a);
     frames(1);
     EXPECT_EQ(game_record().m_tokens, 0u);
     EXPECT_NE(scene->m_object_manager->find_by_name("potion"), nullptr);
+    EXPECT_EQ(scene->m_player->m_vine.m_state, nullptr) << "the press that bought the potion cast the vine";
+    EXPECT_NE(scene->m_player->m_state, &Player::state_vine);
+    game_record().m_vine_enabled = had_vine;
     frames(5);
     EXPECT_TRUE(queued("Sold out, traveller!"));
 
@@ -1005,6 +1012,64 @@ TEST_F(ShippedContentTest, TheFirstLevelsExitEarnsTheSecondBridgeAndClosesThePas
     scene->end();
 }
 
+// The first level's ground pieces round its pit meet with no edge left open between them: every
+// point of a piece's edge lies on the field's border, on the pit's rim or well inside another
+// piece (two tops laid edge to edge leave pixels along the edge where neither is drawn).
+TEST_F(ShippedContentTest, TheFirstLevelsGroundPiecesLeaveNoOpenSeam)
+{
+    open_play_session();
+    ObjectManager& objects = *m_engine.m_current_scene->m_object_manager;
+    struct Area
+    {
+        glm::vec2 low, high;
+        // Whether p lies in the area, at least margin inside across an edge along x (along_x) or
+        // along z; anywhere along it.
+        bool covers(glm::vec2 p, bool along_x, float margin) const
+        {
+            const glm::vec2 m = along_x ? glm::vec2(0.0f, margin) : glm::vec2(margin, 0.0f);
+            return p.x >= low.x + m.x && p.x <= high.x - m.x && p.y >= low.y + m.y && p.y <= high.y - m.y;
+        }
+    };
+    const auto area_of = [](Object& object)
+    {
+        const glm::vec3 at = object.get_world_position();
+        const glm::vec3 size = object.get_world_scale();
+        return Area{{at.x - size.x * 0.5f, at.z - size.z * 0.5f},
+                    {at.x + size.x * 0.5f, at.z + size.z * 0.5f}};
+    };
+    std::vector<Area> pieces;
+    for (const auto& [id, object] : objects.objects())
+        if (object->m_name == "ground")
+            pieces.push_back(area_of(*object));
+    Object* water = objects.find_by_name("pit water");
+    ASSERT_NE(water, nullptr);
+    const Area pit = area_of(*water);
+    ASSERT_GT(pieces.size(), 1u);
+    const float border = 15.0f;
+    int open = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        const Area& piece = pieces[i];
+        const glm::vec2 corners[4] = {
+            piece.low, {piece.high.x, piece.low.y}, piece.high, {piece.low.x, piece.high.y}};
+        for (int edge = 0; edge < 4; ++edge)
+            for (int k = 1; k < 40; ++k)
+            {
+                const glm::vec2 p =
+                    glm::mix(corners[edge], corners[(edge + 1) % 4], static_cast<float>(k) / 40.0f);
+                if (std::abs(p.x) > border - 1e-3f || std::abs(p.y) > border - 1e-3f ||
+                    pit.covers(p, edge % 2 == 0, -1e-3f))
+                    continue;
+                bool covered = false;
+                for (std::size_t j = 0; j < pieces.size(); ++j)
+                    covered = covered || (j != i && pieces[j].covers(p, edge % 2 == 0, 0.1f));
+                if (!covered && open++ < 3)
+                    ADD_FAILURE() << "the ground's edge at (" << p.x << ", " << p.y << ") is open";
+            }
+    }
+    EXPECT_EQ(open, 0);
+}
+
 // The first level's pit: the player who falls into it splashes, is held, and after a moment is
 // back at the level's start with one hit point less.
 TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
@@ -1053,6 +1118,36 @@ TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
     std::vector<std::string> reports = other_reports(capture);
     std::erase(reports, "error: Particle ID was not valid");
     EXPECT_EQ(reports, std::vector<std::string>{});
+    scene->end();
+}
+
+// The first level's sign stops the player walking at it from the side before the end of its
+// board: what is drawn is solid, the board's overhang as well as the post under it.
+TEST_F(ShippedContentTest, TheSignStopsThePlayerAtItsBoardsEnd)
+{
+    open_play_session();
+    PlayGlobals globals;
+    prepare_play();
+    ReportCapture capture;
+    enter_current_scene();
+    Scene* scene = m_engine.m_current_scene;
+    Object& hero = *scene->m_player->m_owner;
+    Object* sign = scene->m_object_manager->find_by_name("sign");
+    ASSERT_NE(sign, nullptr);
+    const glm::vec3 at = sign->get_world_position();
+    // The board (sign.dae) is 1.2 wide, centred on the post and 0.05 in front of it.
+    const float board_half_width = 0.6f;
+    place(hero, glm::vec3(at.x - 2.5f, 0.5f, at.z + 0.05f));
+    Pad::stick = {1.0f, 0.0f};
+    for (int i = 0; i < 120; ++i)
+        play_frame(m_engine, *scene);
+    Pad::stick = {0.0f, 0.0f};
+    const Collider* body = hero.get_component<Collider>();
+    ASSERT_NE(body, nullptr);
+    const float half_width = 0.5f * body->m_colliders.front().world_scale().x;
+    EXPECT_LT(hero.get_world_position().x, at.x - board_half_width - half_width + 0.05f)
+        << "the player walked into the sign's board";
+    EXPECT_GT(hero.get_world_position().x, at.x - 2.0f) << "the player did not walk up to the sign";
     scene->end();
 }
 
