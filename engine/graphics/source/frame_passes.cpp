@@ -544,6 +544,12 @@ void Graphics::build_vine(Scene& scene)
 void Graphics::ssao_pass()
 {
     m_ssao_depth.draw(m_targets[target_position].m_texture_id, m_camera->m_view, m_quad_vao);
+    ssao_occlusion();
+    ssao_blur();
+}
+
+void Graphics::ssao_occlusion()
+{
     bind_framebuffer(m_framebuffers[framebuffer_ssao]);
     glClear(GL_COLOR_BUFFER_BIT);
     // The program of the kernel size where it was built, else the general one, which reads the
@@ -564,15 +570,13 @@ void Graphics::ssao_pass()
     set_mat4(program, "view", m_camera->m_view);
     set_image(0, m_targets[target_position].m_texture_id, GL_RGBA16F);
     set_image(1, m_targets[target_normal].m_texture_id, GL_RGBA16F);
-    set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
     set_image(2, m_ssao_depth.m_texture.m_texture_id, GL_RGBA32F);
+    set_image(3, m_targets[target_noise].m_texture_id, GL_RGBA8);
     // The setting, within the stored samples.
     set_int(program, "kernel_size", samples);
     set_float(program, "radius", m_ssao_radius);
     set_float(program, "bias", m_ssao_bias);
     draw_quad();
-
-    ssao_blur();
 }
 
 void Graphics::ssao_blur()
