@@ -239,6 +239,8 @@ void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bo
 // make 16 texels of a line each, those of the edge lines one (blur.cps).
 constexpr int blur_group_lanes = 8;
 constexpr int blur_run = 16;
+// The SSAO's compute blur makes blocks of blur_run texels in each of this many rows (ssao_blur.cps).
+constexpr int ssao_blur_rows = 8;
 
 GLuint group_count(int invocations, int per_group)
 {
@@ -588,7 +590,8 @@ void Graphics::ssao_blur()
         glBindImageTexture(1, color_of(m_framebuffers[framebuffer_ssao_blur]), 0, GL_FALSE, 0, GL_WRITE_ONLY,
                            GL_R8);
         const glm::ivec2 size = m_framebuffers[framebuffer_ssao_blur].color_texture().m_size;
-        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run), static_cast<GLuint>(size.y), 1);
+        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run),
+                          group_count(size.y, ssao_blur_rows), 1);
         glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT |
                         GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
                         GL_PIXEL_BUFFER_BARRIER_BIT);
