@@ -22,6 +22,7 @@
 //   LP_NUM_THREADS=6 build/release/bench/zelk_bench --benchmark_filter=Frame\|Ssao
 #include "reference_timing.h"
 
+#include "engine/components/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
@@ -330,6 +331,61 @@ void BM_SsaoKernel(benchmark::State& state)
     time_against_reference(state, pass_with(static_cast<std::int32_t>(state.range(2))), pass_with(64));
     g.m_ssao_kernel_size = kernel;
 }
+// The SSAO pass's steps one by one over the frame's G-buffer at <kernel> samples: the packed
+// view depths, the occlusion and the blur, each finished before the next begins; each step's
+// median milliseconds of wall clock and of this thread's processor time, and the least of the
+// latter.
+void BM_SsaoSteps(benchmark::State& state)
+{
+    if (!ready(state, static_cast<int>(state.range(2))))
+        return;
+    Graphics& g = engine_state().m_graphics;
+    if (!g.select_camera(*engine_state().m_current_scene))
+    {
+        state.SkipWithError("no camera");
+        return;
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"depth",
+         [&] {
+             g.m_ssao_depth.draw(g.m_targets[target_position].m_texture_id, g.m_camera->m_view, g.m_quad_vao);
+         }},
+        {"occlusion", [&] { g.ssao_occlusion(); }},
+        {"blur", [&] { g.ssao_blur(); }},
+    };
+    std::vector<std::vector<double>> cpu_ms(steps.size());
+    std::vector<std::vector<double>> wall_ms(steps.size());
+    for (auto _ : state)
+    {
+        for (size_t s = 0; s < steps.size(); ++s)
+        {
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
+            steps[s].second();
+            glFinish();
+            cpu_ms[s].push_back(thread_cpu_ms() - cpu_start);
+            wall_ms[s].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    for (size_t s = 0; s < steps.size(); ++s)
+    {
+        state.counters[std::string(steps[s].first) + "_wall_ms"] = median_of(wall_ms[s]);
+        state.counters[std::string(steps[s].first) + "_cpu_ms"] = median_of(cpu_ms[s]);
+        state.counters[std::string(steps[s].first) + "_least_cpu_ms"] =
+            *std::min_element(cpu_ms[s].begin(), cpu_ms[s].end());
+    }
+    state.counters["kernel"] = g.m_ssao_kernel_size;
+}
+BENCHMARK(BM_SsaoSteps)
+    ->Args({1280, 720, 1})
+    ->Args({1280, 720, 16})
+    ->Args({1280, 720, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
 void ssao_sizes_and_kernels(benchmark::internal::Benchmark* bench)
 {
     for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}})

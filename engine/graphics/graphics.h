@@ -176,7 +176,10 @@ public:
     void draw_liquid();
     void draw_renderables(Scene& scene, const Object* selected);
     void build_vine(Scene& scene);
+    // The SSAO: the packed view depths, the occlusion and its blur.
     void ssao_pass();
+    // The occlusion of the G-buffer into the SSAO target, from the packed depths (made before).
+    void ssao_occlusion();
     // The 4 x 4 box blur of the SSAO target into the blurred one: by the compute blur where it
     // built (16 texels of a row per invocation), else by the fragment program.
     void ssao_blur();

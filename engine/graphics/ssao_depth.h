@@ -26,7 +26,7 @@
 class SsaoDepth
 {
 public:
-    // The program ("quad.vs" with "ssao_depth.fs"); reports when it does not validate.
+    // The program ("ssao_depth.vs" with "ssao_depth.fs"); reports when it does not validate.
     void load_program();
     // The texture and framebuffer for screen targets of the given size (nothing when they exist).
     void create(glm::ivec2 size);

@@ -2,12 +2,12 @@
 // Screen-space ambient occlusion: for each pixel, how many of the kernel's samples in the
 // hemisphere around its normal lie behind the stored geometry (1: open, 0: fully occluded).
 // The target has the G-buffer's size: the pixel's own position and normal are its texels, and
-// the 4 x 4 noise repeats every four pixels. The G-buffer and the packed depths are read as
-// images (unfiltered loads, a third of a texel fetch's cost on a software renderer).
+// the 4 x 4 noise repeats every four pixels. The G-buffer, the noise and the packed depths are
+// read as images (unfiltered loads, a third of a texel fetch's cost on a software renderer).
 in vec2 frag_uv;
 layout(binding = 0, rgba16f) readonly uniform image2D g_position;
 layout(binding = 1, rgba16f) readonly uniform image2D g_normal;
-layout(binding = 2) uniform sampler2D g_noise;
+layout(binding = 3, rgba8) readonly uniform image2D g_noise;
 // The view-space depth of g_position, packed: texel (i, j) holds the four depths a filtered read
 // starting at pixel (i - 1, j - 1) weights (see view_depth).
 layout(binding = 2, rgba32f) readonly uniform image2D g_view_depth;
@@ -23,14 +23,17 @@ uniform vec3 samples[64];
 
 // The pass's uniforms, handed on by the vertex shader as flat inputs: a software renderer reads a
 // uniform lane by lane for every pixel, and a flat input once for a block of pixels.
-// texel_projection is the projection followed by the step to g_view_depth's texels: a view-space
-// point p gives (x, y, view z, w) with (x, y) / w the texel coordinate of its filtered read plus
-// one (the packed texel whose four depths that read weights starts there) and z the point's own
-// view depth.
+// The products that are the same for every pixel are made there once: normal_view turns a stored
+// normal into view space; texel_view is the view followed by the projection to g_view_depth's
+// texels: a world-space point p gives (x, y, view z, w) with (x, y) / w the texel coordinate of
+// its filtered read plus one (the packed texel whose four depths that read weights starts there)
+// and z the point's own view depth; texel_steps is that projection's step for a view-space
+// offset, scaled by the radius.
 in PassValues
 {
-    flat mat4 view;
-    flat mat4 texel_projection;
+    flat mat3 normal_view;
+    flat mat4 texel_view;
+    flat mat3x4 texel_steps;
     flat int kernel_size;
     flat float radius;
     flat float bias;
@@ -66,13 +69,13 @@ float sample_occlusion(vec3 kernel_sample, vec4 centre, mat3x4 steps, float dept
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 position = (pass.view * vec4(imageLoad(g_position, texel).xyz, 1.0)).xyz;
+    vec4 centre = pass.texel_view * vec4(imageLoad(g_position, texel).xyz, 1.0);
     vec3 stored_normal = imageLoad(g_normal, texel).xyz;
     // No normal: the background, which stays open. Its samples are made and not counted, since
     // a software renderer runs both sides of a branch anyway.
     bool background = dot(stored_normal, stored_normal) < 1e-6;
-    vec3 normal = normalize(mat3(pass.view) * stored_normal);
-    vec3 random = texelFetch(g_noise, texel & 3, 0).xyz;
+    vec3 normal = normalize(pass.normal_view * stored_normal);
+    vec3 random = imageLoad(g_noise, texel & 3).xyz;
     random = dot(random, random) < 1e-6 ? vec3(1.0, 0.0, 0.0) : random;
     vec3 tangent = random - normal * dot(random, normal);
     vec3 across = abs(normal.x) < 0.9 ? cross(normal, vec3(1.0, 0.0, 0.0)) : cross(normal, vec3(0.0, 1.0, 0.0));
@@ -80,14 +83,12 @@ void main()
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
     // A sample's point is position + tbn * sample * radius; its texel-space position is the
-    // pixel's plus the transformed offset, so the products with tbn and the projection are made
-    // once per pixel and each sample costs one 4 x 3 product (its third row is the view depth).
+    // pixel's (centre) plus the transformed offset, so the product of tbn with the projection's
+    // step is made once per pixel and each sample costs one 4 x 3 product (its third row is the
+    // view depth).
     float reach = pass.radius;
     float depth_bias = pass.bias;
-    mat3 offsets = tbn * reach;
-    vec4 centre = pass.texel_projection * vec4(position, 1.0);
-    mat3x4 steps = mat3x4(pass.texel_projection * vec4(offsets[0], 0.0), pass.texel_projection * vec4(offsets[1], 0.0),
-                          pass.texel_projection * vec4(offsets[2], 0.0));
+    mat3x4 steps = pass.texel_steps * tbn;
 
     vec2 last = vec2(imageSize(g_position));
     float occluded = 0.0;
@@ -99,7 +100,7 @@ void main()
     const int count = clamp(SSAO_KERNEL_SIZE, 0, 64);
 #define SAMPLE(i)                                                                                                  \
     if (i < count)                                                                                                 \
-        occluded += sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias);
+        occluded += sample_occlusion(samples[i], centre, steps, centre.z, last, reach, depth_bias);
 #define EIGHT_SAMPLES(i) SAMPLE(i) SAMPLE(i + 1) SAMPLE(i + 2) SAMPLE(i + 3) SAMPLE(i + 4) SAMPLE(i + 5) SAMPLE(i + 6) SAMPLE(i + 7)
     EIGHT_SAMPLES(0) EIGHT_SAMPLES(8) EIGHT_SAMPLES(16) EIGHT_SAMPLES(24)
     EIGHT_SAMPLES(32) EIGHT_SAMPLES(40) EIGHT_SAMPLES(48) EIGHT_SAMPLES(56)
@@ -107,7 +108,7 @@ void main()
     // The samples past kernel_size are not drawn.
     const int count = clamp(pass.kernel_size, 0, 64);
     for (int i = 0; i < count; ++i)
-        occluded += sample_occlusion(samples[i], centre, steps, position.z, last, reach, depth_bias);
+        occluded += sample_occlusion(samples[i], centre, steps, centre.z, last, reach, depth_bias);
 #endif
     occlusion = background || count == 0 ? 1.0 : 1.0 - occluded / float(count);
 }

@@ -2,15 +2,18 @@
 // The view-space depths of the G-buffer's positions, packed for the SSAO pass: texel (i, j) holds
 // the depths of the pixels (i - 1, j - 1), (i, j - 1), (i - 1, j) and (i, j), each index clamped
 // to the image, which are the four texels a filtered, clamped-to-edge read starting at pixel
-// (i - 1, j - 1) weights.
-in vec2 frag_uv;
+// (i - 1, j - 1) weights. The view comes as a flat input (see ssao_depth.vs).
 layout(binding = 0, rgba16f) readonly uniform image2D g_position;
-uniform mat4 view;
+in PassValues
+{
+    flat mat4 view;
+}
+pass;
 out vec4 depths;
 
 float depth_at(ivec2 texel, ivec2 size)
 {
-    return (view * vec4(imageLoad(g_position, clamp(texel, ivec2(0), size - 1)).xyz, 1.0)).z;
+    return (pass.view * vec4(imageLoad(g_position, clamp(texel, ivec2(0), size - 1)).xyz, 1.0)).z;
 }
 
 void main()

@@ -238,6 +238,8 @@ void draw_blur_lines(GLuint quad, GLuint program, int blurs, glm::ivec2 size, bo
 // make 16 texels of a line each, those of the edge lines one (blur.cps).
 constexpr int blur_group_lanes = 8;
 constexpr int blur_run = 16;
+// The SSAO's compute blur makes blocks of blur_run texels in each of this many rows (ssao_blur.cps).
+constexpr int ssao_blur_rows = 8;
 
 GLuint group_count(int invocations, int per_group)
 {
@@ -533,6 +535,12 @@ void Graphics::build_vine(Scene& scene)
 void Graphics::ssao_pass()
 {
     m_ssao_depth.draw(m_targets[target_position].m_texture_id, m_camera->m_view, m_quad_vao);
+    ssao_occlusion();
+    ssao_blur();
+}
+
+void Graphics::ssao_occlusion()
+{
     bind_framebuffer(m_framebuffers[framebuffer_ssao]);
     glClear(GL_COLOR_BUFFER_BIT);
     // The program of the kernel size where it was built, else the general one, which reads the
@@ -553,15 +561,13 @@ void Graphics::ssao_pass()
     set_mat4(program, "view", m_camera->m_view);
     set_image(0, m_targets[target_position].m_texture_id, GL_RGBA16F);
     set_image(1, m_targets[target_normal].m_texture_id, GL_RGBA16F);
-    set_sampler(program, "g_noise", 2, m_targets[target_noise].m_texture_id);
     set_image(2, m_ssao_depth.m_texture.m_texture_id, GL_RGBA32F);
+    set_image(3, m_targets[target_noise].m_texture_id, GL_RGBA8);
     // The setting, within the stored samples.
     set_int(program, "kernel_size", samples);
     set_float(program, "radius", m_ssao_radius);
     set_float(program, "bias", m_ssao_bias);
     draw_quad();
-
-    ssao_blur();
 }
 
 void Graphics::ssao_blur()
@@ -573,7 +579,8 @@ void Graphics::ssao_blur()
         glBindImageTexture(1, color_of(m_framebuffers[framebuffer_ssao_blur]), 0, GL_FALSE, 0, GL_WRITE_ONLY,
                            GL_R8);
         const glm::ivec2 size = m_framebuffers[framebuffer_ssao_blur].color_texture().m_size;
-        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run), static_cast<GLuint>(size.y), 1);
+        glDispatchCompute(group_count(size.x, blur_group_lanes * blur_run),
+                          group_count(size.y, ssao_blur_rows), 1);
         glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT |
                         GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
                         GL_PIXEL_BUFFER_BARRIER_BIT);

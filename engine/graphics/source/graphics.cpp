@@ -73,15 +73,16 @@ struct TargetFormat
 };
 
 // The colour targets that a later pass reads as an image have a sized format an image unit
-// takes: RGBA8 for the colours that need only RGB (the alpha written is always 1) and R8 for the
-// occlusion, which is what an unsized red target is given.
+// takes: RGBA8 for the colours that need only RGB (the alpha written is always 1; the SSAO noise's
+// RGB floats are clamped to 0..1 and rounded to 8 bits as an unsized RGB target stores them) and
+// R8 for the occlusion, which is what an unsized red target is given.
 constexpr TargetFormat target_formats[render_target_count] = {
     {GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_EDGE, false},                      // 0
     {GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_EDGE, false},                      // 1
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, GL_CLAMP_TO_EDGE, false},                // 2
     {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_BORDER, false}, // 3
     {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR, GL_CLAMP_TO_BORDER, true},  // 4
-    {GL_RGB, GL_RGB, GL_FLOAT, GL_NEAREST, GL_REPEAT, false},                                 // 5 (4 x 4)
+    {GL_RGBA8, GL_RGB, GL_FLOAT, GL_NEAREST, GL_REPEAT, false},                               // 5 (4 x 4)
     {GL_R8, GL_RGB, GL_FLOAT, GL_NEAREST, GL_CLAMP_TO_BORDER, false},                         // 6
     {GL_R8, GL_RGB, GL_FLOAT, GL_NEAREST, GL_CLAMP_TO_BORDER, false},                         // 7
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, GL_CLAMP_TO_BORDER, false},              // 8

@@ -9,7 +9,7 @@
 
 void SsaoDepth::load_program()
 {
-    load_shader_program(m_program, "quad.vs", "ssao_depth.fs");
+    load_shader_program(m_program, "ssao_depth.vs", "ssao_depth.fs");
     if (!validate_program(m_program))
         report_error("Shader ssao_depth was not valid see log on console for more info.");
 }
