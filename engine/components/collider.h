@@ -13,7 +13,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/component_marker.h"
 #include "engine/physics/collider_mesh.h"
-#include "engine/physics/contact.h"
+#include "engine/base/contact.h"
 #include "engine/utils/types.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/utils/types.h"
 
 #include <glm/vec3.hpp>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/renderable.h"
 #include "engine/resources/material.h"

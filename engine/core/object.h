@@ -17,7 +17,7 @@
 #pragma once
 
 #include "engine/core/event_dispatcher.h"
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/reflection/serializable.h"
 
 #include <glm/ext/quaternion_float.hpp>

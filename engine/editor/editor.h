@@ -5,7 +5,7 @@
 // tool's settings.
 #pragma once
 
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/editor/undo_history.h"
 
 #include <glm/vec3.hpp>

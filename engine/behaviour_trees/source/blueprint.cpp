@@ -3,7 +3,7 @@
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/events.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/editor/tab_bar.h"
-#include "engine/physics/internal_error.h"
+#include "engine/base/internal_error.h"
 
 #include <imgui.h>
 

@@ -19,7 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"

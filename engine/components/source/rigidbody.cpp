@@ -1,7 +1,7 @@
 #include "engine/components/rigidbody.h"
 
 #include "engine/components/collider.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/widgets.h"

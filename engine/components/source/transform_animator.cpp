@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/window.h"
 #include "engine/graphics/debug_draw.h"
 #include "engine/graphics/gl_context.h"

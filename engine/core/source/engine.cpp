@@ -6,7 +6,7 @@
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/quit_signal.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"

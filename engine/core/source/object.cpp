@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"

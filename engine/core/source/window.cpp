@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/quit_signal.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/imgui_glue.h"
 
 #include <GL/glew.h>

@@ -1,6 +1,6 @@
 #include "engine/graphics/framebuffer.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 
 #include <GL/glew.h>

@@ -2,7 +2,7 @@
 
 #include "engine/components/camera.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/utils/types.h"

@@ -2,7 +2,7 @@
 // frame_passes.cpp.
 #include "engine/graphics/graphics.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/graphics/loading_screen.h"
 #include "engine/graphics/shader.h"

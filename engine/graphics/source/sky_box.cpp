@@ -1,7 +1,7 @@
 #include "engine/graphics/sky_box.h"
 
 #include "engine/components/camera.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/graphics/uniforms.h"
 

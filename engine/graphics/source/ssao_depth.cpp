@@ -1,6 +1,6 @@
 #include "engine/graphics/ssao_depth.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/graphics/shader.h"
 

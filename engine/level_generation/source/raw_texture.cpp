@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/utils/file_writer.h"

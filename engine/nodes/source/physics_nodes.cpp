@@ -6,7 +6,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/window.h"
 
 #include <glm/geometric.hpp>

@@ -2,7 +2,7 @@
 
 #include "engine/components/collider.h"
 #include "engine/components/rigidbody.h"
-#include "engine/physics/internal_error.h"
+#include "engine/base/internal_error.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,7 +1,7 @@
 #include "engine/resources/audio_bank.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/editor/widgets.h"
 #include "engine/resources/resource_manager.h"
 

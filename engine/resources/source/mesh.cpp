@@ -1,6 +1,6 @@
 #include "engine/resources/mesh.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/resources/dummy_resources.h"
 #include "engine/resources/md5mesh_check.h"

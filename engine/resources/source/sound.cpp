@@ -3,7 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/music_player.h"
 #include "engine/core/game_link.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 bool Sound::do_load()
 {

@@ -1,6 +1,6 @@
 #include "engine/resources/texture.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/resources/unavailable_load.h"
 

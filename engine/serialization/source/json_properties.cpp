@@ -1,7 +1,7 @@
 #include "engine/serialization/json_properties.h"
 
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 bool saving_archetype(const Object* owner)
 {

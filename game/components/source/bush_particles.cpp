@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider_mesh.h"
-#include "engine/physics/internal_error.h"
+#include "engine/base/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/world_rules.h"

@@ -4,7 +4,7 @@
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/graphics/graphics.h"

@@ -1,7 +1,7 @@
 #include "game/components/credits.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/resources/json_resources.h"

@@ -1,7 +1,7 @@
 #include "game/components/event_block.h"
 
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/widgets.h"

@@ -2,7 +2,7 @@
 
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/graphics/particle_system.h"

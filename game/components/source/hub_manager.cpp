@@ -4,7 +4,7 @@
 #include "engine/components/model.h"
 #include "engine/components/transform_animator.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "game/components/generate_dialogue.h"

@@ -1,6 +1,6 @@
 #include "game/components/hud_editor.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/editor/widgets.h"

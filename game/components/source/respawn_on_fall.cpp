@@ -4,7 +4,7 @@
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"

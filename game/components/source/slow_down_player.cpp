@@ -1,6 +1,6 @@
 #include "game/components/slow_down_player.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
 #include "engine/utils/types.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/render_request.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/editor/member_editors.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/ui_element.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"

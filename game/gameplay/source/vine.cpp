@@ -12,7 +12,7 @@
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/debug_draw.h"
 #include "engine/physics/collider_mesh.h"
-#include "engine/physics/contact.h"
+#include "engine/base/contact.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/types.h"

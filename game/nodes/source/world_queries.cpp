@@ -3,7 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/physics/contact.h"
+#include "engine/base/contact.h"
 #include "engine/utils/random.h"
 #include "game/components/world_rules.h"
 

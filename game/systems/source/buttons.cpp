@@ -3,7 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/editor/widgets.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
