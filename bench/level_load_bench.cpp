@@ -5,7 +5,7 @@
 #include "jsoncpp_reference.h"
 #include "reference_timing.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"

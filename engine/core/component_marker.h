@@ -34,7 +34,7 @@
 #include "engine/core/component.h"
 #include "engine/core/events.h"
 #include "engine/reflection/type_name.h"
-#include "engine/registration/register_component.h"
+#include "engine/core/register_component.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "fuzz/document_inputs.h"
 #include "support/source_root.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/level_generator.h"
 #include "engine/components/transform_animator.h"

@@ -1,6 +1,6 @@
 #include "engine/audio/studio_event.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
 #include "engine/serialization/json_access.h"

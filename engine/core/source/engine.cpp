@@ -1,6 +1,6 @@
 #include "engine/core/engine.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/game_link.h"
 #include "engine/core/level.h"

@@ -1,6 +1,6 @@
 #include "engine/resources/audio_bank.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/base/report.h"
 #include "engine/editor/widgets.h"
 #include "engine/resources/resource_manager.h"

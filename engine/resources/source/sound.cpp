@@ -1,6 +1,6 @@
 #include "engine/resources/sound.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/audio/music_player.h"
 #include "engine/core/game_link.h"
 #include "engine/base/report.h"

@@ -1,6 +1,6 @@
 #include "game/nodes/input_nodes.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

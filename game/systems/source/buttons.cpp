@@ -1,6 +1,6 @@
 #include "game/systems/buttons.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/base/report.h"

@@ -1,6 +1,6 @@
 #include "game/systems/game.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/engine.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"

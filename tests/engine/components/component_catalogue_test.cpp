@@ -14,7 +14,7 @@
 #include "engine/graphics/particles.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/reflection/factory_manager.h"
-#include "engine/registration/component_records.h"
+#include "engine/core/component_records.h"
 #include "engine/registration/graphics_utils.h"
 #include "engine/serialization/enum_tables.h"
 #include "engine/serialization/pointer_document.h"

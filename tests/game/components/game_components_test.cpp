@@ -47,7 +47,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
-#include "engine/registration/component_records.h"
+#include "engine/core/component_records.h"
 
 #include "engine/core/core_fixtures.h"
 #include "game_fixtures.h"

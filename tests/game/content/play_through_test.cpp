@@ -6,7 +6,7 @@
 // so a run repeats. At each stage the window is compared with a reference image in
 // tests/game/content/play_through/; scripts/update_play_references.sh writes them again.
 // Any error or warning report fails the test.
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"

@@ -10,7 +10,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
-#include "engine/registration/component_records.h"
+#include "engine/core/component_records.h"
 #include "engine/resources/font.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"

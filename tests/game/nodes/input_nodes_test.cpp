@@ -4,7 +4,7 @@
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
 #include "engine/base/report.h"
 

@@ -7,7 +7,7 @@
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/reflection/type_name.h"
-#include "engine/registration/component_records.h"
+#include "engine/core/component_records.h"
 
 class Component;
 class Serializable;
