@@ -34,6 +34,7 @@
 #include "engine/reflection/type_name.h"
 #include "engine/core/component_records.h"
 #include "engine/core/register_component.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/serialization/name_list.h"

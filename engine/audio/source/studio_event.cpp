@@ -3,6 +3,7 @@
 #include "engine/audio/backend/audio.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 

@@ -9,6 +9,7 @@
 #include "engine/reflection/glm_type_names.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/mesh.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/sound.h"
 #include "engine/resources/texture.h"
 #include "engine/serialization/enum_tables.h"

@@ -4,7 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/core/play_mode.h"
 #include "engine/editor/widgets.h"
 #include "engine/serialization/pointer_table.h"
 

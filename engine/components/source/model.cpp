@@ -4,6 +4,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
+#include "engine/core/play_mode.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/tab_bar.h"

@@ -1,11 +1,12 @@
 #include "engine/core/object.h"
 
 #include "engine/behaviour_trees/blueprint.h"
-#include "engine/components/collider.h"
 #include "engine/core/block_storage.h"
 #include "engine/core/component.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
+#include "engine/serialization/json_properties.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
@@ -572,12 +573,10 @@ void Object::invalidate_world()
     ObjectFlagWord::clear_flags_silently(object_world_matrix_valid);
     for (Object* child : m_children)
         child->invalidate_world();
-    // The object's first collider refreshes its bounds at the next physics pass: sizes too
-    // after a change of scale or rotation.
-    if (Collider* collider = get_component<Collider>())
-        if (collider->m_bounds_state != Collider::bounds_reshaped)
-            collider->m_bounds_state =
-                m_transform_changed ? Collider::bounds_reshaped : Collider::bounds_moved;
+    // The object's first collider refreshes its bounds at the next physics pass (the collider
+    // installs the hook).
+    if (void (*invalidated)(Object&) = core_hooks().world_invalidated)
+        invalidated(*this);
 }
 
 void Object::bake_world_transform()
@@ -591,4 +590,9 @@ void Object::bake_world_transform()
     m_rotation = m_parent->get_world_rotation() * m_rotation;
     m_transform_changed = true;
     invalidate_transform();
+}
+
+bool saving_archetype(const Object* owner)
+{
+    return owner != nullptr && owner->m_saving_archetype;
 }

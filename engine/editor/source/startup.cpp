@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/base/report.h"
@@ -343,6 +344,12 @@ void create_default_level(ResourceManager& resources, Scene& scene)
         faces->reload();
     set_current_resource_manager(previous);
 }
+
+namespace
+{
+// A session that leaves no scene falls back to the default objects (engine/core/source/session.cpp).
+const bool default_level_installed = (core_hooks().make_default_level = create_default_level, true);
+} // namespace
 
 bool reload_from_archetype(ResourceManager& resources, Object*& object)
 {

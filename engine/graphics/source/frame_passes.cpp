@@ -14,6 +14,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"
+#include "engine/core/play_mode.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
 #include "engine/graphics/gui_render.h"

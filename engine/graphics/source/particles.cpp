@@ -2,6 +2,7 @@
 
 #include "engine/editor/member_editors.h"
 
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 

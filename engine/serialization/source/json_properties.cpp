@@ -1,12 +1,6 @@
 #include "engine/serialization/json_properties.h"
 
-#include "engine/core/object.h"
 #include "engine/base/report.h"
-
-bool saving_archetype(const Object* owner)
-{
-    return owner != nullptr && owner->m_saving_archetype;
-}
 
 namespace properties_detail
 {

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/editor/editor.h"
+#include "engine/core/play_mode.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/particles.h"
 

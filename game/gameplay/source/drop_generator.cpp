@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
 #include "game/components/chest_logic.h"

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/editor/member_editors.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
 

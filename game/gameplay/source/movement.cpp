@@ -13,6 +13,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"

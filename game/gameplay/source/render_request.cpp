@@ -3,6 +3,7 @@
 #include "engine/base/report.h"
 #include "engine/editor/member_editors.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 
 #include <imgui.h>

@@ -13,6 +13,7 @@
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/gameplay/ability_support.h"

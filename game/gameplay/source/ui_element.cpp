@@ -4,6 +4,7 @@
 #include "engine/core/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/components/player.h"
 #include "game/systems/buttons.h"

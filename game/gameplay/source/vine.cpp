@@ -14,6 +14,7 @@
 #include "engine/physics/collider_mesh.h"
 #include "engine/base/contact.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/types.h"
 #include "game/gameplay/ability_support.h"

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/window.h"
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/source/world_queries.h"
 
 #include <glm/geometric.hpp>

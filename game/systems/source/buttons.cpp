@@ -10,6 +10,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/components/hub_manager.h"
 #include "game/components/menu_editor.h"

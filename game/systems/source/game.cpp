@@ -6,7 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/core/play_mode.h"
 #include "engine/serialization/json_values.h"
 #include "game/components/player.h"
 #include "game/gameplay/render_request.h"
@@ -117,7 +117,7 @@ void Game::stop()
 
 void Game::update()
 {
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
         return;
     Scene* scene = engine_state().m_current_scene;
     if (scene == nullptr)
@@ -191,7 +191,7 @@ std::string& progress_file()
 
 void remember_progress()
 {
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
         return;
     const EngineState& engine = engine_state();
     if (engine.m_current_scene == nullptr || engine.m_current_scene->m_player == nullptr ||

@@ -5,6 +5,7 @@
 
 #include "engine/editor/editor.h"
 #include "engine/editor/startup.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/session_resources.h"
 #include "engine/utils/json_io.h"
 

@@ -29,6 +29,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/file_writer.h"
 #include "game/components/arrow.h"
 #include "game/components/boss_life_bar.h"

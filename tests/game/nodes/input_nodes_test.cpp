@@ -1,6 +1,7 @@
 // The input, sound, animation, debug and menu nodes: keys and the gamepad driven headless through
 // an ImGui context and a scripted pad, sounds on the silent audio device, animation entries of a
 // Model, and the menu objects of a scene.
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"
 
