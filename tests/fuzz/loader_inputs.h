@@ -20,7 +20,7 @@
 #include "engine/core/events.h"
 #include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/level_generation/level_obj.h"
 #include "engine/level_generation/raw_texture.h"

@@ -24,7 +24,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/level_generation/level_obj.h"

@@ -14,7 +14,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/inspector.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/editor/transform_actions.h"
 #include "engine/editor/widgets.h"
 #include "engine/resources/json_resources.h"

@@ -11,7 +11,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/hierarchy.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"

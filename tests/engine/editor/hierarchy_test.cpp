@@ -6,7 +6,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/hierarchy.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/texture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/object_inspector.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"

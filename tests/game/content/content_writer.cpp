@@ -22,7 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/physics_nodes.h"
 #include "engine/nodes/variable_nodes.h"

@@ -12,7 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"
-#include "engine/graphics/present.h"
+#include "engine/application/present.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/resources/font.h"
 #include "engine/resources/json_resources.h"

@@ -29,7 +29,7 @@
 #include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/sound.h"

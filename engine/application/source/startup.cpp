@@ -1,4 +1,4 @@
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"

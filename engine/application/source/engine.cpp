@@ -11,9 +11,9 @@
 #include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/editor/undo_history.h"
-#include "engine/graphics/present.h"
+#include "engine/application/present.h"
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
 

@@ -1,4 +1,4 @@
-#include "engine/graphics/present.h"
+#include "engine/application/present.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/window.h"

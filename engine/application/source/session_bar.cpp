@@ -10,7 +10,7 @@
 #include "engine/core/session.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 #include "engine/editor/tab_bar.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/generate_all.h"
