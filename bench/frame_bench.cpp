@@ -23,6 +23,7 @@
 #include "reference_timing.h"
 
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"

@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 
 #include "engine/audio/backend/audio.h"
 #include "engine/core/event_dispatcher.h"

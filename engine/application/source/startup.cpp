@@ -5,6 +5,7 @@
 #include "engine/components/sky_box_comp.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/application/session_bar.h"
 #include "engine/core/game_link.h"
 #include "engine/core/hooks.h"
 #include "engine/core/object.h"

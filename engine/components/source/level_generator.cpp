@@ -25,6 +25,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/application/startup.h"
+#include "engine/editor/editor_commands.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/biome_data.h"
 #include "engine/level_generation/level_obj.h"

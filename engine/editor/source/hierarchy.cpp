@@ -20,6 +20,7 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/application/startup.h"
+#include "engine/editor/icons.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"

@@ -1,6 +1,7 @@
 #include "game/components/credits.h"
 
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/base/report.h"
 #include "engine/core/session.h"
 #include "engine/core/window.h"

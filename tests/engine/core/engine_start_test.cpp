@@ -2,6 +2,7 @@
 // is reported, and the behaviour-tree editor's settings file is neither read nor missed while
 // nothing opens the editor.
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "support/gl_driver.h"

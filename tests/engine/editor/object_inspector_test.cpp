@@ -9,6 +9,8 @@
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/object_inspector.h"
 #include "engine/application/startup.h"
+#include "engine/editor/editor_commands.h"
+#include "engine/editor/icons.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"

@@ -11,6 +11,7 @@
 //   --gtest_filter='ReferenceFrameTest.DISABLED_WriteTheReferenceFrame'
 #include "engine/audio/audio_fixtures.h"
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/window.h"

@@ -3,6 +3,7 @@
 #include "physics_world.h"
 
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/physics/debug_shapes.h"

@@ -13,6 +13,7 @@
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"

@@ -7,6 +7,7 @@
 // after it (the exit confirmation over its button) is covered by design, and only the box on top
 // is measured.
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"

@@ -13,6 +13,7 @@
 //   --gtest_filter='SessionKernelTest.DISABLED_PrintTheKernelFigures'
 #include "engine/audio/audio_fixtures.h"
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"

@@ -2,6 +2,7 @@
 // document, session and archetype loads in a real window (with an OpenGL context, so that images,
 // meshes, fonts and particle effects are really made) without any report.
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
