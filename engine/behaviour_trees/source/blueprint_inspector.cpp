@@ -6,7 +6,6 @@
 
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
-#include "engine/application/startup.h"
 #include "engine/editor/icons.h"
 #include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"

@@ -24,7 +24,6 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
-#include "engine/application/startup.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_generation/biome_data.h"

@@ -19,7 +19,6 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
-#include "engine/application/startup.h"
 #include "engine/editor/icons.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/mesh.h"

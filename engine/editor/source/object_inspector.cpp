@@ -14,7 +14,6 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/inspector.h"
-#include "engine/application/startup.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/editor/icons.h"
 #include "engine/editor/transform_actions.h"

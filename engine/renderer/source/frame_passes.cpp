@@ -16,7 +16,6 @@
 #include "engine/core/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/editor/editor.h"
-#include "engine/application/startup.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/graphics/gui_render.h"
 #include "engine/application/present.h"
