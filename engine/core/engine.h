@@ -5,7 +5,7 @@
 
 #include "engine/core/session.h"
 #include "engine/graphics/graphics_settings.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"

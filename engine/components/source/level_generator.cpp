@@ -26,9 +26,9 @@
 #include "engine/editor/member_editors.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/editor/widgets.h"
-#include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/level_obj.h"
-#include "engine/level_generation/piece_selection.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/level_data/level_obj.h"
+#include "engine/level_data/piece_selection.h"
 #include "engine/utils/random.h"
 
 #include <glm/ext/quaternion_trigonometric.hpp>

@@ -7,7 +7,7 @@
 #include "engine/graphics/debug_draw.h"
 #include "engine/graphics/gl_context.h"
 #include "engine/graphics/graphics.h"
-#include "engine/level_generation/pathfinding.h"
+#include "engine/level_data/pathfinding.h"
 #include "engine/physics/narrow_phase.h"
 
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 
 #include "engine/components/model.h"
 #include "engine/core/engine.h"

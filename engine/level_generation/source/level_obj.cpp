@@ -1,4 +1,4 @@
-#include "engine/level_generation/level_obj.h"
+#include "engine/level_data/level_obj.h"
 
 #include "engine/base/report.h"
 #include "engine/utils/file_writer.h"

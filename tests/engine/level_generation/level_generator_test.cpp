@@ -9,7 +9,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/level.h"
 #include "engine/level_generation/generate_all.h"
-#include "engine/level_generation/level_obj.h"
+#include "engine/level_data/level_obj.h"
 #include "engine/resources/mesh.h"
 #include "game/components/level_change.h"
 #include "support/report_capture.h"

@@ -22,7 +22,7 @@
 #include "engine/editor/editor.h"
 #include "engine/application/startup.h"
 #include "engine/application/present.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/ray.h"

@@ -14,7 +14,7 @@
 #include "engine/core/session.h"
 #include "engine/core/window.h"
 #include "engine/application/present.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "engine/resources/font.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
