@@ -2,6 +2,7 @@
 // sets the viewport to the framebuffer's first colour texture, uses its program, binds its
 // samplers, draws the quad and binds the default framebuffer again. Uniform locations are asked
 // of the program in use at every use.
+#include "engine/graphics/framebuffer.h"
 #include "engine/graphics/graphics.h"
 
 #include "engine/components/camera.h"
@@ -18,7 +19,6 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/graphics/gui_render.h"
-#include "engine/application/present.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/physics/debug_shapes.h"
