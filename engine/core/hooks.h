@@ -3,10 +3,19 @@
 // starts (static initialisers of their sources), and a hook left empty does nothing.
 #pragma once
 
+#include <string>
+
+class Blueprint;
 class Collider;
 class Object;
 class ResourceManager;
 class Scene;
+struct ComponentEntry;
+
+namespace Json
+{
+class Value;
+}
 
 struct CoreHooks
 {
@@ -21,6 +30,19 @@ struct CoreHooks
     void (*level_change_queued)() = nullptr;
     // Fills scene with the default objects (a session that leaves no scene falls back to them).
     void (*make_default_level)(ResourceManager& resources, Scene& scene) = nullptr;
+
+    // An object's behaviour trees (engine/behaviour_trees/source/blueprint.cpp): a new tree named
+    // name that owner owns; a tree attached to its owner (owner set, then on_attach); a tree
+    // ended (on_exit); a tree's name; the class name "Blueprint" for messages; a tree entry read
+    // from a component element's pointees (true when the entry took a tree) and a tree written as
+    // a pointer.
+    Blueprint* (*make_blueprint)(const std::string& name, Object& owner) = nullptr;
+    void (*attach_blueprint)(Blueprint& blueprint, Object& owner) = nullptr;
+    void (*exit_blueprint)(Blueprint& blueprint) = nullptr;
+    std::string (*blueprint_name)(const Blueprint& blueprint) = nullptr;
+    std::string (*blueprint_type_name)() = nullptr;
+    bool (*read_blueprint_entry)(Object& object, const Json::Value& pointees, ComponentEntry& entry) = nullptr;
+    void (*write_blueprint)(const Blueprint* blueprint, Json::Value& json) = nullptr;
 };
 
 // The one set of hooks, made on first use.
