@@ -26,7 +26,7 @@
 #include "engine/application/engine_loop.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"

@@ -12,7 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"

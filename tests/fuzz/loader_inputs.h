@@ -18,7 +18,7 @@
 #include "engine/components/level_generator.h"
 #include "engine/components/transform_animator.h"
 #include "engine/core/events.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/application/startup.h"
 #include "engine/level_data/biome_data.h"

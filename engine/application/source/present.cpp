@@ -1,7 +1,7 @@
 #include "engine/application/present.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/framebuffer.h"
 #include "engine/graphics/gui_render.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/editor/widgets.h"
 #include "engine/serialization/pointer_table.h"

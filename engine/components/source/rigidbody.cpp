@@ -3,7 +3,7 @@
 #include "engine/components/collider.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
 
 #include <imgui.h>

@@ -3,9 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/base/report.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/debug_draw.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/graphics/graphics.h"
 #include "engine/resources/resource_manager.h"
 

@@ -1,7 +1,7 @@
 #include "engine/graphics/framebuffer.h"
 
 #include "engine/base/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

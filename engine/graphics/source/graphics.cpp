@@ -3,7 +3,7 @@
 #include "engine/graphics/graphics.h"
 
 #include "engine/base/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/graphics/loading_screen.h"
 #include "engine/graphics/shader.h"
 #include "engine/serialization/enum_tables.h"

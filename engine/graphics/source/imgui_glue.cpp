@@ -1,6 +1,6 @@
 #include "engine/graphics/imgui_glue.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/gui_render.h"
 
 #include <GLFW/glfw3.h>

@@ -1,6 +1,6 @@
 #include "engine/graphics/loading_screen.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/uniforms.h"

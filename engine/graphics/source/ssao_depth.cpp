@@ -1,7 +1,7 @@
 #include "engine/graphics/ssao_depth.h"
 
 #include "engine/base/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/graphics/shader.h"
 
 #include <GL/glew.h>

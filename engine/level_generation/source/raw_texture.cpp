@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/base/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/utils/file_writer.h"
 

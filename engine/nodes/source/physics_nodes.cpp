@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/base/report.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <glm/geometric.hpp>
 #include <imgui.h>

@@ -3,7 +3,7 @@
 #include "engine/components/collider.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/narrow_phase.h"

@@ -14,7 +14,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_commands.h"

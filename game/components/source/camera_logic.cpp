@@ -6,7 +6,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/graphics.h"
 #include "game/components/interest_point.h"
 #include "game/components/player.h"

@@ -4,7 +4,7 @@
 #include "engine/application/engine_loop.h"
 #include "engine/base/report.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"

@@ -6,7 +6,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/utils/random.h"

@@ -6,7 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 #include "game/components/enemy_life.h"
 

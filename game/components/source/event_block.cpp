@@ -3,7 +3,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
 #include "game/gameplay/event_action.h"
 

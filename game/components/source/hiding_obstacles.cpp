@@ -4,7 +4,7 @@
 #include "engine/components/model.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/mesh.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/generate_dialogue.h"
 #include "game/components/player.h"
 #include "game/components/send_to_the_hub.h"

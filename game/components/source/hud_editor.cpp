@@ -2,7 +2,7 @@
 
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"

@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/graphics/graphics.h"
 #include "engine/utils/types.h"

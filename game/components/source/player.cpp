@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/physics/ray.h"
 #include "game/gameplay/ability_support.h"
 #include "game/systems/game.h"

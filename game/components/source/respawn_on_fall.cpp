@@ -7,7 +7,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"

@@ -1,6 +1,6 @@
 #include "game/components/send_to_hud.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/graphics.h"
 
 void SendToHud::enter_scene()

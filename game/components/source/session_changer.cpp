@@ -1,7 +1,7 @@
 #include "game/components/session_changer.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"

@@ -2,7 +2,7 @@
 
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/special_tiles_effects.h"

@@ -1,6 +1,6 @@
 #include "game/components/timed_objects.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/physics/collider_mesh.h"
 
 #include <algorithm>

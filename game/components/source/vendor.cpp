@@ -5,7 +5,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"

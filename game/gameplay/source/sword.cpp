@@ -9,7 +9,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"

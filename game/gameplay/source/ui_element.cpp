@@ -1,7 +1,7 @@
 #include "game/gameplay/ui_element.h"
 
 #include "engine/base/report.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/resource_reference.h"

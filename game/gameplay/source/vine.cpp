@@ -8,7 +8,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/member_editors.h"
 #include "engine/graphics/debug_draw.h"
 #include "engine/physics/collider_mesh.h"

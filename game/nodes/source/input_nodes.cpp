@@ -4,7 +4,7 @@
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_reference.h"
 #include "game/nodes/source/world_queries.h"
 

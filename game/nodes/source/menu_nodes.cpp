@@ -4,7 +4,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/base/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/menu_editor.h"

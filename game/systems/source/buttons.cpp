@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/base/report.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"

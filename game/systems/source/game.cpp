@@ -5,7 +5,7 @@
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
 #include "engine/serialization/json_values.h"
 #include "game/components/player.h"

@@ -1,6 +1,6 @@
 #include "game/systems/hud_pass.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/resources/font.h"

@@ -5,7 +5,7 @@
 
 #include "core_fixtures.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

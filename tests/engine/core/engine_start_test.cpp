@@ -3,7 +3,7 @@
 // nothing opens the editor.
 #include "engine/core/engine.h"
 #include "engine/application/engine_loop.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "support/gl_driver.h"
 #include "support/report_capture.h"

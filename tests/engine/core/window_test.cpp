@@ -2,7 +2,7 @@
 // frame read back, the close request and the start-up failure without a display.
 #include "engine/core/engine.h"
 #include "engine/application/engine_loop.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "support/gl_driver.h"
 #include "support/report_capture.h"
 

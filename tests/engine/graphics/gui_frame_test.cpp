@@ -3,7 +3,7 @@
 #include "renderer_fixture.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 
 #include <GL/glew.h>

@@ -14,7 +14,7 @@
 #include "engine/application/engine_loop.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "game/systems/game.h"

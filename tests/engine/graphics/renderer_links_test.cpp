@@ -6,7 +6,7 @@
 #include "engine/components/graphics_settings.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/graphics_panel.h"
 #include "engine/physics/collider_mesh.h"

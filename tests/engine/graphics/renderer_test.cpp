@@ -5,7 +5,7 @@
 
 #include "engine/components/sky_box_comp.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics_settings.h"
 #include "engine/graphics/shader.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/application/engine_loop.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/resources/resource_manager.h"

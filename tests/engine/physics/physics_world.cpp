@@ -1,6 +1,6 @@
 #include "physics_world.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 
 std::vector<std::string> CollisionLog::kinds() const

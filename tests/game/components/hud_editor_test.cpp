@@ -6,7 +6,7 @@
 #include "game/gameplay/render_request.h"
 #include "game/systems/game.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "support/report_capture.h"
 #include "world_fixtures.h"

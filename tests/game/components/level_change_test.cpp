@@ -7,7 +7,7 @@
 #include "game/systems/game.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/resources/json_resources.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/utils/types.h"
 #include "game/gameplay/render_request.h"

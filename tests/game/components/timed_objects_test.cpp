@@ -6,7 +6,7 @@
 #include "game/components/translation_event.h"
 
 #include "engine/components/collider.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/physics/collider_mesh.h"
 
 #include "support/report_capture.h"

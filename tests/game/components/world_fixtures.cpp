@@ -1,7 +1,7 @@
 #include "world_fixtures.h"
 
 #include "engine/components/rigidbody.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "game/components/hub_manager.h"
 #include "game/components/level_change.h"

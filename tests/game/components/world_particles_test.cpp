@@ -6,7 +6,7 @@
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/level.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/utils/types.h"
 #include "game/components/bush_particles.h"

@@ -21,7 +21,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/level_generation/generate_all.h"

@@ -12,7 +12,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/application/present.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/resources/font.h"

@@ -26,7 +26,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
 #include "engine/application/startup.h"

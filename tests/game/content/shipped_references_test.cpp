@@ -8,7 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/core/component_records.h"

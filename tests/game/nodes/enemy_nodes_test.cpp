@@ -6,7 +6,7 @@
 
 #include "engine/components/rigidbody.h"
 #include "engine/core/level.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/enemy_life.h"
 #include "game/components/player.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/pools/pool_registry.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"

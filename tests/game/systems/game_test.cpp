@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"

@@ -1,8 +1,8 @@
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
-#include "engine/core/quit_signal.h"
+#include "engine/platform/quit_signal.h"
 #include "engine/base/report.h"
 #include "engine/graphics/imgui_glue.h"
 
