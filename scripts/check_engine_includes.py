@@ -27,6 +27,7 @@ ENGINE_LAYERS = [
     ("utils", ["engine/utils"]),
     ("serialization", ["engine/serialization"]),
     ("audio backend", ["engine/audio/backend"]),
+    ("platform", ["engine/platform"]),
     ("resources", ["engine/resources"]),
     ("audio", ["engine/audio"]),
     ("graphics", ["engine/graphics"]),
