@@ -6,6 +6,7 @@
 #include <string>
 
 class Blueprint;
+class Camera;
 class Collider;
 class Object;
 class ResourceManager;
@@ -28,6 +29,8 @@ struct CoreHooks
     void (*object_freed)(const Object* object) = nullptr;
     // A level change was queued: the undoable changes of the level that goes are forgotten.
     void (*level_change_queued)() = nullptr;
+    // The object a camera component belongs to (scene documents save the editor camera's object).
+    Object* (*camera_owner)(const Camera& camera) = nullptr;
     // Fills scene with the default objects (a session that leaves no scene falls back to them).
     void (*make_default_level)(ResourceManager& resources, Scene& scene) = nullptr;
 
