@@ -44,7 +44,8 @@ struct CoreHooks
     void (*exit_blueprint)(Blueprint& blueprint) = nullptr;
     std::string (*blueprint_name)(const Blueprint& blueprint) = nullptr;
     std::string (*blueprint_type_name)() = nullptr;
-    bool (*read_blueprint_entry)(Object& object, const Json::Value& pointees, ComponentEntry& entry) = nullptr;
+    bool (*read_blueprint_entry)(Object& object, const Json::Value& pointees,
+                                 ComponentEntry& entry) = nullptr;
     void (*write_blueprint)(const Blueprint* blueprint, Json::Value& json) = nullptr;
 };
 

@@ -29,7 +29,8 @@ void quit_requested()
     engine_state().m_run_state = 0;
 }
 
-const bool window_hooks_installed = [] {
+const bool window_hooks_installed = []
+{
     WindowHooks& hooks = window_hooks();
     hooks.open_gui = open_gui;
     hooks.close_gui = close_gui;
