@@ -22,14 +22,14 @@
 //   LP_NUM_THREADS=6 build/release/bench/zelk_bench --benchmark_filter=Frame\|Ssao
 #include "reference_timing.h"
 
-#include "engine/core/engine.h"
 #include "engine/application/engine_loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

@@ -33,8 +33,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/events.h"
-#include "engine/reflection/type_name.h"
 #include "engine/core/register_component.h"
+#include "engine/reflection/type_name.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "engine/application/present.h"
 
 #include "engine/core/engine.h"
-#include "engine/platform/window.h"
 #include "engine/graphics/framebuffer.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

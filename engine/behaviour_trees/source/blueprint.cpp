@@ -1,10 +1,10 @@
 #include "engine/behaviour_trees/blueprint.h"
 
+#include "engine/base/report.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/events.h"
 #include "engine/core/hooks.h"
 #include "engine/core/object.h"
-#include "engine/base/report.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
@@ -54,7 +54,8 @@ void attach_blueprint(Blueprint& blueprint, Object& owner)
 }
 
 // The objects layer holds trees through these hooks (engine/core/hooks.h).
-const bool core_hooks_installed = [] {
+const bool core_hooks_installed = []
+{
     CoreHooks& hooks = core_hooks();
     hooks.make_blueprint = make_blueprint;
     hooks.attach_blueprint = attach_blueprint;
@@ -62,7 +63,8 @@ const bool core_hooks_installed = [] {
     hooks.blueprint_name = [](const Blueprint& blueprint) { return blueprint.get_name(); };
     hooks.blueprint_type_name = [] { return get_type_name<Blueprint>(); };
     hooks.read_blueprint_entry = read_blueprint_entry;
-    hooks.write_blueprint = [](const Blueprint* blueprint, Json::Value& json) { write_pointer(blueprint, json); };
+    hooks.write_blueprint = [](const Blueprint* blueprint, Json::Value& json)
+    { write_pointer(blueprint, json); };
     return true;
 }();
 } // namespace

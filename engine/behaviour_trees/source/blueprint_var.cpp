@@ -1,7 +1,7 @@
 #include "engine/behaviour_trees/blueprint_var.h"
 
-#include "engine/behaviour_trees/blueprint.h"
 #include "engine/base/report.h"
+#include "engine/behaviour_trees/blueprint.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
 #include "engine/graphics/particles.h"

@@ -2,11 +2,11 @@
 
 #include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/platform/window.h"
-#include "engine/core/play_mode.h"
 #include "engine/editor/widgets.h"
+#include "engine/platform/window.h"
 #include "engine/serialization/pointer_table.h"
 
 #include <GLFW/glfw3.h>

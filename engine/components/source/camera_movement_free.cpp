@@ -2,9 +2,9 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/widgets.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/ext/quaternion_float.hpp>

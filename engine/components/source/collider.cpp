@@ -1,10 +1,10 @@
 #include "engine/components/collider.h"
 
+#include "engine/base/internal_error.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/hooks.h"
 #include "engine/core/scene.h"
 #include "engine/editor/tab_bar.h"
-#include "engine/base/internal_error.h"
 
 #include <imgui.h>
 
@@ -32,7 +32,8 @@ bool collider_is_dynamic(const Collider& collider)
     return body != nullptr && body->m_dynamic;
 }
 
-const bool core_hooks_installed = [] {
+const bool core_hooks_installed = []
+{
     core_hooks().world_invalidated = mark_collider_bounds;
     core_hooks().collider_is_dynamic = collider_is_dynamic;
     return true;

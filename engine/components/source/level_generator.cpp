@@ -12,6 +12,7 @@
 //   Inspector             show_m_show
 #include "engine/components/level_generator.h"
 
+#include "engine/base/report.h"
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
 #include "engine/components/palette_preservation.h"
@@ -19,12 +20,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/member_editors.h"
 #include "engine/editor/editor_commands.h"
+#include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/level_data/level_obj.h"

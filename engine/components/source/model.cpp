@@ -2,9 +2,8 @@
 
 #include "engine/components/camera.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
+#include "engine/core/scene.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/tab_bar.h"
@@ -12,6 +11,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>

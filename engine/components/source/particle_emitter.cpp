@@ -1,7 +1,7 @@
 #include "engine/components/particle_emitter.h"
 
-#include "engine/core/object.h"
 #include "engine/base/report.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/editor/widgets.h"
 #include "engine/graphics/particle_system.h"

@@ -1,10 +1,10 @@
 #include "engine/components/rigidbody.h"
 
-#include "engine/components/collider.h"
 #include "engine/base/report.h"
+#include "engine/components/collider.h"
 #include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
+#include "engine/platform/window.h"
 
 #include <imgui.h>
 

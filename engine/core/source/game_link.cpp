@@ -9,7 +9,8 @@ namespace
 bool plays_as_game_music(const Sound& sound)
 {
     if (GameLink* game = game_link())
-        if (const ResourceHandler<Sound> music = game->music().get_sound(); music && music->m_name == sound.m_name)
+        if (const ResourceHandler<Sound> music = game->music().get_sound();
+            music && music->m_name == sound.m_name)
             return true;
     return false;
 }

@@ -1,16 +1,16 @@
 #include "engine/core/object.h"
 
+#include "engine/base/report.h"
 #include "engine/core/block_storage.h"
 #include "engine/core/component.h"
 #include "engine/core/hooks.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
-#include "engine/serialization/json_properties.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/serialization/json_properties.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -317,8 +317,8 @@ void Object::remove_blueprint(Blueprint* blueprint)
 {
     if (find_entry_of(blueprint) == m_components.size())
     {
-        report_warning("Trying to remove the component" + core_hooks().blueprint_type_name() + " to the object " +
-                       m_name + " but is not one of its components ");
+        report_warning("Trying to remove the component" + core_hooks().blueprint_type_name() +
+                       " to the object " + m_name + " but is not one of its components ");
         return;
     }
     core_hooks().exit_blueprint(*blueprint);

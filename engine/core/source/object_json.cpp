@@ -1,7 +1,7 @@
 #include "engine/core/object_json.h"
 
-#include "engine/core/hooks.h"
 #include "engine/core/component.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"

@@ -1,12 +1,12 @@
 #include "engine/core/object_manager.h"
 
-#include "engine/core/component.h"
-#include "engine/core/object.h"
 #include "engine/base/report.h"
+#include "engine/core/component.h"
+#include "engine/core/hooks.h"
+#include "engine/core/object.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/hooks.h"
-#include "engine/core/play_mode.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "engine/core/scene.h"
 
-#include "engine/core/hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene_json.h"
 #include "engine/reflection/factory_manager.h"

@@ -51,7 +51,8 @@ void forget_undo_history()
 }
 
 // The objects layer tells the editor of freed objects and level changes through its hooks.
-const bool core_hooks_installed = [] {
+const bool core_hooks_installed = []
+{
     core_hooks().object_freed = editor_forget_object;
     core_hooks().level_change_queued = forget_undo_history;
     return true;

@@ -127,4 +127,3 @@ void GpuParticles::simulate(ParticleSystem& system, float dt)
     glMemoryBarrier(pass_barrier | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT);
     glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
 }
-

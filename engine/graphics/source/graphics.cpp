@@ -3,9 +3,9 @@
 #include "engine/graphics/graphics.h"
 
 #include "engine/base/report.h"
-#include "engine/platform/gl_context.h"
 #include "engine/graphics/loading_screen.h"
 #include "engine/graphics/shader.h"
+#include "engine/platform/gl_context.h"
 #include "engine/serialization/enum_tables.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"

@@ -1,8 +1,8 @@
 #include "engine/graphics/sky_box.h"
 
 #include "engine/base/report.h"
-#include "engine/platform/gl_context.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 #include <glm/mat3x3.hpp>

@@ -1,7 +1,7 @@
 #include "engine/platform/window.h"
 
-#include "engine/platform/quit_signal.h"
 #include "engine/base/report.h"
+#include "engine/platform/quit_signal.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

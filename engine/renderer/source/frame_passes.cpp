@@ -5,6 +5,7 @@
 #include "engine/graphics/framebuffer.h"
 #include "engine/graphics/graphics.h"
 
+#include "engine/base/report.h"
 #include "engine/components/camera.h"
 #include "engine/components/camera_movement_free.h"
 #include "engine/components/light.h"
@@ -12,16 +13,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
-#include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
+#include "engine/core/scene.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_commands.h"
 #include "engine/graphics/gui_render.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/physics/debug_shapes.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>

@@ -1,8 +1,8 @@
 #include "game/components/credits.h"
 
-#include "engine/core/engine.h"
 #include "engine/application/engine_loop.h"
 #include "engine/base/report.h"
+#include "engine/core/engine.h"
 #include "engine/core/session.h"
 #include "engine/platform/window.h"
 #include "engine/resources/json_resources.h"

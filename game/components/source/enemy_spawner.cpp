@@ -1,8 +1,8 @@
 #include "game/components/enemy_spawner.h"
 
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"

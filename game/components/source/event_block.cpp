@@ -1,10 +1,10 @@
 #include "game/components/event_block.h"
 
-#include "engine/core/object_manager.h"
 #include "engine/base/report.h"
+#include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
+#include "engine/platform/window.h"
 #include "game/gameplay/event_action.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "game/components/generate_bullets_on_destroy.h"
 
+#include "engine/base/report.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/play_mode.h"
 #include "engine/utils/types.h"
 
 #include <glm/geometric.hpp>

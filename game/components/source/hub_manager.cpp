@@ -1,10 +1,10 @@
 #include "game/components/hub_manager.h"
 
+#include "engine/base/report.h"
 #include "engine/components/camera.h"
 #include "engine/components/model.h"
 #include "engine/components/transform_animator.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"
 #include "game/components/generate_dialogue.h"

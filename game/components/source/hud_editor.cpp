@@ -2,8 +2,8 @@
 
 #include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/platform/window.h"
 #include "engine/editor/widgets.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
 #include "game/gameplay/render_request.h"

@@ -2,11 +2,11 @@
 
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/platform/window.h"
-#include "engine/core/play_mode.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"

@@ -1,8 +1,8 @@
 #include "game/components/session_changer.h"
 
 #include "engine/core/engine.h"
-#include "engine/platform/window.h"
 #include "engine/core/play_mode.h"
+#include "engine/platform/window.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
 #include "game/systems/game.h"

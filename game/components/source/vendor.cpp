@@ -1,8 +1,8 @@
 #include "game/components/vendor.h"
 
+#include "engine/base/report.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/platform/window.h"

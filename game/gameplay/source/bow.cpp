@@ -1,9 +1,9 @@
 #include "game/gameplay/bow.h"
 
+#include "engine/base/report.h"
 #include "engine/components/model.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"

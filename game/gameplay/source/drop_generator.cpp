@@ -1,10 +1,10 @@
 #include "game/gameplay/drop_generator.h"
 
+#include "engine/base/report.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/member_editors.h"

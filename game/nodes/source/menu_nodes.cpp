@@ -1,11 +1,11 @@
 #include "game/nodes/menu_nodes.h"
 
-#include "engine/core/object.h"
+#include "engine/base/internal_error.h"
 #include "engine/base/report.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/platform/window.h"
-#include "engine/base/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/menu_editor.h"
 #include "game/systems/buttons.h"

@@ -6,6 +6,7 @@
 #include "generated_levels_writer.h"
 #include "level_objects_writer.h"
 
+#include "engine/application/startup.h"
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
@@ -22,7 +23,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/application/startup.h"
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/physics_nodes.h"
 #include "engine/nodes/variable_nodes.h"

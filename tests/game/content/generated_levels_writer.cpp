@@ -4,6 +4,7 @@
 #include "content_sounds.h"
 #include "content_writer.h"
 
+#include "engine/base/report.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generation_properties.h"
 #include "engine/components/level_generator.h"
@@ -14,7 +15,6 @@
 #include "engine/core/level.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
