@@ -31,6 +31,9 @@ struct CoreHooks
     void (*level_change_queued)() = nullptr;
     // The object a camera component belongs to (scene documents save the editor camera's object).
     Object* (*camera_owner)(const Camera& camera) = nullptr;
+    // Replaces object by a fresh instance of its archetype (engine/editor/editor_commands.h,
+    // reload_from_archetype, which also keeps the editor's preview and tree editor on it).
+    bool (*reload_from_archetype)(ResourceManager& resources, Object*& object) = nullptr;
     // Fills scene with the default objects (a session that leaves no scene falls back to them).
     void (*make_default_level)(ResourceManager& resources, Scene& scene) = nullptr;
 

@@ -19,11 +19,11 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/editor_commands.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
 #include "engine/level_data/biome_data.h"
@@ -397,7 +397,7 @@ void LevelGenerator::generate_cell(int x, int y)
             if (object == nullptr)
                 continue;
             object->add_component<PalettePreservation>();
-            reload_from_archetype(resources(), object);
+            core_hooks().reload_from_archetype(resources(), object);
             if (object == nullptr)
                 continue;
             if (Model* model = object->get_component<Model>())

@@ -3,6 +3,7 @@
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
@@ -80,3 +81,9 @@ void stop_play(EngineState& engine)
     engine.m_pending_session = engine.m_current_session;
     engine.m_run_state = run_state_load_session;
 }
+
+namespace
+{
+// The level generator replaces the objects it places through the objects layer's hook.
+const bool reload_hook_installed = (core_hooks().reload_from_archetype = reload_from_archetype, true);
+} // namespace
