@@ -24,12 +24,13 @@
 
 #include "engine/components/camera.h"
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

@@ -7,9 +7,9 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/physics/physics_settings.h"
+#include "engine/platform/window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"

@@ -1,5 +1,6 @@
 // Velmora: starts the engine, runs it until the run state says quit, shuts it down and writes
 // the profiler report. The program reads nothing from its command line or environment.
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
 #include "engine/utils/profiler.h"
 

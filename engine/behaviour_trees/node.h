@@ -12,7 +12,7 @@
 // default initialisers, so a node built any other way starts the same.
 #pragma once
 
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/serializable.h"
 #include "engine/reflection/type_name.h"

@@ -1,5 +1,5 @@
 // What the node generator's lines expand into. The generated engine/data/source/nodes_data.cpp
-// includes "properties.h" (engine/editor/inspectors/properties.h, which includes this header) and the
+// includes "properties.h" (engine/registration/properties.h, which includes this header) and the
 // node headers by their bare names, then holds five lines per node class:
 //
 //   REGISTER_NODE(WaitNode)

@@ -10,10 +10,10 @@
 // without events; a pair still touching starts again at the next step.
 #pragma once
 
+#include "engine/base/contact.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/component_marker.h"
 #include "engine/physics/collider_mesh.h"
-#include "engine/physics/contact.h"
 #include "engine/utils/types.h"
 
 #include <map>

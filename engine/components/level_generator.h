@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/component_marker.h"
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/raw_texture.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource.h"
 

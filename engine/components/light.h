@@ -3,8 +3,8 @@
 // each listed light whose LightFlags bit 0 is set into one GpuLight record.
 #pragma once
 
+#include "engine/base/flags.h"
 #include "engine/core/component_marker.h"
-#include "engine/core/flags.h"
 #include "engine/utils/types.h"
 
 #include <glm/vec3.hpp>

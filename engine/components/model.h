@@ -5,8 +5,8 @@
 // the renderer's passes walk.
 #pragma once
 
+#include "engine/base/flags.h"
 #include "engine/core/component_marker.h"
-#include "engine/core/flags.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/renderable.h"
 #include "engine/resources/material.h"

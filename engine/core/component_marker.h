@@ -26,15 +26,15 @@
 // (engine/core/component.h): `class CameraLogic : public Component,
 // public Dependency<Camera, Collider>`. The spelling line after the class gives the type name
 // ("Light"); the component generator (brannoc) writes the class's registration lines into
-// engine/data, and the macros of "properties.h" (engine/editor/inspectors/properties.h) turn those lines
+// engine/data, and the macros of "properties.h" (engine/registration/properties.h) turn those lines
 // into the operations COMPONENT declares (REGISTER_COMPONENT comes with this header, since the
 // generated source meets it first). Nothing per class is written by hand.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/events.h"
+#include "engine/core/register_component.h"
 #include "engine/reflection/type_name.h"
-#include "engine/registration/register_component.h"
 
 #include <string>
 

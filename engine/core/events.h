@@ -8,7 +8,7 @@
 // from OnCollision, are not in its list.
 #pragma once
 
-#include "engine/physics/contact.h"
+#include "engine/base/contact.h"
 #include "engine/reflection/type_name.h"
 
 class Collider_Mesh;

@@ -16,8 +16,8 @@
 // the event on to the object's own handlers unless the object is inactive.
 #pragma once
 
+#include "engine/base/flags.h"
 #include "engine/core/event_dispatcher.h"
-#include "engine/core/flags.h"
 #include "engine/reflection/serializable.h"
 
 #include <glm/ext/quaternion_float.hpp>

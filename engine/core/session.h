@@ -88,14 +88,6 @@ bool write_zelk_config(const std::string& session_name, const std::string& path 
 // The first line of the file (a trailing '\r' removed); nothing when it cannot be opened.
 std::optional<std::string> read_zelk_config(const std::string& path = zelk_config_file);
 
-// ---- The session bar --------------------------------------------------------------------------
-
-// Draws the "Session" tab of the hierarchy panel into the current ImGui window: the session line,
-// "Save Session" (then "zelk.config"), "New Session", "Load Session", "Add Level", "Save Current
-// level ( Ctrl + S )", "Save Current Level As", "Commands" and one tab per cached level with its
-// "X##n" close button. It only requests level and session changes; saves and commands act at once.
-void session_bar(EngineState& engine, const std::string& config_path = zelk_config_file);
-
 // The "Player vars" tab of the game settings: maximum and current ammunition (the magnitude of the
 // entry is stored), the two unlocks and the four upgrades of the Game record. True when a row
 // changed.

@@ -1,11 +1,12 @@
-// The editor record: the one global state of the in-game editor. Its mode is consulted by the
-// whole engine (3 = play, which the frame loop sets at the start of every frame); its flag
+// The editor record: the one global state of the in-game editor. Its mode is the engine's play
+// mode (3 = play, which the frame loop sets at the start of every frame); its flag
 // word holds the editor's state bits; its history holds the undoable changes. It also keeps the
 // fonts and theme colours, the editor spaces with their tabs, the selection and the transform
 // tool's settings.
 #pragma once
 
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
+#include "engine/core/play_mode.h"
 #include "engine/editor/undo_history.h"
 
 #include <glm/vec3.hpp>
@@ -28,11 +29,6 @@ enum EditorFlags : int
         0x80, // a text filter was just edited; cleared by the frame when ImGui leaves the keyboard
     editor_blueprint_open = 0x100, // the behaviour-tree editor is open
 };
-
-// Editor modes: 0 editing (at construction and after leaving play), 3 play. Readers test
-// whether the mode is play.
-inline constexpr int editor_mode_editing = 0;
-inline constexpr int editor_mode_play = 3;
 
 // The transform tool that the inspector's mode buttons choose.
 inline constexpr int gizmo_translate = 0;
@@ -63,7 +59,7 @@ struct EditorSpace
 class Editor : public Flags<EditorFlags, int>
 {
 public:
-    int m_mode = editor_mode_editing;
+    int& m_mode = engine_mode(); // the engine's play mode (engine/core/play_mode.h)
     UndoHistory m_history;
     ImGuiIO* m_io = nullptr;          // the keyboard-capture state the frame reads
     ImFont* m_font_medium = nullptr;  // "Roboto-Medium.ttf" at 22 pixels: every space
@@ -90,8 +86,6 @@ public:
 
 // The editor record, made on first use and alive until exit.
 Editor& editor();
-// Whether the editor mode is play.
-bool in_play_mode();
 
 // Drops every pointer the editor keeps to object (the selection, the drag source, the archetype
 // preview, the inspected object, the preview's camera and the remembered editor camera's

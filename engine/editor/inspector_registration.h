@@ -1,5 +1,5 @@
 // The inspector side of a component class's generated registration lines. The generated sources'
-// "properties.h" (engine/editor/inspectors/properties.h) includes this one; the generator writes,
+// "properties.h" (engine/registration/properties.h) includes this one; the generator writes,
 // per class and in this order:
 //   SHOW_FUNCTIONS(Vendor, ShowAsDefault, ShowAsDefault, &Vendor::show_m_selling_box)
 //   SHOW_PROPERTIES_NAMES(Vendor, m_jump_force, m_time_between_jumps, m_selling_box)

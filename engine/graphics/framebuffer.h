@@ -43,3 +43,8 @@ public:
     RenderTexture m_depth_texture;               // the depth attachment, when created
     uint32_t m_fbo = 0;                          // the OpenGL framebuffer object's name
 };
+
+struct GLFWwindow;
+
+// Clears the whole window (the default framebuffer, colour and depth) to black.
+void clear_window_to_black(GLFWwindow* window);

@@ -12,7 +12,7 @@
 // includes OpenGL headers, object names are plain 32-bit numbers.
 #pragma once
 
-#include "engine/core/flags.h"
+#include "engine/base/flags.h"
 #include "engine/graphics/debug_draw.h"
 #include "engine/graphics/framebuffer.h"
 #include "engine/graphics/gpu_light.h"

@@ -7,7 +7,7 @@
 // All quantities are in world space; sizes are full edge lengths.
 #pragma once
 
-#include "engine/physics/contact.h"
+#include "engine/base/contact.h"
 
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>

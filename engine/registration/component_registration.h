@@ -1,5 +1,5 @@
 // What the component generator's lines expand into. The generated files include it through
-// "properties.h" (engine/editor/inspectors/properties.h, found by its bare name on the game
+// "properties.h" (engine/registration/properties.h, found by its bare name on the game
 // library's include path): engine/data/source/components_data.cpp for the lines below, and the
 // node generator's engine/data/source/nodes_data.cpp for the node lines
 // (engine/behaviour_trees/node_registration.h):
@@ -28,12 +28,12 @@
 
 #include "engine/behaviour_trees/node_registration.h"
 #include "engine/core/component_marker.h"
+#include "engine/core/component_records.h"
 #include "engine/core/object.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/reflection/type_name.h"
-#include "engine/registration/component_records.h"
-#include "engine/registration/register_component.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/serialization/name_list.h"

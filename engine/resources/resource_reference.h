@@ -5,6 +5,7 @@
 
 #include "engine/resources/resource.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/serialization/json_values.h"
 
 #include <optional>
 #include <string>
@@ -51,3 +52,21 @@ void read_resource_name(ResourceHandler<T>& handle, const Json::Value& json)
     else if (std::optional<std::string> name = read_resource_reference(json))
         report_missing_resource_manager(*name);
 }
+
+// The JSON rule of a resource handle (json_values.h): the reference form above. The editor's
+// resource pickers over these handles come with the inspector.
+template <class T>
+struct JsonRule<ResourceHandler<T>>
+{
+    static void write(const ResourceHandler<T>& value, Json::Value& json)
+    {
+        write_resource_name(value, json);
+    }
+    static bool read(ResourceHandler<T>& value, const Json::Value& json)
+    {
+        if (!json.isNull() && !json.isObject())
+            return false;
+        read_resource_name(value, json);
+        return true;
+    }
+};

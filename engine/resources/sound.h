@@ -27,3 +27,8 @@ public:
     audio::Sound m_sound;
 };
 SPELL_CLASS(Sound)
+
+// Whether a sound stays loaded when asked to unload: the one playing as the game's music does.
+// Installed by the layer that knows the game's music (engine/core/source/game_link.cpp); null:
+// every sound unloads.
+extern bool (*sound_stays_loaded)(const Sound& sound);

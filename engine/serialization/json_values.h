@@ -8,6 +8,7 @@
 //   enum                                  its value as a signed integer
 //   vec2, vec3, vec4, Color, quat         array of reals; [r, g, b, a]; a quaternion [x, y, z, w]
 //   ResourceHandler<T>                    {"Resource Name": name}, {"Resource Name": null} when null
+//                                         (its rule comes with engine/resources/resource_reference.h)
 //   pointer to a serializable class       its identity (pointer_table.h)
 //   unique_ptr to a serializable class    its identity; the reader takes the pointee
 //   nested serializable value             {"Value": its own JSON, "ID": its type name}
@@ -31,7 +32,6 @@
 // so that the caller can note the key (note_ignored_value).
 #pragma once
 
-#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/pointer_table.h"
 #include "engine/utils/color.h"
@@ -171,24 +171,7 @@ struct FreshValue<glm::quat>
     static glm::quat make() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); } // w first: the identity
 };
 
-// ---- Resources, references and nested values ----------------------------------------------------
-
-// The editor's resource pickers over these handles come with the inspector.
-template <class T>
-struct JsonRule<ResourceHandler<T>>
-{
-    static void write(const ResourceHandler<T>& value, Json::Value& json)
-    {
-        write_resource_name(value, json);
-    }
-    static bool read(ResourceHandler<T>& value, const Json::Value& json)
-    {
-        if (!json.isNull() && !json.isObject())
-            return false;
-        read_resource_name(value, json);
-        return true;
-    }
-};
+// ---- References and nested values ----------------------------------------------------
 
 template <class T>
 requires std::is_base_of_v<Serializable, T>

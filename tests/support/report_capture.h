@@ -1,7 +1,7 @@
 // Test fixture: records every report made while it is alive, instead of only printing it.
 #pragma once
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <string>
 #include <vector>

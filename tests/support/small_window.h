@@ -4,7 +4,7 @@
 // (window_open()), and closes it last by TearDown.
 #pragma once
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "support/gl_driver.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "content_sounds.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/audio/studio_event.h"
 #include "engine/components/audio_emitter.h"
 #include "engine/components/audio_play_simple.h"

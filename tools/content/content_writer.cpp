@@ -7,6 +7,7 @@
 #include "level_objects_writer.h"
 #include "particle_presets.h"
 
+#include "engine/application/startup.h"
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
@@ -23,7 +24,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/editor/startup.h"
 #include "engine/graphics/particle_preset.h"
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/physics_nodes.h"
@@ -31,6 +31,7 @@
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/file_writer.h"
 #include "game/components/arrow.h"
 #include "game/components/boss_life_bar.h"

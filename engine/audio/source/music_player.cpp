@@ -1,6 +1,6 @@
 #include "engine/audio/music_player.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
 void MusicPlayer::play_sound(const ResourceHandler<Sound>& sound)
 {

@@ -1,6 +1,7 @@
 #include "engine/audio/studio_event.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 

@@ -1,20 +1,72 @@
 #include "engine/behaviour_trees/blueprint.h"
 
+#include "engine/base/report.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/events.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
-#include "engine/editor/blueprint_editor.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
+#include "engine/serialization/json_values.h"
 #include "engine/serialization/pointer_document.h"
 
 #include <algorithm>
 #include <set>
 
 REGISTER_FACTORY(Serializable, Blueprint)
+
+namespace
+{
+// A behaviour-tree entry from the pair's "Value": true when the entry took a tree, which is attached
+// when the object enters its scene.
+bool read_blueprint_entry(Object& object, const Json::Value& pointees, ComponentEntry& entry)
+{
+    Blueprint* blueprint = nullptr;
+    // As the object reader reads its keys: a value of the wrong kind is noted under its key.
+    if (!read_member(blueprint, json_member(pointees, "Value")))
+        note_ignored_value("Value");
+    if (blueprint == nullptr)
+        return false;
+    if (!claim_pointee(blueprint))
+    {
+        note_read_problem("a behaviour tree \"" + blueprint->m_name + "\" listed by two objects");
+        return false;
+    }
+    blueprint->m_owner = &object;
+    entry.m_blueprint.reset(blueprint);
+    return true;
+}
+
+Blueprint* make_blueprint(const std::string& name, Object& owner)
+{
+    auto* blueprint = new Blueprint(name);
+    blueprint->m_owner = &owner;
+    return blueprint;
+}
+
+void attach_blueprint(Blueprint& blueprint, Object& owner)
+{
+    blueprint.m_owner = &owner;
+    blueprint.on_attach();
+}
+
+// The objects layer holds trees through these hooks (engine/core/hooks.h).
+const bool core_hooks_installed = []
+{
+    CoreHooks& hooks = core_hooks();
+    hooks.make_blueprint = make_blueprint;
+    hooks.attach_blueprint = attach_blueprint;
+    hooks.exit_blueprint = [](Blueprint& blueprint) { blueprint.on_exit(); };
+    hooks.blueprint_name = [](const Blueprint& blueprint) { return blueprint.get_name(); };
+    hooks.blueprint_type_name = [] { return get_type_name<Blueprint>(); };
+    hooks.read_blueprint_entry = read_blueprint_entry;
+    hooks.write_blueprint = [](const Blueprint* blueprint, Json::Value& json)
+    { write_pointer(blueprint, json); };
+    return true;
+}();
+} // namespace
 
 void BlueprintDeleter::operator()(Blueprint* blueprint) const
 {
@@ -105,7 +157,8 @@ Blueprint::Blueprint(const std::string& name) : Blueprint()
 Blueprint::~Blueprint()
 {
     // The behaviour-tree editor drops its pointers to a tree that goes.
-    forget_edited_blueprint(this);
+    if (void (*freed)(const Blueprint*) = core_hooks().blueprint_freed)
+        freed(this);
 }
 
 // ---- Running -------------------------------------------------------------------------------------

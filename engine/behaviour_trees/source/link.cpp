@@ -1,8 +1,8 @@
 #include "engine/behaviour_trees/link.h"
 
+#include "engine/base/report.h"
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/pointer_table.h"
 

@@ -1,7 +1,7 @@
 #include "engine/behaviour_trees/node.h"
 
+#include "engine/base/report.h"
 #include "engine/behaviour_trees/blueprint.h"
-#include "engine/core/report.h"
 #include "engine/serialization/enum_tables.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"

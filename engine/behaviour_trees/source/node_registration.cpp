@@ -1,6 +1,6 @@
 #include "engine/behaviour_trees/node_registration.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 namespace node_inspector_detail
 {

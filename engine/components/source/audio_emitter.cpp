@@ -1,6 +1,6 @@
 #include "engine/components/audio_emitter.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/object.h"
 
 AudioEmitter::~AudioEmitter()

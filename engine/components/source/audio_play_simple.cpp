@@ -1,6 +1,6 @@
 #include "engine/components/audio_play_simple.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
 AudioPlaySimple::AudioPlaySimple()
 {

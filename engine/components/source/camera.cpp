@@ -1,10 +1,11 @@
 #include "engine/components/camera.h"
 
+#include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/serialization/pointer_table.h"
 
 #include <GLFW/glfw3.h>
@@ -34,6 +35,7 @@ glm::ivec2 framebuffer_size()
     set_camera_reference_hooks({[](const Camera* camera, Json::Value& json) { write_pointer(camera, json); },
                                 [](Camera*& camera, const Json::Value& json)
                                 { return read_pointer(camera, json); }});
+    core_hooks().camera_owner = [](const Camera& camera) { return camera.m_owner; };
     return true;
 }();
 } // namespace

@@ -1,9 +1,9 @@
 #include "engine/components/camera_movement_free.h"
 
+#include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/ext/quaternion_float.hpp>
@@ -48,7 +48,8 @@ void CameraMovementFree::initialize()
 
 void CameraMovementFree::on_logic_update(const LogicUpdate&)
 {
-    if (!editor().has_flags(editor_blueprint_open))
+    bool (*tree_editor_open)() = core_hooks().tree_editor_open;
+    if (tree_editor_open == nullptr || !tree_editor_open())
         update();
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/quaternion.hpp>

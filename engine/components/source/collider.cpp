@@ -1,10 +1,41 @@
 #include "engine/components/collider.h"
 
+#include "engine/base/internal_error.h"
+#include "engine/components/rigidbody.h"
+#include "engine/core/hooks.h"
 #include "engine/core/scene.h"
-#include "engine/physics/internal_error.h"
 
 #include <algorithm>
 #include <utility>
+
+namespace
+{
+// An object's world matrix changed: its first collider refreshes its bounds at the next physics
+// pass, sizes too after a change of scale or rotation.
+void mark_collider_bounds(Object& object)
+{
+    if (Collider* collider = object.get_component<Collider>())
+        if (collider->m_bounds_state != Collider::bounds_reshaped)
+            collider->m_bounds_state =
+                object.m_transform_changed ? Collider::bounds_reshaped : Collider::bounds_moved;
+}
+
+// A collider joins the scene's dynamic colliders when its Rigidbody, or its owner's, is dynamic.
+bool collider_is_dynamic(const Collider& collider)
+{
+    const Rigidbody* body = collider.dependency<Rigidbody>();
+    if (body == nullptr && collider.m_owner != nullptr)
+        body = collider.m_owner->get_component<Rigidbody>();
+    return body != nullptr && body->m_dynamic;
+}
+
+const bool core_hooks_installed = []
+{
+    core_hooks().world_invalidated = mark_collider_bounds;
+    core_hooks().collider_is_dynamic = collider_is_dynamic;
+    return true;
+}();
+} // namespace
 
 Collider::Collider()
 {

@@ -9,7 +9,7 @@
 #include "engine/components/level_generator.h"
 
 #include "engine/core/engine.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 
 namespace
 {

@@ -2,13 +2,13 @@
 
 #include "engine/components/camera.h"
 #include "engine/core/object_manager.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/skeletal_playback.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>

@@ -1,7 +1,7 @@
 #include "engine/components/particle_emitter.h"
 
+#include "engine/base/report.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"

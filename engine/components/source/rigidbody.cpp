@@ -1,9 +1,9 @@
 #include "engine/components/rigidbody.h"
 
+#include "engine/base/report.h"
 #include "engine/components/collider.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/debug_draw.h"
-#include "engine/graphics/gl_context.h"
 #include "engine/graphics/graphics.h"
-#include "engine/level_generation/pathfinding.h"
+#include "engine/level_data/pathfinding.h"
 #include "engine/physics/narrow_phase.h"
+#include "engine/platform/gl_context.h"
 
 #include <algorithm>
 #include <vector>

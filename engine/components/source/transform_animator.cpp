@@ -1,12 +1,12 @@
 #include "engine/components/transform_animator.h"
 
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
-#include "engine/core/window.h"
 #include "engine/graphics/debug_draw.h"
-#include "engine/graphics/gl_context.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/gl_context.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 
 #include <glm/mat4x4.hpp>

@@ -1,7 +1,7 @@
 #include "engine/core/event_dispatcher.h"
 
+#include "engine/base/report.h"
 #include "engine/core/block_storage.h"
-#include "engine/core/report.h"
 
 #include <algorithm>
 #include <utility>

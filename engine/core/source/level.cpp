@@ -1,7 +1,7 @@
 #include "engine/core/level.h"
 
+#include "engine/base/report.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/session_resources.h"

@@ -1,16 +1,16 @@
 #include "engine/core/object.h"
 
-#include "engine/behaviour_trees/blueprint.h"
-#include "engine/components/collider.h"
+#include "engine/base/report.h"
 #include "engine/core/block_storage.h"
 #include "engine/core/component.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/serialization/json_properties.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,8 +93,7 @@ void Object::set_scene(Scene* scene)
     {
         if (Blueprint* blueprint = m_components[i].m_blueprint.get())
         {
-            blueprint->m_owner = this;
-            blueprint->on_attach();
+            core_hooks().attach_blueprint(*blueprint, *this);
             continue;
         }
         Component* component = m_components[i].m_component.get();
@@ -200,15 +199,14 @@ void Object::add_component_by_name(const std::string& name)
     ResourceManager* manager = current_resource_manager();
     if (manager != nullptr && manager->table<BehaviourTree>().find(name + ".tree") != nullptr)
     {
-        auto* blueprint = new Blueprint(name);
-        blueprint->m_owner = this;
+        Blueprint* blueprint = core_hooks().make_blueprint(name, *this);
         ComponentEntry entry;
         entry.m_type_name = name;
         entry.m_blueprint.reset(blueprint);
         m_components.push_back(std::move(entry));
         // Outside a scene the tree is attached when the object enters one (set_scene).
         if (m_scene != nullptr)
-            blueprint->on_attach();
+            core_hooks().attach_blueprint(*blueprint, *this);
         return;
     }
     Component* component = FactoryManager<Component>::create(name);
@@ -278,7 +276,7 @@ void Object::clear_components()
     for (Blueprint* blueprint : blueprints)
     {
         if (find_entry_of(blueprint) != m_components.size())
-            blueprint->on_exit();
+            core_hooks().exit_blueprint(*blueprint);
     }
     m_components.clear();
 }
@@ -309,7 +307,7 @@ Blueprint* Object::find_blueprint(const std::string& name) const
 {
     for (const ComponentEntry& entry : m_components)
     {
-        if (entry.m_blueprint != nullptr && entry.m_blueprint->get_name() == name)
+        if (entry.m_blueprint != nullptr && core_hooks().blueprint_name(*entry.m_blueprint) == name)
             return entry.m_blueprint.get();
     }
     return nullptr;
@@ -319,11 +317,11 @@ void Object::remove_blueprint(Blueprint* blueprint)
 {
     if (find_entry_of(blueprint) == m_components.size())
     {
-        report_warning("Trying to remove the component" + get_type_name<Blueprint>() + " to the object " +
-                       m_name + " but is not one of its components ");
+        report_warning("Trying to remove the component" + core_hooks().blueprint_type_name() +
+                       " to the object " + m_name + " but is not one of its components ");
         return;
     }
-    blueprint->on_exit();
+    core_hooks().exit_blueprint(*blueprint);
     // on_exit may have changed the list; erase the entry where it is now.
     const std::size_t index = find_entry_of(blueprint);
     if (index != m_components.size())
@@ -572,12 +570,10 @@ void Object::invalidate_world()
     ObjectFlagWord::clear_flags_silently(object_world_matrix_valid);
     for (Object* child : m_children)
         child->invalidate_world();
-    // The object's first collider refreshes its bounds at the next physics pass: sizes too
-    // after a change of scale or rotation.
-    if (Collider* collider = get_component<Collider>())
-        if (collider->m_bounds_state != Collider::bounds_reshaped)
-            collider->m_bounds_state =
-                m_transform_changed ? Collider::bounds_reshaped : Collider::bounds_moved;
+    // The object's first collider refreshes its bounds at the next physics pass (the collider
+    // installs the hook).
+    if (void (*invalidated)(Object&) = core_hooks().world_invalidated)
+        invalidated(*this);
 }
 
 void Object::bake_world_transform()
@@ -591,4 +587,9 @@ void Object::bake_world_transform()
     m_rotation = m_parent->get_world_rotation() * m_rotation;
     m_transform_changed = true;
     invalidate_transform();
+}
+
+bool saving_archetype(const Object* owner)
+{
+    return owner != nullptr && owner->m_saving_archetype;
 }

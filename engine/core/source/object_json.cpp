@@ -1,7 +1,7 @@
 #include "engine/core/object_json.h"
 
-#include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/component.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
@@ -85,24 +85,6 @@ struct ObjectMembers
     const Json::Value* m_members[key_count];
 };
 
-// A behaviour-tree entry from the pair's "Value": true when the entry took a tree, which is attached
-// when the object enters its scene.
-bool read_blueprint_entry(Object& object, const Json::Value& pointees, ComponentEntry& entry)
-{
-    Blueprint* blueprint = nullptr;
-    read_key(pointees, "Value", blueprint);
-    if (blueprint == nullptr)
-        return false;
-    if (!claim_pointee(blueprint))
-    {
-        note_read_problem("a behaviour tree \"" + blueprint->m_name + "\" listed by two objects");
-        return false;
-    }
-    blueprint->m_owner = &object;
-    entry.m_blueprint.reset(blueprint);
-    return true;
-}
-
 // The new entries of an object from its "Components" array: one per element that names a
 // component, each taken from the document at most once.
 // Not inlined: read_object_json's frame stands on the stack once per level of an object tree.
@@ -125,7 +107,7 @@ bool read_blueprint_entry(Object& object, const Json::Value& pointees, Component
         read_key(pointees, "Key", component);
         if (component == nullptr)
         {
-            if (read_blueprint_entry(object, pointees, entry))
+            if (core_hooks().read_blueprint_entry(object, pointees, entry))
                 entries.push_back(std::move(entry));
             continue;
         }
@@ -225,7 +207,7 @@ void write_object_json(const Object& object, Json::Value& json)
         write_member(entry.m_type_name, element["Key"]);
         Json::Value& pointees = element["Value"];
         write_pointer(entry.m_component.get(), pointees["Key"]);
-        write_pointer(entry.m_blueprint.get(), pointees["Value"]);
+        core_hooks().write_blueprint(entry.m_blueprint.get(), pointees["Value"]);
     }
     write_pointer(object.m_parent, json_member_to_write(json, "Parent"));
     write_member(object.m_children, json_member_to_write(json, "Children"));

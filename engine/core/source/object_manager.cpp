@@ -1,11 +1,12 @@
 #include "engine/core/object_manager.h"
 
+#include "engine/base/report.h"
 #include "engine/core/component.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/editor/editor.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,7 +30,8 @@ ObjectManager::~ObjectManager()
 {
     // The objects go with the manager, not through remove.
     for (const auto& [id, object] : m_objects)
-        editor_forget_object(object.get());
+        if (void (*freed)(const Object*) = core_hooks().object_freed)
+            freed(object.get());
 }
 
 void ObjectManager::to_json(Json::Value& value) const
@@ -232,7 +234,8 @@ void ObjectManager::remove(std::uint64_t id)
         return;
     }
     Object* object = found->second.get();
-    editor_forget_object(object);
+    if (void (*freed)(const Object*) = core_hooks().object_freed)
+        freed(object);
     // Removed outside destroy_pending, the components are still connected: end them, so no
     // handler or forwarder outlives the object.
     if (!object->m_components.empty())

@@ -1,9 +1,8 @@
 #include "engine/core/scene.h"
 
-#include "engine/components/collider.h"
-#include "engine/components/rigidbody.h"
 #include "engine/core/component.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene_json.h"
 #include "engine/reflection/factory_manager.h"
@@ -74,8 +73,6 @@ void Scene::add_light(Light* light)
 }
 void Scene::add_collider(Collider* collider)
 {
-    const Rigidbody* body = collider->dependency<Rigidbody>();
-    if (body == nullptr && collider->m_owner != nullptr)
-        body = collider->m_owner->get_component<Rigidbody>();
-    (body != nullptr && body->m_dynamic ? m_dynamic_colliders : m_static_colliders).push_back(collider);
+    bool (*dynamic)(const Collider&) = core_hooks().collider_is_dynamic;
+    (dynamic != nullptr && dynamic(*collider) ? m_dynamic_colliders : m_static_colliders).push_back(collider);
 }

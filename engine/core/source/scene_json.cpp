@@ -1,12 +1,12 @@
 #include "engine/core/scene_json.h"
 
-#include "engine/components/camera.h"
+#include "engine/base/report.h"
 #include "engine/core/component.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/core/object_json.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/serialization/pointer_document.h"
 
@@ -108,7 +108,7 @@ void write_object_manager_json(const ObjectManager& manager, Json::Value& json)
             write_pointer(object.get(), objects.append(Json::Value()));
     write_camera(manager.m_camera_play, json_member_to_write(json, "CameraPlay"));
     const Camera* camera_editor = manager.m_camera_editor;
-    if (camera_editor != nullptr && manager.is_unsaved(camera_editor->m_owner))
+    if (camera_editor != nullptr && manager.is_unsaved(core_hooks().camera_owner(*camera_editor)))
         camera_editor = manager.m_document_camera_editor;
     write_camera(camera_editor, json_member_to_write(json, "CameraEditor"));
     if (GameLink* game = game_link())

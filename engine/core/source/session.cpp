@@ -1,15 +1,15 @@
 #include "engine/core/session.h"
 
 #include "engine/audio/music_player.h"
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/session_resources.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
@@ -93,7 +93,8 @@ void fall_back_to_scratch(EngineState& engine, const std::string& why)
     report_warning(why + ", opening default level");
     engine.m_current_level.clear();
     engine.m_current_scene = make_scene_ready();
-    create_default_level(engine.m_resources, *engine.m_current_scene);
+    if (void (*make)(ResourceManager&, Scene&) = core_hooks().make_default_level)
+        make(engine.m_resources, *engine.m_current_scene);
 }
 } // namespace
 
@@ -259,8 +260,8 @@ void load_session(EngineState& engine)
 void queue_level_change(EngineState& engine, const ResourceHandler<Level>& level)
 {
     engine.m_run_state = run_state_change_level;
-    clear_actions(editor().m_history.m_undo);
-    clear_actions(editor().m_history.m_redo);
+    if (void (*queued)() = core_hooks().level_change_queued)
+        queued();
     if (!level)
     {
         report_warning("trying to load a level that doesn't exist ");

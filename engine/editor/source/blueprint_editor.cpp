@@ -1,7 +1,7 @@
 #include "engine/editor/blueprint_editor.h"
 
+#include "engine/base/report.h"
 #include "engine/behaviour_trees/blueprint.h"
-#include "engine/core/report.h"
 #include "engine/editor/editor.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"

@@ -1,5 +1,6 @@
 #include "engine/editor/editor.h"
 
+#include "engine/core/hooks.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/hierarchy.h"
 #include "engine/editor/object_inspector.h"
@@ -8,11 +9,6 @@ Editor& editor()
 {
     static Editor record;
     return record;
-}
-
-bool in_play_mode()
-{
-    return editor().m_mode == editor_mode_play;
 }
 
 void editor_forget_object(const Object* object)
@@ -44,3 +40,24 @@ void drop_stale_editor_pointers(Scene* scene)
     inspected_object() = nullptr;
     forget_preview_cameras(nullptr);
 }
+
+namespace
+{
+// The undoable changes belong to the level they were made in.
+void forget_undo_history()
+{
+    clear_actions(editor().m_history.m_undo);
+    clear_actions(editor().m_history.m_redo);
+}
+
+// The objects layer tells the editor of freed objects, freed trees and level changes, and asks
+// whether the tree editor is open, through its hooks.
+const bool core_hooks_installed = []
+{
+    core_hooks().object_freed = editor_forget_object;
+    core_hooks().blueprint_freed = forget_edited_blueprint;
+    core_hooks().level_change_queued = forget_undo_history;
+    core_hooks().tree_editor_open = [] { return editor().has_flags(editor_blueprint_open); };
+    return true;
+}();
+} // namespace

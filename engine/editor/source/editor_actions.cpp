@@ -1,8 +1,8 @@
 #include "engine/editor/editor_actions.h"
 
+#include "engine/base/report.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 
 Object* find_object(Scene* scene, std::uint64_t id)

@@ -19,7 +19,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
-#include "engine/editor/startup.h"
+#include "engine/editor/icons.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"

@@ -1,6 +1,6 @@
 #include "engine/editor/member_editors.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

@@ -1,9 +1,10 @@
 #include "engine/graphics/framebuffer.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 
 #include <string>
 
@@ -71,4 +72,15 @@ void Framebuffer::release()
         }
         m_depth_texture.m_created = false;
     }
+}
+
+void clear_window_to_black(GLFWwindow* window)
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,8 +1,6 @@
 #include "engine/graphics/gpu_particles.h"
 
-#include "engine/components/camera.h"
-#include "engine/core/object.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/utils/types.h"
@@ -128,29 +126,4 @@ void GpuParticles::simulate(ParticleSystem& system, float dt)
     }
     glMemoryBarrier(pass_barrier | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT);
     glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
-}
-
-void GpuParticles::draw(Camera& camera, const ParticleSystem& system)
-{
-    glUseProgram(m_draw_program);
-    const glm::mat4 projection_view = camera.m_projection * camera.m_view;
-    set_mat4(m_draw_program, "projection_view", projection_view);
-    const glm::vec3 right = camera.m_owner->get_world_x_axis();
-    const glm::vec3 up = camera.m_owner->get_world_y_axis();
-    set_vec3(m_draw_program, "cam_rigth", right);
-    set_vec3(m_draw_program, "cam_up", up);
-    set_int(m_draw_program, "sprite", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_vao);
-    for (std::uint32_t slot = 0; slot < system.m_count; ++slot)
-    {
-        const ParticleDrawRecord& record = system.m_draw_records[slot];
-        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, record.m_draw_args);
-        bind_storage(0, record.m_particle_buffer);
-        bind_storage(1, record.m_alive);
-        glBindTexture(GL_TEXTURE_2D, record.m_texture_name);
-        glDrawArraysIndirect(GL_POINTS, nullptr);
-    }
-    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
-    glBindVertexArray(0);
 }

@@ -2,10 +2,10 @@
 // frame_passes.cpp.
 #include "engine/graphics/graphics.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
 #include "engine/graphics/loading_screen.h"
 #include "engine/graphics/shader.h"
+#include "engine/platform/gl_context.h"
 #include "engine/serialization/enum_tables.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"

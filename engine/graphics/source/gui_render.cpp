@@ -6,7 +6,7 @@
 
 #include "engine/graphics/gui_render.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/shader.h"
 
 #include <GL/glew.h>

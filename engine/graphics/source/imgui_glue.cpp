@@ -1,7 +1,7 @@
 #include "engine/graphics/imgui_glue.h"
 
-#include "engine/core/window.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>

@@ -1,9 +1,9 @@
 #include "engine/graphics/loading_screen.h"
 
-#include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/session_resources.h"

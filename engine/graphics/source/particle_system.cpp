@@ -1,8 +1,8 @@
 #include "engine/graphics/particle_system.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
 #include "engine/graphics/particles.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 

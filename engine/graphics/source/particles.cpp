@@ -1,5 +1,6 @@
 #include "engine/graphics/particles.h"
 
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 

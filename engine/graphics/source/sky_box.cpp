@@ -1,9 +1,8 @@
 #include "engine/graphics/sky_box.h"
 
-#include "engine/components/camera.h"
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
 #include "engine/graphics/uniforms.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 #include <glm/mat3x3.hpp>
@@ -132,23 +131,6 @@ void SkyBox::release()
         glDeleteBuffers(1, &m_vertex_buffer);
     }
     m_texture = m_vertex_array = m_vertex_buffer = 0;
-}
-
-void SkyBox::draw(const Camera& camera, std::uint32_t program) const
-{
-    if (!m_loaded)
-        return;
-    glDepthFunc(GL_LEQUAL);
-    glUseProgram(program);
-    const glm::mat4 view(glm::mat3(camera.m_view));
-    set_mat4(program, "view", view);
-    set_mat4(program, "projection", camera.m_projection);
-    set_int(program, "sky", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
-    glBindVertexArray(m_vertex_array);
-    glDrawArrays(GL_TRIANGLES, 0, 36);
-    glDepthFunc(GL_LESS);
 }
 
 void grow_gl_buffer(std::uint32_t& buffer, std::int64_t size)

@@ -1,8 +1,8 @@
 #include "engine/graphics/ssao_depth.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
 #include "engine/graphics/shader.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>

@@ -1,10 +1,10 @@
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 
+#include "engine/base/report.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/graphics/graphics.h"

@@ -1,12 +1,12 @@
 #include "engine/level_generation/generate_all.h"
 
+#include "engine/base/report.h"
 #include "engine/components/level_generator.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"

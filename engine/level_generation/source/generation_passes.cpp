@@ -19,13 +19,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/editor/startup.h"
-#include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/level_obj.h"
-#include "engine/level_generation/piece_selection.h"
+#include "engine/core/hooks.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/level_data/level_obj.h"
+#include "engine/level_data/piece_selection.h"
 #include "engine/utils/random.h"
 
 #include <glm/ext/quaternion_trigonometric.hpp>
@@ -361,7 +361,7 @@ void LevelGenerator::generate_cell(int x, int y)
             if (object == nullptr)
                 continue;
             object->add_component<PalettePreservation>();
-            reload_from_archetype(resources(), object);
+            core_hooks().reload_from_archetype(resources(), object);
             if (object == nullptr)
                 continue;
             if (Model* model = object->get_component<Model>())

@@ -1,6 +1,6 @@
-#include "engine/level_generation/level_obj.h"
+#include "engine/level_data/level_obj.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/utils/file_writer.h"
 
 #include <charconv>

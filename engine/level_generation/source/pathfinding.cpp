@@ -1,4 +1,4 @@
-#include "engine/level_generation/pathfinding.h"
+#include "engine/level_data/pathfinding.h"
 
 #include "engine/core/object.h"
 

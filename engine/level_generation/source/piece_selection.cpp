@@ -1,7 +1,7 @@
-#include "engine/level_generation/piece_selection.h"
+#include "engine/level_data/piece_selection.h"
 
-#include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/level_data/raw_texture.h"
 #include "engine/utils/random.h"
 
 namespace

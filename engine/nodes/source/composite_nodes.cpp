@@ -1,6 +1,6 @@
 #include "engine/nodes/composite_nodes.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/utils/random.h"
 
 #include <utility>

@@ -1,12 +1,12 @@
 #include "engine/nodes/physics_nodes.h"
 
+#include "engine/base/report.h"
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/report.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <glm/geometric.hpp>
 

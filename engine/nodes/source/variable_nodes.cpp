@@ -2,7 +2,7 @@
 
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/physics/collision_table.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/serialization/enum_tables.h"

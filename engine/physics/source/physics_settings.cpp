@@ -1,5 +1,6 @@
 #include "engine/physics/physics_settings.h"
 
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_access.h"
 #include "engine/serialization/json_values.h"
 

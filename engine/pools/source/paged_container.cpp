@@ -1,6 +1,6 @@
 #include "engine/pools/paged_container.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 void zero_storage(void* p, std::size_t size)
 {

@@ -1,7 +1,7 @@
 #include "engine/resources/audio_bank.h"
 
-#include "engine/audio/audio.h"
-#include "engine/core/report.h"
+#include "engine/audio/backend/audio.h"
+#include "engine/base/report.h"
 #include "engine/resources/resource_manager.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "engine/resources/json_resources.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/json_io.h"
 #include "engine/utils/name_check.h"

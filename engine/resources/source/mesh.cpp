@@ -1,7 +1,7 @@
 #include "engine/resources/mesh.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
+#include "engine/platform/gl_context.h"
 #include "engine/resources/dummy_resources.h"
 #include "engine/resources/md5mesh_check.h"
 #include "engine/resources/resource_manager.h"

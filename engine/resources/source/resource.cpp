@@ -1,6 +1,6 @@
 #include "engine/resources/resource.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "engine/resources/resource_reference.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <json/value.h>
 

@@ -1,7 +1,7 @@
 #include "engine/resources/unavailable_load.h"
 
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/base/report.h"
+#include "engine/platform/gl_context.h"
 #include "engine/resources/resource.h"
 
 bool gl_context_ready_for(const Resource& resource)

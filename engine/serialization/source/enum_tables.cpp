@@ -1,6 +1,6 @@
 #include "engine/serialization/enum_tables.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/serialization/name_list.h"
 
 void split_enum_names(std::string_view list, std::span<std::string> slots)

@@ -1,12 +1,6 @@
 #include "engine/serialization/json_properties.h"
 
-#include "engine/core/object.h"
-#include "engine/core/report.h"
-
-bool saving_archetype(const Object* owner)
-{
-    return owner != nullptr && owner->m_saving_archetype;
-}
+#include "engine/base/report.h"
 
 namespace properties_detail
 {

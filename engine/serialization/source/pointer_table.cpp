@@ -1,6 +1,6 @@
 #include "engine/serialization/pointer_table.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/serialization/json_access.h"

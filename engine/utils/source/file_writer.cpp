@@ -1,6 +1,6 @@
 #include "engine/utils/file_writer.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "engine/utils/json_io.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/utils/file_writer.h"
 #include "engine/utils/plain_json.h"
 

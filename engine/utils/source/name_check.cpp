@@ -1,6 +1,6 @@
 #include "engine/utils/name_check.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 namespace
 {

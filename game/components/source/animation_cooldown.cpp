@@ -1,7 +1,7 @@
 #include "game/components/animation_cooldown.h"
 
 #include "engine/components/model.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 void AnimationCooldown::enter_scene()
 {

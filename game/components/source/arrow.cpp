@@ -4,7 +4,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/gameplay/ability_support.h"
 

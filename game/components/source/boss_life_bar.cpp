@@ -1,6 +1,6 @@
 #include "game/components/boss_life_bar.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "game/components/enemy_life.h"
 #include "game/gameplay/render_request.h"
 

@@ -1,12 +1,12 @@
 #include "game/components/bush_particles.h"
 
+#include "engine/base/internal_error.h"
 #include "engine/components/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/particle_preset.h"
 #include "engine/physics/collider_mesh.h"
-#include "engine/physics/internal_error.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/world_rules.h"

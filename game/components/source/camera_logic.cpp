@@ -1,13 +1,13 @@
 #include "game/components/camera_logic.h"
 
+#include "engine/base/report.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 #include "game/components/interest_point.h"
 #include "game/components/player.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/components/model.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/animation_cooldown.h"
 #include "game/gameplay/ability_support.h"

@@ -1,9 +1,10 @@
 #include "game/components/credits.h"
 
+#include "engine/application/engine_loop.h"
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"

@@ -5,7 +5,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
 #include "game/core/game.h"

@@ -1,12 +1,12 @@
 #include "game/components/enemy_spawner.h"
 
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 #include "game/components/enemy_life.h"
 

@@ -1,9 +1,9 @@
 #include "game/components/event_block.h"
 
+#include "engine/base/report.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/gameplay/event_action.h"
 
 #include <algorithm>

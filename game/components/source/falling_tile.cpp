@@ -3,7 +3,7 @@
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/world_rules.h"
 

@@ -1,11 +1,11 @@
 #include "game/components/generate_bullets_on_destroy.h"
 
+#include "engine/base/report.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/editor/editor.h"
 #include "engine/utils/types.h"
 
 #include <glm/geometric.hpp>
@@ -22,7 +22,7 @@ void GenerateBulletsOnDestroy::leave_scene()
 {
     // A level unloaded with the enemy alive does not burst it: the sound would play over the
     // next level's loading and the bullets would go into a scene being emptied.
-    if (!m_armed || editor().m_mode != editor_mode_play || m_owner->m_scene->m_object_manager->m_clearing)
+    if (!m_armed || !in_play_mode() || m_owner->m_scene->m_object_manager->m_clearing)
         return;
     if (m_sound)
         m_sound->play(0);

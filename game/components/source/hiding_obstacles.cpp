@@ -1,11 +1,11 @@
 #include "game/components/hiding_obstacles.h"
 
+#include "engine/base/report.h"
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/platform/window.h"
 #include "engine/resources/mesh.h"
 
 void ThornLogic::enter_scene()

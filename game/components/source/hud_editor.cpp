@@ -1,8 +1,8 @@
 #include "game/components/hud_editor.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "game/components/player.h"
 #include "game/core/game.h"

@@ -1,7 +1,7 @@
 #include "game/components/increase_vel_exp.h"
 
 #include "engine/components/rigidbody.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <glm/geometric.hpp>
 

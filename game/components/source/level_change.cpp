@@ -2,11 +2,11 @@
 
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
@@ -29,7 +29,7 @@ void LevelChange::reset_transition()
 
 bool start_transition_fades(float& fade_in, float& fade_out, float& timer)
 {
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
     {
         set_fade_intensity(0.0f);
         return false;

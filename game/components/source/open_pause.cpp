@@ -1,7 +1,7 @@
 #include "game/components/open_pause.h"
 
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
 #include "game/core/ui_support.h"

@@ -6,8 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/physics/ray.h"
+#include "engine/platform/window.h"
 #include "game/core/game.h"
 #include "game/gameplay/ability_support.h"
 

@@ -1,7 +1,7 @@
 #include "game/components/send_to_hud.h"
 
-#include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 
 void SendToHud::enter_scene()
 {

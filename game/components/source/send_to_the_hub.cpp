@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/level_change.h"
 #include "game/components/player.h"

@@ -1,8 +1,8 @@
 #include "game/components/session_changer.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/core/play_mode.h"
+#include "engine/platform/window.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"
 #include "game/core/game.h"
@@ -12,7 +12,7 @@
 void SessionChanger::enter_scene()
 {
     float& fade = engine_state().m_graphics.m_fade_intensity;
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
     {
         fade = 0.0f;
         return;

@@ -1,8 +1,8 @@
 #include "game/components/slow_down_player.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"
 #include "game/components/special_tiles_effects.h"

@@ -1,6 +1,6 @@
 #include "game/components/spawn_model.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 

@@ -1,7 +1,7 @@
 #include "game/components/special_tiles_effects.h"
 
 #include "engine/core/scene.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "game/components/player.h"
 #include "game/components/respawn_on_fall.h"
 

@@ -1,7 +1,7 @@
 #include "game/components/timed_objects.h"
 
-#include "engine/core/window.h"
 #include "engine/physics/collider_mesh.h"
+#include "engine/platform/window.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/push_pool.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 #include "game/components/player.h"
 #include "game/components/world_rules.h"

@@ -1,6 +1,6 @@
 #include "game/components/translation_event.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <algorithm>
 #include <cmath>

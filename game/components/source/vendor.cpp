@@ -1,11 +1,11 @@
 #include "game/components/vendor.h"
 
+#include "engine/base/report.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/types.h"
 #include "game/components/player.h"

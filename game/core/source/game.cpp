@@ -1,10 +1,11 @@
 #include "game/core/game.h"
 
+#include "engine/base/report.h"
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/serialization/json_values.h"
 
 namespace
@@ -105,7 +106,7 @@ std::string& progress_file()
 
 void remember_progress()
 {
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
         return;
     const EngineState& engine = engine_state();
     if (engine.m_current_scene == nullptr || engine.m_current_scene->m_player == nullptr ||

@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>

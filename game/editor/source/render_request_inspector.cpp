@@ -1,7 +1,7 @@
 // The inspector rows of a RenderRequest, with its "Default Dialogue Values" button.
 #include "game/gameplay/render_request.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/editor/member_editors.h"
 #include "engine/resources/resource_manager.h"
 

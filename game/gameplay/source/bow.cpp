@@ -1,11 +1,12 @@
 #include "game/gameplay/bow.h"
 
+#include "engine/base/report.h"
 #include "engine/components/model.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/core/game.h"
 #include "game/gameplay/ability_support.h"

@@ -3,6 +3,7 @@
 #include "engine/components/model.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "engine/utils/random.h"
 

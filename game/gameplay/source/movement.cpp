@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/core/game.h"
 #include "game/gameplay/ability_support.h"

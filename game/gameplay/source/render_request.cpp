@@ -1,7 +1,8 @@
 #include "game/gameplay/render_request.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 
 std::vector<RenderRequest> render_queue;

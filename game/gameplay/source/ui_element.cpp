@@ -1,9 +1,10 @@
 #include "game/gameplay/ui_element.h"
 
-#include "engine/core/report.h"
-#include "engine/core/window.h"
+#include "engine/base/report.h"
+#include "engine/platform/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/serialization/json_properties.h"
 #include "game/core/ui_support.h"
 

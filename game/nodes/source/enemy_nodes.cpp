@@ -8,6 +8,7 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/random.h"
 #include "game/components/enemy_life.h"
 #include "game/components/player.h"

@@ -1,10 +1,11 @@
 #include "game/nodes/input_nodes.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/source/world_queries.h"
 
 #include <glm/geometric.hpp>

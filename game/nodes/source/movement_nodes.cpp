@@ -4,7 +4,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/sign_logic.h"
 #include "game/nodes/source/world_queries.h"
 

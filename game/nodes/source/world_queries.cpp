@@ -1,9 +1,9 @@
 #include "game/nodes/source/world_queries.h"
 
+#include "engine/base/contact.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/physics/contact.h"
 #include "engine/utils/random.h"
 #include "game/components/world_rules.h"
 

@@ -5,14 +5,14 @@
 #include "game/core/game.h"
 #include "game/core/ui_support.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
+#include "engine/platform/window.h"
+#include "engine/core/play_mode.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"
 #include "game/gameplay/render_request.h"
@@ -62,7 +62,7 @@ void Game::stop()
 
 void Game::update()
 {
-    if (editor().m_mode != editor_mode_play)
+    if (!in_play_mode())
         return;
     Scene* scene = engine_state().m_current_scene;
     if (scene == nullptr)

@@ -1,8 +1,8 @@
 #include "game/systems/hud_pass.h"
 
-#include "engine/core/window.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/text_draw.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/texture.h"
 #include "game/components/player.h"

@@ -4,7 +4,7 @@
 #include "engine/components/audio_emitter.h"
 
 #include "audio_fixtures.h"
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/audio_play_simple.h"
 #include "engine/components/listener.h"
 #include "engine/core/object.h"

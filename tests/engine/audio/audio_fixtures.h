@@ -2,7 +2,7 @@
 // started on the silent device, whose clock only the test moves.
 #pragma once
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
 

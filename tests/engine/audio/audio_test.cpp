@@ -1,6 +1,6 @@
 // The audio system on the silent device: channel ids, finished sounds forgotten, stop, loops,
 // groups and volumes, the error report of a failing call, and the Sound resource.
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
 #include "audio_fixtures.h"
 #include "engine/resources/sound.h"

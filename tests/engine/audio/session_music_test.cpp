@@ -3,6 +3,7 @@
 #include "audio_fixtures.h"
 #include "engine/audio/music_player.h"
 #include "engine/core/session_fixtures.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/session_resources.h"
 #include "engine/resources/sound.h"
 #include "game/core/game.h"

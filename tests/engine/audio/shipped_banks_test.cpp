@@ -1,6 +1,6 @@
 // The repository's own banks and sounds: every one loads without a report, and every event of
 // every bank plays each of its layers.
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
 #include "audio_fixtures.h"
 #include "engine/resources/audio_bank.h"

@@ -4,7 +4,7 @@
 #include "engine/audio/studio_event.h"
 
 #include "audio_fixtures.h"
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/audio/music_player.h"
 #include "engine/editor/editor_probe.h"
 #include "engine/editor/member_editors.h"

@@ -3,6 +3,7 @@
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/sound.h"
 #include "engine/utils/color.h"
 

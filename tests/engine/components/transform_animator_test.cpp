@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/json_io.h"
 

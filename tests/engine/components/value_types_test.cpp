@@ -8,7 +8,7 @@
 #include "engine/core/level.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/particles.h"
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/raw_texture.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/resources/material.h"
 

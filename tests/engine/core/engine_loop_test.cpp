@@ -1,10 +1,11 @@
 // The outer loop and the frame order, with recording stand-ins for the frame's steps, and real
 // frames over a scratch scene with stand-ins only for the window and the drawing.
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
 
 #include "core_fixtures.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

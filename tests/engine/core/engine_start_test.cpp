@@ -1,9 +1,10 @@
 // The program's start-up in a small window, from the repository folder as the game runs: nothing
 // is reported, and the behaviour-tree editor's settings file is neither read nor missed while
 // nothing opens the editor.
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
+#include "engine/platform/window.h"
 #include "support/gl_driver.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"

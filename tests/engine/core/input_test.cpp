@@ -1,6 +1,6 @@
 // Frame clock, keyboard and gamepad queries, driven headless: the keyboard through an ImGui
 // context's key arrays and the gamepad through a scripted source.
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

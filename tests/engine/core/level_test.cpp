@@ -3,6 +3,7 @@
 #include "support/report_capture.h"
 
 #include "engine/core/scene_json.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/json_io.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "session_fixtures.h"
 #include "support/report_capture.h"
 
+#include "engine/application/session_bar.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/json_io.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The outer loop's session and level steps on the engine's own state: a session load (state 4),
 // level changes (state 2) over the level-to-scene cache, and an abandoned change.
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object.h"

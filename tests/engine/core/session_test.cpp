@@ -3,8 +3,9 @@
 #include "session_fixtures.h"
 #include "support/report_capture.h"
 
+#include "engine/application/startup.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/resources/session_resources.h"
 #include "engine/utils/json_io.h"
 

@@ -6,12 +6,12 @@
 //   zelk_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='ShippedSessionTest.DISABLED_WriteTheShippedSession'
 // The enabled test opens what is committed the way the program does at start-up.
+#include "engine/application/startup.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/editor/startup.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"
 

@@ -1,7 +1,8 @@
 // The real window under the test display (Xvfb in CI): context version, a cleared and swapped
 // frame read back, the close request and the start-up failure without a display.
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "support/gl_driver.h"
 #include "support/report_capture.h"
 

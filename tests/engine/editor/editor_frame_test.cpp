@@ -1,6 +1,7 @@
 // The editor's start-up of ImGui (theme and fonts), its spaces drawn as windows each frame, and
 // the archetype list with its preview.
 #include "editor_probe.h"
+#include "engine/application/startup.h"
 #include "engine/components/camera.h"
 #include "engine/core/core_fixtures.h"
 #include "engine/core/engine.h"
@@ -8,7 +9,6 @@
 #include "engine/core/object.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/hierarchy.h"
-#include "engine/editor/startup.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"

@@ -1,4 +1,5 @@
 #include "editor_probe.h"
+#include "engine/application/startup.h"
 #include "engine/components/icon_hierarchy.h"
 #include "engine/core/core_fixtures.h"
 #include "engine/core/engine.h"
@@ -6,7 +7,6 @@
 #include "engine/editor/editor.h"
 #include "engine/editor/editor_actions.h"
 #include "engine/editor/hierarchy.h"
-#include "engine/editor/startup.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/texture.h"
 

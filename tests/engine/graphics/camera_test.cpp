@@ -6,8 +6,8 @@
 #include "engine/components/camera_movement_isometric.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/resources/gl_window.h"
 
 #include <GLFW/glfw3.h>

@@ -3,8 +3,8 @@
 #include "renderer_fixture.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

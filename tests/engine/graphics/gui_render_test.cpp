@@ -1,10 +1,10 @@
 // The editor's drawing glue in a real window: ImGui windows drawn over a known clear colour, the
 // scissor boxes, the OpenGL state around the draw, the black-and-white subroutine selected by
 // draw-list callbacks, and the font texture made again after the atlas changed.
-#include "engine/core/window.h"
 #include "engine/editor/graphics_panel.h"
 #include "engine/graphics/gui_render.h"
 #include "engine/graphics/imgui_glue.h"
+#include "engine/platform/window.h"
 #include "engine/resources/gl_window.h"
 
 #include <GL/glew.h>

@@ -2,7 +2,7 @@
 // queue, invisible sprites, and one dialogue box per list.
 #include "renderer_fixture.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/hud_pass.h"

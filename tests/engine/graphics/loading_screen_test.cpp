@@ -4,7 +4,7 @@
 
 #include "renderer_fixture.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/session_resources.h"
 #include "engine/resources/texture.h"

@@ -1,9 +1,9 @@
 // Skeletal animation playback of the model component on an in-memory mesh: the time step with
 // its wrap and end rules, play and loop, the pose between two keys, and the inspector's player.
 #include "engine/components/model.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor_probe.h"
 #include "engine/graphics/renderer_fixture.h"
+#include "engine/platform/window.h"
 #include "engine/resources/mesh.h"
 
 #include <glm/ext/matrix_transform.hpp>

@@ -9,13 +9,14 @@
 // To draw the image again, run
 //   zelk_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='ReferenceFrameTest.DISABLED_WriteTheReferenceFrame'
+#include "engine/application/engine_loop.h"
 #include "engine/audio/audio_fixtures.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 #include "game/core/game.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"

@@ -6,11 +6,11 @@
 #include "engine/components/graphics_settings.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/graphics_panel.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/physics_settings.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 

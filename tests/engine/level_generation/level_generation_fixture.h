@@ -9,8 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/level_data/raw_texture.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/utils/random.h"
 

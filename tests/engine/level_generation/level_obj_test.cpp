@@ -1,7 +1,7 @@
 // The level-mesh OBJ subset: the text written and what is read back, including malformed files.
 #include "level_generation_fixture.h"
 
-#include "engine/level_generation/level_obj.h"
+#include "engine/level_data/level_obj.h"
 #include "support/report_capture.h"
 
 namespace

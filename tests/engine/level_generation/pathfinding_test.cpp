@@ -1,7 +1,7 @@
 // The pathfinding grid: the cell-to-world mapping, the node table and the node order.
 #include "level_generation_fixture.h"
 
-#include "engine/level_generation/pathfinding.h"
+#include "engine/level_data/pathfinding.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Piece selection: which piece kind and quarter-turn a cell gets from its eight neighbours.
 #include "level_generation_fixture.h"
 
-#include "engine/level_generation/piece_selection.h"
+#include "engine/level_data/piece_selection.h"
 
 #include <set>
 

@@ -6,7 +6,7 @@
 #include "engine/components/terrain_editor.h"
 #include "engine/core/engine.h"
 #include "engine/graphics/graphics.h"
-#include "engine/level_generation/pathfinding.h"
+#include "engine/level_data/pathfinding.h"
 
 #include <glm/gtc/quaternion.hpp>
 

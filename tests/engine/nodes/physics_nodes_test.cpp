@@ -3,7 +3,7 @@
 #include "engine/nodes/physics_nodes.h"
 
 #include "engine/components/model.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "node_world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"

@@ -2,10 +2,11 @@
 // events with their states, and the step's place in the frame.
 #include "physics_world.h"
 
+#include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/physics/debug_shapes.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
 

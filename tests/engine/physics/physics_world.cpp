@@ -1,7 +1,7 @@
 #include "physics_world.h"
 
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 
 std::vector<std::string> CollisionLog::kinds() const
 {

@@ -2,7 +2,7 @@
 // its object has no Collider, and the collider list it chooses.
 #include "physics_world.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/resources/dummy_resources.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/resource_manager.h"

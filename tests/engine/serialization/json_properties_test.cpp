@@ -2,6 +2,7 @@
 #include "serialization_fixtures.h"
 #include "support/report_capture.h"
 
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/json_io.h"
 
 #include <gtest/gtest.h>

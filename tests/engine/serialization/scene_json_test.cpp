@@ -7,6 +7,7 @@
 #include "engine/core/scene_json.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/resources/resource_reference.h"
 #include "engine/utils/json_io.h"
 #include "game/core/game.h"
 

@@ -1,6 +1,7 @@
 #include "serialization_fixtures.h"
 
 #include "engine/reflection/factory_manager.h"
+#include "engine/resources/resource_reference.h"
 
 REGISTER_FACTORY_AS(Serializable, SerNode, "SerNode")
 REGISTER_FACTORY_AS(Serializable, SerLeaf, "SerLeaf")

@@ -7,7 +7,7 @@
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "world_fixtures.h"
 

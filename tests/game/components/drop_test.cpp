@@ -8,7 +8,7 @@
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/push_pool.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 
 #include "../gameplay/gameplay_fixtures.h"

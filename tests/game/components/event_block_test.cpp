@@ -7,7 +7,7 @@
 
 #include "engine/components/collider.h"
 #include "engine/components/model.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "support/report_capture.h"
 #include "world_fixtures.h"

@@ -16,8 +16,8 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_table.h"
 #include "engine/serialization/pointer_document.h"
 

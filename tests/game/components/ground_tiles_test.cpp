@@ -11,7 +11,7 @@
 #include "engine/components/level_generator.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "support/report_capture.h"
 #include "world_fixtures.h"

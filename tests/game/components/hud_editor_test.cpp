@@ -6,7 +6,7 @@
 #include "game/core/game.h"
 #include "game/gameplay/render_request.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "support/report_capture.h"
 #include "world_fixtures.h"

@@ -7,8 +7,8 @@
 #include "game/core/game.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/resources/json_resources.h"
 
 #include "world_fixtures.h"

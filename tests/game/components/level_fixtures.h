@@ -5,8 +5,8 @@
 
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/gameplay/render_request.h"
 

@@ -13,8 +13,8 @@
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "game/core/game.h"
 
 #include "engine/core/core_fixtures.h"

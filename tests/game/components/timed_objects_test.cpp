@@ -6,8 +6,8 @@
 #include "game/components/translation_event.h"
 
 #include "engine/components/collider.h"
-#include "engine/core/window.h"
 #include "engine/physics/collider_mesh.h"
+#include "engine/platform/window.h"
 
 #include "support/report_capture.h"
 #include "world_fixtures.h"

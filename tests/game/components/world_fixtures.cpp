@@ -1,8 +1,8 @@
 #include "world_fixtures.h"
 
 #include "engine/components/rigidbody.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
+#include "engine/platform/window.h"
 #include "game/components/hub_manager.h"
 #include "game/components/level_change.h"
 #include "game/components/player.h"

@@ -1,8 +1,8 @@
 // The shipped sounds mixed as the route's fights play them: the session's music, the level's
 // ambience and every sound of a fight started in the same instant, on the silent device. The mix
 // adds them, so what a fight can play at once has to stay below full scale.
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_fixtures.h"
+#include "engine/audio/backend/audio.h"
 #include "support/source_root.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,10 @@
 // so a run repeats. At each stage the window is compared with a reference image in
 // tests/game/content/play_through/; scripts/update_play_references.sh writes them again.
 // Any error or warning report fails the test.
-#include "engine/audio/audio.h"
+#include "engine/application/engine_loop.h"
+#include "engine/application/present.h"
+#include "engine/application/startup.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/camera.h"
 #include "engine/components/collider.h"
 #include "engine/components/level_generator.h"
@@ -17,14 +20,12 @@
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
-#include "engine/graphics/present.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 #include "engine/physics/collider_mesh.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/ray.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/resources/temp_tree.h"
 #include "engine/utils/random.h"

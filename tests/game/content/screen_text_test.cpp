@@ -6,14 +6,15 @@
 // behind a line is the same frame drawn again without the texts; a line under a box that is drawn
 // after it (the exit confirmation over its button) is covered by design, and only the box on top
 // is measured.
+#include "engine/application/engine_loop.h"
+#include "engine/application/present.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
-#include "engine/graphics/present.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_manager.h"

@@ -11,15 +11,16 @@
 // window sizes, and the share of pixels without geometry), run
 //   zelk_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='SessionKernelTest.DISABLED_PrintTheKernelFigures'
+#include "engine/application/engine_loop.h"
 #include "engine/audio/audio_fixtures.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 #include "game/core/game.h"
 #include "support/gl_driver.h"

@@ -1,16 +1,17 @@
 // Every resource that a shipped document or the program's code names is shipped, and every shipped
 // document, session and archetype loads in a real window (with an OpenGL context, so that images,
 // meshes, fonts and particle effects are really made) without any report.
+#include "engine/application/engine_loop.h"
+#include "engine/core/component_records.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/core/session.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
 #include "engine/graphics/graphics.h"
-#include "engine/registration/component_records.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/mesh.h"
 #include "engine/resources/resource_manager.h"

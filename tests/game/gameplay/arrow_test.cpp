@@ -3,7 +3,7 @@
 #include "game/components/arrow.h"
 
 #include "engine/core/push_pool.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/types.h"
 
 #include "gameplay_fixtures.h"

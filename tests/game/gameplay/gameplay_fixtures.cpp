@@ -3,7 +3,7 @@
 #include "engine/components/rigidbody.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_table.h"
 #include "engine/serialization/pointer_document.h"
 #include "engine/utils/random.h"

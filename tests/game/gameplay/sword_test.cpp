@@ -6,7 +6,7 @@
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
 #include "engine/core/push_pool.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include "gameplay_fixtures.h"
 #include "support/report_capture.h"

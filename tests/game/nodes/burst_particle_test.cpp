@@ -1,6 +1,7 @@
 // BurstParticleNode on an owner whose ParticleEmitter lives in the scene's particle system.
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/particle_emitter.h"
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/enemy_nodes.h"
 
 #include "../components/particle_world.h"

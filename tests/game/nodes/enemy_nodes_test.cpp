@@ -1,11 +1,12 @@
 // The enemy nodes in a play-mode scene: the view cone, the range test with its short ray, spawning
 // archetypes (aimed ahead of the player, led by its walk), a boss's invincibility and the particle
 // burst's missing emitter.
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/enemy_nodes.h"
 
 #include "engine/components/rigidbody.h"
 #include "engine/core/level.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "game/components/enemy_life.h"
 #include "game/components/player.h"
 

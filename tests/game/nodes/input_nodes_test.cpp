@@ -1,15 +1,16 @@
 // The input, sound, animation, debug and menu nodes: keys and the gamepad driven headless through
 // an ImGui context and a scripted pad, sounds on the silent audio device, animation entries of a
 // Model, and the menu objects of a scene.
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/components/model.h"
 #include "engine/core/engine.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/pools/pool_registry.h"
 #include "game/components/menu_editor.h"
 #include "game/components/player.h"

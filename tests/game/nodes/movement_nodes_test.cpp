@@ -4,7 +4,7 @@
 
 #include "engine/components/model.h"
 #include "engine/components/rigidbody.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/utils/random.h"
 #include "game/components/player.h"
 #include "game/components/sign_logic.h"

@@ -2,6 +2,7 @@
 // display name of every class as the editor's palette and the tree files know them, and one
 // node's document written and read back.
 #include "engine/nodes/physics_nodes.h"
+#include "engine/resources/resource_reference.h"
 #include "game/nodes/enemy_nodes.h"
 #include "game/nodes/input_nodes.h"
 #include "game/nodes/menu_nodes.h"

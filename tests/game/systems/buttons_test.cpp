@@ -3,7 +3,7 @@
 #include "ui_fixture.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/json_resources.h"
 #include "game/components/menu_editor.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/serialization/pointer_document.h"
 #include "game/components/menu_editor.h"
 #include "game/components/open_pause.h"

@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 #include "engine/resources/json_resources.h"
 #include "engine/resources/resource_table.h"
 #include "engine/resources/sound.h"

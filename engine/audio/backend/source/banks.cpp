@@ -1,7 +1,7 @@
 // Banks and events: reading a bank file, freeing a bank, and the Bank and EventDescription handles.
 #include "engine/audio/backend/audio_state.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/utils/json_io.h"
 
 #include <json/value.h>

@@ -1,7 +1,7 @@
 // The outputs a core system plays on: OpenAL (one context per system) and the silent device.
 #include "engine/audio/backend/audio_state.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The bank's event picker in the editor (AudioBank::show_event_picker).
 #include "engine/resources/audio_bank.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/editor/widgets.h"
 
 #include <imgui.h>

@@ -1,7 +1,7 @@
 // The inspector rows of AudioEmitter (its show_* members).
 #include "engine/components/audio_emitter.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/editor/member_editors.h"
 
 #include <imgui.h>

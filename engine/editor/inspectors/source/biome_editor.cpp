@@ -3,8 +3,8 @@
 #include "engine/editor/member_editors.h"
 #include "engine/editor/tab_bar.h"
 #include "engine/editor/widgets.h"
-#include "engine/level_generation/biome_data.h"
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/biome_data.h"
+#include "engine/level_data/raw_texture.h"
 
 #include <imgui.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/editor/icons.h"
 #include "engine/editor/widgets.h"
 #include "engine/reflection/factory_manager.h"
 

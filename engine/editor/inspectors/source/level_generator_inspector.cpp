@@ -3,11 +3,11 @@
 #include "engine/components/level_generator.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/level_data/biome_data.h"
 
 #include <imgui.h>
 

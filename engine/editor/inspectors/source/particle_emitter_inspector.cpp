@@ -3,7 +3,7 @@
 
 #include "engine/editor/widgets.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 #include "engine/graphics/particle_system.h"
 
 #include <imgui.h>

@@ -1,10 +1,10 @@
 // The tile map's paint tool in the editor (RawTextureHandler::show_paint_tool) and its selected tile.
-#include "engine/level_generation/raw_texture.h"
+#include "engine/level_data/raw_texture.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/report.h"
-#include "engine/graphics/gl_context.h"
-#include "engine/level_generation/biome_data.h"
+#include "engine/base/report.h"
+#include "engine/platform/gl_context.h"
+#include "engine/level_data/biome_data.h"
 
 #include <GL/glew.h>
 #include <imgui.h>

@@ -1,7 +1,7 @@
 // The editor's rows of a StudioEvent: the music and event pickers and the parameters' sliders.
 #include "engine/audio/studio_event.h"
 
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/graphics/debug_draw.h"
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/graphics/graphics.h"
 
 #include <glm/mat4x4.hpp>

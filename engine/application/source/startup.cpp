@@ -1,14 +1,16 @@
-#include "engine/editor/startup.h"
+#include "engine/application/startup.h"
 
+#include "engine/application/session_bar.h"
+#include "engine/base/report.h"
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/components/camera.h"
 #include "engine/components/sky_box_comp.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
+#include "engine/core/hooks.h"
 #include "engine/core/object.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_json.h"
 #include "engine/editor/blueprint_editor.h"
@@ -344,150 +346,8 @@ void create_default_level(ResourceManager& resources, Scene& scene)
     set_current_resource_manager(previous);
 }
 
-bool reload_from_archetype(ResourceManager& resources, Object*& object)
-{
-    if (object == nullptr || object->m_scene == nullptr)
-        return false;
-    ResourceHandler<Archetype> archetype = resources.get<Archetype>(object->m_archetype_name + ".arch");
-    if (!archetype)
-        return false;
-    const glm::vec3 position = object->get_world_position();
-    const glm::quat rotation = object->get_world_rotation();
-    Object* parent = object->m_parent;
-    const bool was_preview = editor().m_archetype_preview == object;
-    if (parent != nullptr)
-        parent->detach_child(object);
-    // The behaviour-tree editor's open tree is saved and closed; the new object's blueprint of
-    // the same tree is opened below.
-    const std::string edited_tree =
-        blueprint_editor().m_blueprint != nullptr ? blueprint_editor().m_blueprint->m_name : std::string();
-    if (blueprint_editor().m_open)
-        close_blueprint_editor();
-    ObjectManager& manager = *object->m_scene->m_object_manager;
-    // A replaced preview stays out of the level's documents, as the object it replaces was.
-    const bool unsaved = manager.m_unsaved.count(object->m_id) != 0;
-    object->destroy();
-    ResourceManager* previous = set_current_resource_manager(&resources);
-    object = instantiate(manager, archetype);
-    set_current_resource_manager(previous);
-    if (object == nullptr)
-    {
-        if (was_preview)
-            editor().m_archetype_preview = nullptr;
-        return true;
-    }
-    if (unsaved)
-        manager.m_unsaved.insert(object->m_id);
-    if (parent != nullptr)
-        parent->attach_child(object);
-    if (was_preview)
-    {
-        editor().m_archetype_preview = object;
-        object->deactivate(); // held still, as the preview it replaces was
-    }
-    object->set_world_position(position);
-    object->set_world_rotation(rotation);
-    object->invalidate_transform();
-    if (!edited_tree.empty())
-    {
-        if (Blueprint* blueprint = object->find_blueprint(edited_tree))
-            open_blueprint_editor(blueprint);
-    }
-    return true;
-}
-
-void stop_play(EngineState& engine)
-{
-    Editor& record = editor();
-    // Bits 8 and 16 of the editor's word, set through the change hook; nothing reads them.
-    record.set_flags(static_cast<EditorFlags>(8 | 16));
-    record.m_mode = editor_mode_editing;
-    record.m_selected = nullptr;
-    record.m_selected_archetype = nullptr;
-    if (GameLink* game = game_link())
-        game->stop();
-    if (!engine.m_current_session)
-        return;
-    engine.m_pending_session = engine.m_current_session;
-    engine.m_run_state = run_state_load_session;
-}
-
-//-----------------------------------------------------------------------------
-// Icons
-//-----------------------------------------------------------------------------
-
-std::uint32_t icon_color(const glm::vec4& tint, bool active)
-{
-    const auto byte = [](float channel) { return static_cast<int>(channel * 255.0f); };
-    int alpha = byte(tint.a);
-    if (!active)
-        alpha = std::max(alpha - 80, 0);
-    return IM_COL32(byte(tint.r) & 0xFF, byte(tint.g) & 0xFF, byte(tint.b) & 0xFF, alpha & 0xFF);
-}
-
-std::array<glm::vec2, 4> rotated_icon_corners(glm::vec2 corner, glm::vec2 size, float degrees)
-{
-    const float radians = degrees * 0.017453292f;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const glm::vec2 centre = corner + size * 0.5f;
-    const glm::vec2 half = size * 0.5f;
-    const std::array<glm::vec2, 4> offsets{glm::vec2(-half.x, -half.y), glm::vec2(-half.x, half.y),
-                                           glm::vec2(half.x, half.y), glm::vec2(half.x, -half.y)};
-    std::array<glm::vec2, 4> corners;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        const glm::vec2 d = offsets[i];
-        corners[i] = centre + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
-    }
-    return corners;
-}
-
 namespace
 {
-// The texture of that name, else "node.png", loaded; null when the resources have neither.
-Texture* icon_texture(const std::string& name)
-{
-    ResourceManager* resources = current_resource_manager();
-    if (resources == nullptr)
-        return nullptr;
-    ResourceHandler<Texture> texture = resources->get<Texture>(name);
-    if (!texture)
-        texture = resources->get<Texture>("node.png");
-    return texture.get();
-}
-
-void draw_icon_quad(const std::string& name, const std::array<glm::vec2, 4>& corners, bool active,
-                    const glm::vec4& tint)
-{
-    const Texture* texture = icon_texture(name);
-    if (texture == nullptr)
-        return;
-    const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->m_texture_id));
-    const auto point = [](glm::vec2 p) { return ImVec2(p.x, p.y); };
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->PushTextureID(id);
-    list->AddImageQuad(id, point(corners[0]), point(corners[1]), point(corners[2]), point(corners[3]),
-                       ImVec2(0.0f, 1.0f), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 0.0f), ImVec2(1.0f, 1.0f),
-                       icon_color(tint, active));
-    list->PopTextureID();
-}
+// A session that leaves no scene falls back to the default objects (engine/core/source/session.cpp).
+const bool default_level_installed = (core_hooks().make_default_level = create_default_level, true);
 } // namespace
-
-void draw_node_icon(const std::string& texture, glm::vec2 centre, glm::vec2 size, bool active,
-                    const glm::vec4& tint)
-{
-    ImGui::Dummy(ImVec2(size.x, size.y));
-    const glm::vec2 half = size * 0.5f;
-    draw_icon_quad(texture,
-                   {centre + glm::vec2(-half.x, -half.y), centre + glm::vec2(-half.x, half.y),
-                    centre + glm::vec2(half.x, half.y), centre + glm::vec2(half.x, -half.y)},
-                   active, tint);
-}
-
-void draw_node_icon_rotated(const std::string& texture, glm::vec2 corner, glm::vec2 size, float degrees,
-                            bool active, const glm::vec4& tint)
-{
-    ImGui::Dummy(ImVec2(size.x, size.y));
-    draw_icon_quad(texture, rotated_icon_corners(corner, size, degrees), active, tint);
-}

@@ -1,58 +1,26 @@
 #include "engine/core/engine.h"
+#include "engine/application/engine_loop.h"
 
-#include "engine/audio/audio.h"
+#include "engine/application/present.h"
+#include "engine/application/startup.h"
+#include "engine/audio/backend/audio.h"
+#include "engine/base/report.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/game_link.h"
 #include "engine/core/level.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/quit_signal.h"
-#include "engine/core/report.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/blueprint_editor.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
 #include "engine/editor/undo_history.h"
-#include "engine/graphics/present.h"
+#include "engine/platform/quit_signal.h"
+#include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/utils/random.h"
 
 #include <GLFW/glfw3.h>
 #include <ctime>
 #include <imgui.h>
-
-bool LevelNameOrder::operator()(const ResourceHandler<Level>& a, const ResourceHandler<Level>& b) const
-{
-    const Level* left = a.get();
-    const Level* right = b.get();
-    if (left == nullptr || right == nullptr)
-        return left == nullptr && right != nullptr;
-    return left->m_name < right->m_name;
-}
-
-Scene* EngineState::find_scene(const ResourceHandler<Level>& level) const
-{
-    if (!level)
-        return nullptr;
-    const auto found = m_level_scenes.find(level);
-    return found == m_level_scenes.end() ? nullptr : found->second;
-}
-
-void EngineState::clear_scene_map()
-{
-    m_level_scenes.clear();
-}
-
-std::string EngineState::get_current_level_name() const
-{
-    return m_current_level ? m_current_level->m_name : std::string();
-}
-
-EngineState& engine_state()
-{
-    static EngineState state;
-    return state;
-}
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "engine/physics/internal_error.h"
+#include "engine/base/internal_error.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <set>
 #include <string>

@@ -50,6 +50,21 @@ extern float delta_time;
 // context with its platform glue. Reports and returns without a window when GLFW or the window
 // cannot be created. The size is 1920 x 1080 by default; tests ask for small windows.
 void create_window(int width = 1920, int height = 1080);
+
+struct GLFWwindow;
+
+// What the window asks of the layers above it, which install their functions when the program
+// starts (engine/application/source/window_glue.cpp): the GUI's context and platform glue made for
+// a new window and released with it, the GUI's new frame at every frame's start, and the end of
+// the run when the window was asked to close or a quit signal arrived. An empty hook does nothing.
+struct WindowHooks
+{
+    void (*open_gui)(GLFWwindow* window) = nullptr;
+    void (*close_gui)() = nullptr;
+    void (*new_gui_frame)() = nullptr;
+    void (*quit_requested)() = nullptr;
+};
+WindowHooks& window_hooks();
 // Releases the ImGui glue and context, and GLFW. Does nothing when there is no window.
 void destroy_window();
 // Whether create_window made a window.

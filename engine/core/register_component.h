@@ -4,10 +4,10 @@
 // comes with every component header (component_marker.h includes this one).
 #pragma once
 
+#include "engine/core/component_records.h"
 #include "engine/pools/pool_registry.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/reflection/type_name.h"
-#include "engine/registration/component_records.h"
 
 class Component;
 class Serializable;

@@ -1,4 +1,4 @@
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <algorithm>
 #include <csignal>

@@ -2,8 +2,10 @@
 // sets the viewport to the framebuffer's first colour texture, uses its program, binds its
 // samplers, draws the quad and binds the default framebuffer again. Uniform locations are asked
 // of the program in use at every use.
+#include "engine/graphics/framebuffer.h"
 #include "engine/graphics/graphics.h"
 
+#include "engine/base/report.h"
 #include "engine/components/camera.h"
 #include "engine/components/camera_movement_free.h"
 #include "engine/components/light.h"
@@ -11,17 +13,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_link.h"
 #include "engine/core/object_manager.h"
-#include "engine/core/report.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
 #include "engine/editor/editor.h"
-#include "engine/editor/startup.h"
+#include "engine/editor/editor_commands.h"
 #include "engine/graphics/gui_render.h"
-#include "engine/graphics/present.h"
 #include "engine/graphics/shader.h"
 #include "engine/graphics/uniforms.h"
 #include "engine/graphics/vine_mesh.h"
 #include "engine/physics/debug_shapes.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resource_manager.h"
 
 #include <GL/glew.h>

@@ -1,6 +1,6 @@
-#include "engine/graphics/gl_context.h"
+#include "engine/platform/gl_context.h"
 
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
 

@@ -1,6 +1,6 @@
-#include "engine/audio/audio.h"
+#include "engine/audio/backend/audio.h"
 
-#include "engine/core/report.h"
+#include "engine/base/report.h"
 
 #include <algorithm>
 #include <string>

@@ -1,10 +1,7 @@
-#include "engine/core/window.h"
+#include "engine/platform/window.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/game_link.h"
-#include "engine/core/quit_signal.h"
-#include "engine/core/report.h"
-#include "engine/graphics/imgui_glue.h"
+#include "engine/base/report.h"
+#include "engine/platform/quit_signal.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -94,6 +91,12 @@ int64_t steady_now_ns()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+WindowHooks& window_hooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+
 void create_window(int width, int height)
 {
     glfwSetErrorCallback(glfw_error_callback);
@@ -127,9 +130,8 @@ void create_window(int width, int height)
     glGetError(); // glewInit leaves GL_INVALID_ENUM behind on core contexts.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    imgui_glue_init(window);
+    if (void (*open_gui)(GLFWwindow*) = window_hooks().open_gui)
+        open_gui(window);
 }
 
 void destroy_window()
@@ -137,8 +139,8 @@ void destroy_window()
     WindowState& state = window_state();
     if (!state.m_window)
         return;
-    imgui_glue_shutdown();
-    ImGui::DestroyContext();
+    if (void (*close_gui)() = window_hooks().close_gui)
+        close_gui();
     glfwTerminate();
     state.m_window = nullptr;
     time_and_input().m_window = nullptr;
@@ -186,7 +188,8 @@ void frame_begin()
 {
     TimeAndInput& input = time_and_input();
     glfwPollEvents();
-    imgui_glue_new_frame();
+    if (void (*new_gui_frame)() = window_hooks().new_gui_frame)
+        new_gui_frame();
     frame_start_time = steady_now_ns();
     input.m_previous_mouse_position = input.m_mouse_position;
     if (input.m_io)
@@ -196,9 +199,8 @@ void frame_begin()
     // A quit signal (SIGTERM, Ctrl+C) ends the program as closing the window does.
     if ((input.m_window && glfwWindowShouldClose(input.m_window)) || quit_signal_received())
     {
-        if (GameLink* game = game_link())
-            game->stop();
-        engine_state().m_run_state = 0;
+        if (void (*quit_requested)() = window_hooks().quit_requested)
+            quit_requested();
     }
     if (input.m_io && input.m_io->KeysDown[key_f11] && input.m_io->KeysDownDuration[key_f11] == 0.0f)
         set_fullscreen(!window_state().m_fullscreen);

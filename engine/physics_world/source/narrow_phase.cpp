@@ -1,8 +1,8 @@
 #include "engine/physics/narrow_phase.h"
 
+#include "engine/base/internal_error.h"
 #include "engine/components/collider.h"
 #include "engine/components/rigidbody.h"
-#include "engine/physics/internal_error.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,4 +1,4 @@
-#include "engine/core/quit_signal.h"
+#include "engine/platform/quit_signal.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "engine/registration/component_records.h"
+#include "engine/core/component_records.h"
 
 #include "engine/serialization/name_list.h"
 

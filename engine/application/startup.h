@@ -1,5 +1,5 @@
 // The editor's start-up: "zelk.config" names the session to open, or the scratch scene gets the
-// default objects. Also the replacement of an object by a fresh instance of its archetype.
+// default objects; the editor's theme, fonts and spaces.
 #pragma once
 
 #include "engine/core/session.h"
@@ -40,33 +40,3 @@ void build_editor_spaces();
 // form, so a class that is not registered is left out; icons, meshes and sky faces are taken by
 // name from resources.
 void create_default_level(ResourceManager& resources, Scene& scene);
-
-// Replaces object by a new instance of the archetype named its m_archetype_name + ".arch" in the
-// object's scene and points object at it: the old object is destroyed at the end of the frame,
-// the new one takes its parent, world position and world rotation, and keeps the archetype's
-// scale. An unknown archetype leaves the object unchanged (false); an archetype that yields no
-// object reports as instantiate does, and object becomes null.
-bool reload_from_archetype(ResourceManager& resources, Object*& object);
-
-// Back from play to editing: editor flags 8 and 16 are set, the mode becomes editing, the
-// selections are cleared and, when the engine has a current session, it is loaded again from its
-// file (run state 4). The renderer calls it when the play scene has no camera.
-void stop_play(EngineState& engine);
-
-// The inspector's four style variables: FramePadding (12, 10), WindowPadding (0, 0),
-// IndentSpacing 0 and ItemSpacing (0, 10) (push_inspector_style, widgets.h).
-
-// The colour of an icon quad: tint packed to 8-bit RGBA by truncation, its alpha lowered by 80
-// (not below 0) when the icon is not active.
-std::uint32_t icon_color(const glm::vec4& tint, bool active);
-// The corners of the rectangle corner..corner + size turned by degrees about its centre
-// (counter-clockwise on screen), in the order top-left, bottom-left, bottom-right, top-right.
-std::array<glm::vec2, 4> rotated_icon_corners(glm::vec2 corner, glm::vec2 size, float degrees);
-// Reserves size at the cursor and draws the texture of that name (or "node.png" when the
-// resources have no such texture; nothing when they have neither) centred at centre, in screen
-// pixels, into the current window.
-void draw_node_icon(const std::string& texture, glm::vec2 centre, glm::vec2 size, bool active,
-                    const glm::vec4& tint);
-// The same for the rectangle corner..corner + size turned by degrees about its centre.
-void draw_node_icon_rotated(const std::string& texture, glm::vec2 corner, glm::vec2 size, float degrees,
-                            bool active, const glm::vec4& tint);

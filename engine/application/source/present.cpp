@@ -1,22 +1,12 @@
-#include "engine/graphics/present.h"
+#include "engine/application/present.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/window.h"
+#include "engine/graphics/framebuffer.h"
 #include "engine/graphics/gui_render.h"
+#include "engine/platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-
-void clear_window_to_black(GLFWwindow* window)
-{
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
 
 void present_frame()
 {

@@ -2,11 +2,11 @@
 
 #include "engine/components/collider.h"
 #include "engine/components/rigidbody.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/scene.h"
-#include "engine/core/window.h"
-#include "engine/editor/editor.h"
 #include "engine/physics/debug_shapes.h"
 #include "engine/physics/narrow_phase.h"
+#include "engine/platform/window.h"
 
 #include <glm/geometric.hpp>
 
