@@ -96,6 +96,16 @@ inline bool mouse_state(MouseButton button, PressType mode)
 {
     return mouse_state(static_cast<int>(button), mode);
 }
+// The rest of this frame's mouse and GUI state, from the same ImGui record. Whether there is a
+// record at all (none without a window); the mouse over any GUI window; the GUI taking the
+// keyboard (a text field has focus); the mouse position in window pixels; the wheel's turn this
+// frame; the GUI's display size. Each reads 0 or false without a record.
+bool input_present();
+bool gui_hovered();
+bool gui_wants_keyboard();
+glm::vec2 gui_mouse_position();
+float input_mouse_wheel();
+glm::vec2 gui_display_size();
 // Gamepad 0 query for a button index 0..13 in one press mode; false without a gamepad.
 bool pad_state(int button, PressType mode);
 inline bool pad_state(ControllerButton b, PressType mode)

@@ -9,7 +9,6 @@
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
-#include <imgui.h>
 
 namespace
 {
@@ -61,14 +60,13 @@ void CameraMovementFree::on_logic_update_editor(const LogicUpdateEditor&)
 void CameraMovementFree::update()
 {
     const Camera* camera = dependency<Camera>();
-    const ImGuiIO* io = time_and_input().m_io;
-    if (camera == nullptr || io == nullptr || m_owner->m_scene == nullptr ||
+    if (camera == nullptr || !input_present() || m_owner->m_scene == nullptr ||
         active_camera(*m_owner->m_scene->m_object_manager) != camera)
         return;
     FreeCameraState& s = shared;
     s.turn *= m_lerp_angle;
     s.velocity = s.last_velocity + (s.velocity - s.last_velocity) * (1.0f - m_lerp_movement);
-    if (!io->MouseDown[1] || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow))
+    if (!mouse_state(1, PressType::down) || gui_hovered())
     {
         set_cursor_mode(GLFW_CURSOR_NORMAL);
         s.last_velocity = glm::vec3(0.0f);
@@ -77,7 +75,7 @@ void CameraMovementFree::update()
         return;
     }
     set_cursor_mode(GLFW_CURSOR_DISABLED);
-    const glm::vec2 mouse(io->MousePos.x, io->MousePos.y);
+    const glm::vec2 mouse = gui_mouse_position();
     const glm::vec2 moved = mouse - s.mouse;
     s.mouse = mouse;
     if (!m_mouse_tracking)
@@ -95,22 +93,22 @@ void CameraMovementFree::update()
     s.velocity = glm::vec3(0.0f);
 
     float step = delta_time * m_speed;
-    if (io->WantCaptureKeyboard)
+    if (gui_wants_keyboard())
         return;
-    if (io->KeysDown[GLFW_KEY_LEFT_SHIFT])
+    if (key_state(GLFW_KEY_LEFT_SHIFT, PressType::down))
         step = delta_time * m_fast_speed;
     const glm::vec3 z = m_owner->get_world_z_axis();
     const glm::vec3 x = m_owner->get_world_x_axis();
-    if (io->KeysDown[GLFW_KEY_W])
+    if (key_state(GLFW_KEY_W, PressType::down))
         s.velocity -= step * z;
-    if (io->KeysDown[GLFW_KEY_S])
+    if (key_state(GLFW_KEY_S, PressType::down))
         s.velocity += step * z;
-    if (io->KeysDown[GLFW_KEY_A])
+    if (key_state(GLFW_KEY_A, PressType::down))
         s.velocity -= step * x;
-    if (io->KeysDown[GLFW_KEY_D])
+    if (key_state(GLFW_KEY_D, PressType::down))
         s.velocity += step * x;
-    if (io->KeysDown[GLFW_KEY_Q])
+    if (key_state(GLFW_KEY_Q, PressType::down))
         s.velocity.y += step;
-    if (io->KeysDown[GLFW_KEY_E])
+    if (key_state(GLFW_KEY_E, PressType::down))
         s.velocity.y -= step;
 }

@@ -6,7 +6,6 @@
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/quaternion.hpp>
-#include <imgui.h>
 
 void CameraMovementIsometric::initialize()
 {
@@ -34,12 +33,11 @@ void CameraMovementIsometric::on_logic_update_editor(const LogicUpdateEditor&)
 void CameraMovementIsometric::update()
 {
     const Camera* camera = dependency<Camera>();
-    const ImGuiIO* io = time_and_input().m_io;
-    if (camera == nullptr || io == nullptr || m_owner->m_scene == nullptr ||
+    if (camera == nullptr || !input_present() || m_owner->m_scene == nullptr ||
         active_camera(*m_owner->m_scene->m_object_manager) != camera)
         return;
     GLFWwindow* window = window_state().m_window;
-    if (!io->MouseDown[1] || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow))
+    if (!mouse_state(1, PressType::down) || gui_hovered())
     {
         if (window)
             glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
@@ -54,21 +52,21 @@ void CameraMovementIsometric::update()
         p += dt * direction;
         m_owner->invalidate_transform();
     };
-    if (io->KeysDown[GLFW_KEY_W])
+    if (key_state(GLFW_KEY_W, PressType::down))
         move(glm::vec3(-3.0f, 0.0f, -3.0f));
-    if (io->KeysDown[GLFW_KEY_S])
+    if (key_state(GLFW_KEY_S, PressType::down))
         move(glm::vec3(3.0f, 0.0f, 3.0f));
-    if (io->KeysDown[GLFW_KEY_A])
+    if (key_state(GLFW_KEY_A, PressType::down))
         move(glm::vec3(-3.0f, 0.0f, 3.0f));
-    if (io->KeysDown[GLFW_KEY_D])
+    if (key_state(GLFW_KEY_D, PressType::down))
         move(glm::vec3(3.0f, 0.0f, -3.0f));
-    if (io->KeysDown[GLFW_KEY_E])
+    if (key_state(GLFW_KEY_E, PressType::down))
     {
         m_owner->rotate(glm::quat(glm::vec3(0.1f * dt, 0.0f, 0.0f)));
         m_owner->invalidate_transform();
         move(glm::vec3(3.0f, 0.0f, 3.0f));
     }
-    if (io->KeysDown[GLFW_KEY_Q])
+    if (key_state(GLFW_KEY_Q, PressType::down))
     {
         m_owner->rotate(glm::quat(glm::vec3(-0.1f * dt, 0.0f, 0.0f)));
         m_owner->invalidate_transform();

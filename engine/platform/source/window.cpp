@@ -259,6 +259,40 @@ bool mouse_state(int button, PressType mode)
                        io->MouseDownDurationPrev[button], mode);
 }
 
+bool input_present()
+{
+    return time_and_input().m_io != nullptr;
+}
+
+bool gui_hovered()
+{
+    return input_present() && ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
+}
+
+bool gui_wants_keyboard()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr && io->WantCaptureKeyboard;
+}
+
+glm::vec2 gui_mouse_position()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr ? glm::vec2(io->MousePos.x, io->MousePos.y) : glm::vec2(0.0f);
+}
+
+float input_mouse_wheel()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr ? io->MouseWheel : 0.0f;
+}
+
+glm::vec2 gui_display_size()
+{
+    const ImGuiIO* io = time_and_input().m_io;
+    return io != nullptr ? glm::vec2(io->DisplaySize.x, io->DisplaySize.y) : glm::vec2(0.0f);
+}
+
 bool pad_button_down(int button)
 {
     return gamepad_present() && gamepad_source().button_pressed && gamepad_source().button_pressed(button);

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/editor/editor.h"
 #include "engine/platform/window.h"
 #include "engine/utils/types.h"
 #include "game/components/level_change.h"

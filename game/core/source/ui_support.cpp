@@ -7,7 +7,6 @@
 #include "engine/platform/window.h"
 
 #include <GLFW/glfw3.h>
-#include <imgui.h>
 
 float left_stick_axis(int axis)
 {
@@ -26,14 +25,12 @@ bool pad_just_pressed(int button)
 
 bool mouse_clicked()
 {
-    const ImGuiIO* io = time_and_input().m_io;
-    return io != nullptr && io->MouseDown[0] && io->MouseDownDuration[0] == 0.0f;
+    return mouse_state(0, PressType::triggered);
 }
 
 float mouse_wheel()
 {
-    const ImGuiIO* io = time_and_input().m_io;
-    return io != nullptr ? io->MouseWheel : 0.0f;
+    return input_mouse_wheel();
 }
 
 glm::vec2 cursor_ndc()
@@ -49,10 +46,10 @@ glm::vec2 cursor_ndc()
         width = static_cast<float>(w);
         height = static_cast<float>(h);
     }
-    else if (input.m_io != nullptr)
+    else if (input_present())
     {
-        width = input.m_io->DisplaySize.x;
-        height = input.m_io->DisplaySize.y;
+        width = gui_display_size().x;
+        height = gui_display_size().y;
     }
     if (width <= 0.0f || height <= 0.0f)
         return glm::vec2(-2.0f); // no surface: a point outside every element
