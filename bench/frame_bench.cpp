@@ -22,9 +22,9 @@
 //   LP_NUM_THREADS=6 build/release/bench/zelk_bench --benchmark_filter=Frame\|Ssao
 #include "reference_timing.h"
 
+#include "engine/application/engine_loop.h"
 #include "engine/components/camera.h"
 #include "engine/core/engine.h"
-#include "engine/application/engine_loop.h"
 #include "engine/core/game_link.h"
 #include "engine/core/scene.h"
 #include "engine/editor/editor.h"

@@ -63,7 +63,8 @@ public:
     std::vector<Light*> m_lights; // removed the same way
     std::vector<Collider*> m_dynamic_colliders; // colliders whose Rigidbody is dynamic
     std::vector<Collider*> m_static_colliders;  // all other colliders
-    PushPool m_push_pool;       // the straight-line motions of this scene's objects, advanced by the game's play step
+    // The straight-line motions of this scene's objects, advanced by the game's play step.
+    PushPool m_push_pool;
     Player* m_player = nullptr; // not owned; set and cleared by the player itself
     std::vector<Object*> m_enemies;
     std::vector<Object*> m_animated_on_collision;

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-
 // The session of the generated levels, which the hub leads to: its three levels in order, each
 // with a door to the next; the last one's door leads to the boss's session.
 inline constexpr const char* forest_session_name = "Forest.session_data";

@@ -37,10 +37,7 @@ protected:
         return made;
     }
     // One frame of the sword's state, as the player runs it; false when the sword is idle.
-    bool frame(float dt)
-    {
-        return run_state(m_sword, dt);
-    }
+    bool frame(float dt) { return run_state(m_sword, dt); }
 
     ResourceHandler<Archetype> m_slash = archetype("slash");
     Object* m_player = nullptr;

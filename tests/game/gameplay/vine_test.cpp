@@ -44,10 +44,7 @@ protected:
         wall->get_component<Rigidbody>()->set_dynamic(false);
         return wall;
     }
-    void frame(float dt)
-    {
-        run_state(m_vine, dt);
-    }
+    void frame(float dt) { run_state(m_vine, dt); }
     // Shoots along +Z at a wall 5 ahead and runs the frame that attaches.
     void attach()
     {

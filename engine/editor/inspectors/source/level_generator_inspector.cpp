@@ -2,8 +2,8 @@
 // paint buttons, the paint tool while painting and the generator's fields.
 #include "engine/components/level_generator.h"
 
-#include "engine/core/engine.h"
 #include "engine/base/report.h"
+#include "engine/core/engine.h"
 #include "engine/editor/editor.h"
 #include "engine/editor/member_editors.h"
 #include "engine/editor/widgets.h"

@@ -1,10 +1,10 @@
 // The tile map's paint tool in the editor (RawTextureHandler::show_paint_tool) and its selected tile.
 #include "engine/level_data/raw_texture.h"
 
-#include "engine/core/engine.h"
 #include "engine/base/report.h"
-#include "engine/platform/gl_context.h"
+#include "engine/core/engine.h"
 #include "engine/level_data/biome_data.h"
+#include "engine/platform/gl_context.h"
 
 #include <GL/glew.h>
 #include <imgui.h>

@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/graphics/debug_draw.h"
-#include "engine/platform/gl_context.h"
 #include "engine/graphics/graphics.h"
+#include "engine/platform/gl_context.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
