@@ -5,6 +5,8 @@
 // (tools/content/default_session_writer.cpp); to write them again (after the default objects
 // change), run `scripts/make_content.sh default`. The test opens what is committed the way the
 // program does at start-up.
+#include "tools/content/default_session_writer.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
@@ -16,13 +18,46 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
 const std::filesystem::path repository = source_root;
+
+std::string file_bytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 } // namespace
+
+// The writer makes, byte for byte, the images and meshes that are shipped (its level and session
+// hold address ids, which differ on every run), and the level and session beside them.
+TEST(ShippedSessionTest, TheWriterMakesTheShippedImagesAndMeshes)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelk_default_session_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    write_default_session(folder);
+    for (const char* file :
+         {"textures/icons/settings.png", "textures/icons/cameras.png", "textures/icons/light.png",
+          "textures/sky/sky_back.png", "textures/sky/sky_front.png", "textures/sky/sky_left.png",
+          "textures/sky/sky_right.png", "textures/sky/sky_top.png", "textures/sky/sky_bot.png",
+          "meshes/sphere.obj", "meshes/showroom.obj"})
+    {
+        const std::string written = file_bytes(folder / file);
+        EXPECT_FALSE(written.empty()) << file;
+        EXPECT_TRUE(written == file_bytes(repository / "resources" / file)) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "levels" / default_level_name));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "sessions" / default_session_name));
+    std::filesystem::remove_all(folder);
+}
 
 // Without a window the session's images and meshes cannot be uploaded, so each reports that no
 // OpenGL context is current; nothing else may be reported.
