@@ -2,9 +2,10 @@
 # Writes the game's shipped content with the content writers' program (tools/content): builds it
 # in the optimised configuration (build/release) and runs it in the repository folder, where it
 # writes resources/ and zelk.config and prints each file it wrote. The steps are its arguments:
+#   default  the engine's default session, its level and the images and meshes its objects name
 #   content  the images, archetypes, trees, levels and sessions, and the session zelk.config names
 #   levels   "Generate & Weld all Levels" on the forest's session: its levels and level meshes
-# Both, in that order, when none is given. The levels step opens a window: it runs under a
+# All three, in that order, when none is given. The levels step opens a window: it runs under a
 # virtual display (Xvfb) when there is no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."

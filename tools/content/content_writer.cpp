@@ -3,6 +3,7 @@
 #include "coin_writer.h"
 #include "combat_writer.h"
 #include "content_sounds.h"
+#include "default_session_writer.h"
 #include "generated_levels_writer.h"
 #include "level_objects_writer.h"
 #include "particle_presets.h"
@@ -1694,8 +1695,9 @@ void write_shop_tree(const std::filesystem::path& resources_folder)
 std::int32_t session_ssao_kernel_size(std::string_view session_name)
 {
     static constexpr std::pair<std::string_view, std::int32_t> kernels[] = {
-        {start_session_name, 3},    {play_session_name, 2}, {second_session_name, 4}, {hub_session_name, 7},
-        {route_forest_session, 33}, {boss_session_name, 1}, {credits_session_name, 1}};
+        {start_session_name, 3},   {play_session_name, 2},     {second_session_name, 4},
+        {hub_session_name, 7},     {route_forest_session, 33}, {boss_session_name, 1},
+        {credits_session_name, 1}, {default_session_name, 52}};
     for (const auto& [name, kernel] : kernels)
         if (name == session_name)
             return kernel;

@@ -1,15 +1,18 @@
 // make_content: writes the game's shipped content with this project's own writers, from the
 // repository folder it is started in (scripts/make_content.sh builds and runs it).
 //
-//   make_content [content] [levels]
+//   make_content [default] [content] [levels]
 //
-// "content": the images, archetypes, trees, levels and sessions under resources/ and the session
-// "zelk.config" names (content_writer.cpp), without a window. "levels": the editor command
+// "default": the engine's default session, the one the editor opens on its default objects, with
+// its level and the images and meshes those objects name (default_session_writer.cpp), without a
+// window. "content": the images, archetypes, trees, levels and sessions under resources/ and the
+// session "zelk.config" names (content_writer.cpp), without a window. "levels": the editor command
 // "Generate & Weld all Levels" on the forest's session, which generates its levels, welds each into
 // its "levelmesh_<level>.obj" and saves the session; it opens a small window for its OpenGL
-// context, so it needs a display. With no step named, both, content first (the levels are
+// context, so it needs a display. With no step named, all three, in that order (the levels are
 // generated from the sources the content step writes). Prints each file a step wrote.
 #include "content_writer.h"
+#include "default_session_writer.h"
 #include "generated_levels_writer.h"
 
 #include "engine/audio/backend/audio.h"
@@ -85,6 +88,12 @@ struct StepEngine
     ResourceManager* m_previous = nullptr;
     bool m_scanned = false;
 };
+
+bool write_default(const fs::path& repository)
+{
+    write_default_session(repository / "resources");
+    return true;
+}
 
 bool write_content(const fs::path& repository)
 {
@@ -171,7 +180,8 @@ struct Step
     bool (*m_run)(const fs::path& repository);
 };
 // In the order they run.
-constexpr Step steps[] = {{"content", write_content}, {"levels", generate_levels}};
+constexpr Step steps[] = {
+    {"default", write_default}, {"content", write_content}, {"levels", generate_levels}};
 
 // Runs the step in a process of its own and tells whether it was done. The objects' ids are their
 // addresses, and the order in which objects draw their random numbers while the levels are
@@ -232,8 +242,8 @@ void print_written(const char* step, const Stamps& before, const Stamps& after)
 
 void print_usage()
 {
-    std::fprintf(stderr, "usage: make_content [content] [levels]\n"
-                         "  run from the repository folder; with no step named, both\n");
+    std::fprintf(stderr, "usage: make_content [default] [content] [levels]\n"
+                         "  run from the repository folder; with no step named, all three\n");
 }
 } // namespace
 
