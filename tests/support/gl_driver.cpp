@@ -1,11 +1,6 @@
 #include "support/gl_driver.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -16,20 +11,3 @@ namespace
 [[maybe_unused]] const bool render_on_calling_thread = setenv("LP_NUM_THREADS", "0", 0) == 0;
 [[maybe_unused]] const bool no_shader_cache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 0) == 0;
 } // namespace
-
-void keep_gl_driver_loaded()
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data)
-        {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "dri") || std::strstr(name, "gallium") ||
-                         std::strstr(name, "LLVM") || std::strstr(name, "GLX") || std::strstr(name, "glapi")))
-                static_cast<std::vector<std::string>*>(data)->push_back(name);
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names)
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}

@@ -1,5 +1,5 @@
-// Keeps the OpenGL driver's shared objects loaded until the process ends, so that the leak
-// checker can name the driver's own allocations at exit (and the suppressions match them).
+// The OpenGL driver in the tests: the driver's settings for the tests' processes (gl_driver.cpp)
+// and keep_gl_driver_loaded, which window fixtures call once a context was made.
 #pragma once
 
-void keep_gl_driver_loaded();
+#include "engine/platform/gl_driver.h"

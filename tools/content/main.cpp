@@ -21,6 +21,7 @@
 #include "engine/core/session.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/level_generation/generate_all.h"
+#include "engine/platform/gl_driver.h"
 #include "engine/platform/window.h"
 #include "engine/resources/font.h"
 #include "engine/resources/resource_manager.h"
@@ -42,8 +43,6 @@
 #include <system_error>
 #include <vector>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,26 +101,6 @@ bool write_content(const fs::path& repository)
     step.scan();
     write_shipped_content(repository / "resources", repository / "zelk.config");
     return true;
-}
-
-// Keeps the OpenGL driver's shared objects loaded until the process ends: in the sanitizer build
-// the leak checker then names the driver's own allocations at exit, and tests/lsan.supp matches
-// them, as in the tests' windows.
-void keep_gl_driver_loaded()
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data)
-        {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "dri") || std::strstr(name, "gallium") ||
-                         std::strstr(name, "LLVM") || std::strstr(name, "GLX") || std::strstr(name, "glapi")))
-                static_cast<std::vector<std::string>*>(data)->push_back(name);
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names)
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 bool generate_levels(const fs::path& repository)
