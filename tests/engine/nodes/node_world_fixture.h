@@ -5,7 +5,7 @@
 #include "engine/behaviour_trees/blueprint.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics_world/physics_world.h"
 
 #include "engine/behaviour_trees/tree_fixtures.h"
 

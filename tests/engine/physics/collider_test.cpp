@@ -1,7 +1,7 @@
 // The Collider component and its shapes: defaults and fitting, world geometry and bounds, the
 // type switch of rotated boxes, effective groups, the contact sweep and the contact bookkeeping
 // when colliders leave or change their shapes.
-#include "physics_world.h"
+#include "engine/physics_world/physics_world.h"
 
 #include "engine/components/model.h"
 #include "engine/physics/debug_shapes.h"

@@ -1,6 +1,6 @@
 // The Rigidbody component: its mass from density and world scale z, its own integration when
 // its object has no Collider, and the collider list it chooses.
-#include "physics_world.h"
+#include "engine/physics_world/physics_world.h"
 
 #include "engine/platform/window.h"
 

@@ -1,6 +1,6 @@
 // The session bar, driven headless: an ImGui context without a backend, the bar drawn in one
 // window at the origin, and the mouse clicked on its rows.
-#include "session_fixtures.h"
+#include "engine/core/session_fixtures.h"
 #include "support/report_capture.h"
 
 #include "engine/application/session_bar.h"

@@ -3,7 +3,7 @@
 #include "engine/application/engine_loop.h"
 #include "engine/core/engine.h"
 
-#include "core_fixtures.h"
+#include "engine/core/core_fixtures.h"
 
 #include "engine/platform/window.h"
 

@@ -1,7 +1,7 @@
 // The editors of level generation, driven headless: the paint tool paints the cell under the
 // mouse, and the biome data editor and the generator panel draw every entry open without
 // unbalancing ImGui's stacks.
-#include "level_generation_fixture.h"
+#include "engine/level_generation/level_generation_fixture.h"
 
 #include "engine/components/level_generator.h"
 #include "engine/editor/editor_probe.h"

@@ -2,7 +2,7 @@
 // groups and volumes, the error report of a failing call, and the Sound resource.
 #include "engine/audio/backend/audio.h"
 
-#include "audio_fixtures.h"
+#include "engine/audio/audio_fixtures.h"
 #include "engine/resources/sound.h"
 #include "engine/resources/temp_tree.h"
 #include "support/report_capture.h"

@@ -1,6 +1,6 @@
 // The HUD pass in a real 16 x 16 window: layer order, equal layers in queue order, the empty
 // queue, invisible sprites, and one dialogue box per list.
-#include "renderer_fixture.h"
+#include "engine/graphics/renderer_fixture.h"
 
 #include "engine/platform/window.h"
 #include "engine/resources/font.h"

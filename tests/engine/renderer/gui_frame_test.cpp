@@ -1,6 +1,6 @@
 // The renderer's frame with the editor's windows: drawn over the final composite as the last step
 // before the swap, also in a frame that had to leave play for want of a camera.
-#include "renderer_fixture.h"
+#include "engine/graphics/renderer_fixture.h"
 
 #include "engine/core/engine.h"
 #include "engine/editor/editor.h"

@@ -1,8 +1,8 @@
-#include "editor_probe.h"
 #include "engine/components/camera.h"
 #include "engine/components/camera_movement_free.h"
 #include "engine/components/particle_emitter.h"
 #include "engine/components/rigidbody.h"
+#include "engine/editor/editor_probe.h"
 
 #include <functional>
 #include <string>

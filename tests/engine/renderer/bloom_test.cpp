@@ -2,7 +2,7 @@
 // m_blur_passes times a 9-tap horizontal and a 9-tap vertical blur, each into an 8-bit target
 // whose border is black, then the composite. The renderer may group and order the blurs as it
 // likes; the image must stay the model's (within the rounding of the 8-bit targets it skips).
-#include "renderer_fixture.h"
+#include "engine/graphics/renderer_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
