@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 
 // Loading needs the window's OpenGL context to be current (main thread only).
-class Texture : public Resource
+class Texture final : public Resource
 {
 public:
     using Resource::Resource;
