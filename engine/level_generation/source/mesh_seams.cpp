@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace
@@ -216,6 +217,18 @@ glm::vec3 corner_position(const ObjMesh& mesh, const Corners& face, int slot)
     return mesh.m_positions[face[slot * 3] - 1];
 }
 
+// The plane of a face, none for a face without area.
+std::optional<PlaneKey> plane_of(const ObjMesh& mesh, const Corners& face)
+{
+    const glm::vec3 p[3] = {corner_position(mesh, face, 0), corner_position(mesh, face, 1),
+                            corner_position(mesh, face, 2)};
+    const glm::vec3 normal = glm::cross(p[1] - p[0], p[2] - p[0]);
+    if (glm::length(normal) <= tolerance * tolerance)
+        return std::nullopt;
+    const glm::vec3 unit = glm::normalize(normal);
+    return PlaneKey{{steps(unit.x), steps(unit.y), steps(unit.z), steps(glm::dot(unit, p[0]))}};
+}
+
 // Removes the parts of faces covered by a face of opposite facing in their plane.
 void remove_covered_parts(ObjMesh& mesh, Builder& builder)
 {
@@ -230,13 +243,12 @@ void remove_covered_parts(ObjMesh& mesh, Builder& builder)
     for (std::size_t f = 0; f < mesh.m_faces.size(); ++f)
     {
         const Corners& face = mesh.m_faces[f];
+        const std::optional<PlaneKey> plane = plane_of(mesh, face);
+        if (!plane)
+            continue;
+        const PlaneKey& key = *plane;
         const glm::vec3 p[3] = {corner_position(mesh, face, 0), corner_position(mesh, face, 1),
                                 corner_position(mesh, face, 2)};
-        const glm::vec3 normal = glm::cross(p[1] - p[0], p[2] - p[0]);
-        if (glm::length(normal) <= tolerance * tolerance)
-            continue;
-        const glm::vec3 unit = glm::normalize(normal);
-        const PlaneKey key{{steps(unit.x), steps(unit.y), steps(unit.z), steps(glm::dot(unit, p[0]))}};
         Flat flat{f, {}, glm::vec2(0.0f), glm::vec2(0.0f)};
         for (const glm::vec3& q : p)
             flat.m_corners.push_back(project(q, key.left_out()));
@@ -323,8 +335,9 @@ void remove_covered_parts(ObjMesh& mesh, Builder& builder)
     mesh.m_faces = std::move(faces);
 }
 
-// Splits every face that has another used corner inside one of its edges into a fan around its
-// centre through those corners.
+// Splits every face that has another used corner inside one of its edges into a fan through those
+// corners: from the face's corner opposite the edge when only one edge has such corners, else from
+// its centre.
 void split_edges_at_corners(ObjMesh& mesh, Builder& builder)
 {
     std::vector<bool> used(mesh.m_positions.size() + 1, false);
@@ -336,7 +349,9 @@ void split_edges_at_corners(ObjMesh& mesh, Builder& builder)
     {
         // The loop of corners round the face: weights over its corners and position indices.
         std::vector<std::pair<glm::vec3, unsigned>> loop;
-        bool split_any = false;
+        std::size_t loop_of_corner[3] = {0, 0, 0};
+        int edges_split = 0;
+        int split_edge = 0;
         for (int slot = 0; slot < 3; ++slot)
         {
             const int next = (slot + 1) % 3;
@@ -346,6 +361,7 @@ void split_edges_at_corners(ObjMesh& mesh, Builder& builder)
             const glm::vec3 b = builder.position(ib);
             glm::vec3 w(0.0f);
             w[slot] = 1.0f;
+            loop_of_corner[slot] = loop.size();
             loop.emplace_back(w, ia);
             const float length = glm::length(b - a);
             if (length <= 2.0f * tolerance)
@@ -365,6 +381,7 @@ void split_edges_at_corners(ObjMesh& mesh, Builder& builder)
                                  });
             std::sort(inside.begin(), inside.end());
             float last = 0.0f;
+            const std::size_t before = loop.size();
             for (const auto& [t, index] : inside)
             {
                 if ((t - last) * length <= tolerance)
@@ -374,28 +391,40 @@ void split_edges_at_corners(ObjMesh& mesh, Builder& builder)
                 along[slot] = 1.0f - t;
                 along[next] = t;
                 loop.emplace_back(along, index);
-                split_any = true;
+            }
+            if (loop.size() > before)
+            {
+                ++edges_split;
+                split_edge = slot;
             }
         }
-        if (!split_any)
+        if (edges_split == 0)
         {
             faces.push_back(face);
+            continue;
+        }
+        auto add = [&](const std::pair<glm::vec3, unsigned>& a, const std::pair<glm::vec3, unsigned>& b,
+                       const std::pair<glm::vec3, unsigned>& c)
+        {
+            Corners made{};
+            builder.corner(face, a.first, a.second, made, 0);
+            builder.corner(face, b.first, b.second, made, 1);
+            builder.corner(face, c.first, c.second, made, 2);
+            faces.push_back(made);
+        };
+        if (edges_split == 1)
+        {
+            const std::size_t apex = loop_of_corner[(split_edge + 2) % 3];
+            for (std::size_t k = 1; k + 1 < loop.size(); ++k)
+                add(loop[apex], loop[(apex + k) % loop.size()], loop[(apex + k + 1) % loop.size()]);
             continue;
         }
         const glm::vec3 third(1.0f / 3.0f);
         const glm::vec3 centre_position =
             (builder.position(face[0]) + builder.position(face[3]) + builder.position(face[6])) / 3.0f;
-        const unsigned centre = builder.add_position(centre_position, false);
+        const std::pair<glm::vec3, unsigned> centre{third, builder.add_position(centre_position, false)};
         for (std::size_t i = 0; i < loop.size(); ++i)
-        {
-            const auto& [wa, ia] = loop[i];
-            const auto& [wb, ib] = loop[(i + 1) % loop.size()];
-            Corners made{};
-            builder.corner(face, third, centre, made, 0);
-            builder.corner(face, wa, ia, made, 1);
-            builder.corner(face, wb, ib, made, 2);
-            faces.push_back(made);
-        }
+            add(centre, loop[i], loop[(i + 1) % loop.size()]);
     }
     mesh.m_faces = std::move(faces);
 }
