@@ -468,7 +468,12 @@ void close_level_mesh_seams(ObjMesh& mesh)
                 return false;
         return true;
     };
-    if (!std::all_of(mesh.m_faces.begin(), mesh.m_faces.end(), fits))
+    // Nor is a mesh with a position that is not a finite number within a million units: the
+    // lookup grid's cells are whole units.
+    const auto within_reach = [](const glm::vec3& p)
+    { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && glm::length(p) < 1e6f; };
+    if (!std::all_of(mesh.m_faces.begin(), mesh.m_faces.end(), fits) ||
+        !std::all_of(mesh.m_positions.begin(), mesh.m_positions.end(), within_reach))
         return;
     Builder builder(mesh);
     remove_covered_parts(mesh, builder);

@@ -146,14 +146,29 @@ TEST(MeshSeams, BlocksSideBySideBecomeOneClosedSurfaceOfTheirOutsideOnly)
     }
 }
 
-TEST(MeshSeams, AFaceWithACornerOutsideTheListsLeavesTheMeshAsItIs)
+TEST(MeshSeams, AMeshItCannotReadWhollyIsLeftAsItIs)
 {
-    ObjMesh mesh;
-    add_block(mesh, {0, 0, 0}, {1, 1, 1});
-    add_block(mesh, {1, 0, 0}, {2, 1, 1});
-    mesh.m_faces.push_back({1, 1, 0, 2, 1, 0, 99, 1, 0});
-    const ObjMesh before = mesh;
-    close_level_mesh_seams(mesh);
-    EXPECT_EQ(mesh.m_faces, before.m_faces);
-    EXPECT_EQ(mesh.m_positions, before.m_positions);
+    struct Case
+    {
+        const char* what;
+        std::array<unsigned, 9> extra_face;
+        glm::vec3 extra_position;
+    } cases[] = {
+        {"a corner outside the lists", {1, 1, 0, 2, 1, 0, 99, 1, 0}, {0, 0, 0}},
+        {"a position that is not a number", {1, 1, 0, 2, 1, 0, 17, 1, 0}, {0, std::nanf(""), 0}},
+        {"a position out of reach", {1, 1, 0, 2, 1, 0, 17, 1, 0}, {1e30f, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ObjMesh mesh;
+        add_block(mesh, {0, 0, 0}, {1, 1, 1});
+        add_block(mesh, {1, 0, 0}, {2, 1, 1});
+        mesh.m_positions.push_back(c.extra_position);
+        mesh.m_texcoords.push_back({0, 0, 0});
+        mesh.m_faces.push_back(c.extra_face);
+        const ObjMesh before = mesh;
+        close_level_mesh_seams(mesh);
+        EXPECT_EQ(mesh.m_faces, before.m_faces) << c.what;
+        EXPECT_EQ(mesh.m_positions.size(), before.m_positions.size()) << c.what;
+    }
 }
