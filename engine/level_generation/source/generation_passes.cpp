@@ -26,6 +26,7 @@
 #include "engine/level_data/biome_data.h"
 #include "engine/level_data/level_obj.h"
 #include "engine/level_data/piece_selection.h"
+#include "engine/level_generation/mesh_seams.h"
 #include "engine/utils/random.h"
 
 #include <glm/ext/quaternion_trigonometric.hpp>
@@ -918,6 +919,8 @@ void LevelGenerator::weld(const std::string& name)
         merged.m_normals.insert(merged.m_normals.end(), piece.m_normals.begin(), piece.m_normals.end());
         merged.m_faces.insert(merged.m_faces.end(), piece.m_faces.begin(), piece.m_faces.end());
     }
+    // The pieces touch: their walls against each other and the corners inside longer edges go.
+    close_level_mesh_seams(merged);
     const std::string level =
         strip_level_extension(name.empty() ? engine_state().get_current_level_name() : name);
     const std::string file_name = "levelmesh_" + level + ".obj";

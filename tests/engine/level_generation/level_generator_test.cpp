@@ -389,7 +389,19 @@ TEST_F(Generator, GenerateAndWeldAllLevelsBuildsEveryCachedLevelToItsMesh)
         EXPECT_EQ(text.find("did not finish"), std::string::npos) << text;
     ObjMesh welded;
     ASSERT_TRUE(read_level_obj("resources/meshes/levelmesh_forest.obj", welded));
-    EXPECT_EQ(welded.m_positions.size(), 4u * 8u + 4u * 8u); // four ground pieces and four slabs
+    // The four slabs round the 2 x 2 cells span the mesh across; the ground pieces (unit cubes
+    // round y = 0) reach below the slabs.
+    ASSERT_FALSE(welded.m_positions.empty());
+    glm::vec3 low = welded.m_positions.front();
+    glm::vec3 high = low;
+    for (const glm::vec3& p : welded.m_positions)
+    {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    EXPECT_EQ(low, glm::vec3(-11.5f, -0.5f, -11.5f));
+    EXPECT_EQ(high, glm::vec3(11.0f, 2.0f, 10.5f));
+    EXPECT_GE(welded.m_faces.size(), 4u * 3u + 4u * 3u);
     ASSERT_NE(m_owner->get_component<Model>(), nullptr);
     EXPECT_EQ(m_owner->get_component<Model>()->m_mesh->m_name, "levelmesh_forest.obj");
     // The pieces are gone; the collider shapes stay on the owner.
