@@ -20,6 +20,7 @@
 #include "game/core/game.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"
+#include "support/read_pixels.h"
 #include "support/source_root.h"
 
 #include <GL/glew.h>
@@ -97,20 +98,9 @@ protected:
             ImGui::NewFrame();
             m_engine.m_graphics.render(*m_engine.m_current_scene);
         }
-        RgbImage image;
-        image.m_width = frame_width;
-        image.m_height = frame_height;
-        image.m_pixels.resize(static_cast<size_t>(frame_width) * frame_height * 3);
         glBindFramebuffer(GL_FRAMEBUFFER, m_engine.m_graphics.m_framebuffers[framebuffer_bright].m_fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> rows(image.m_pixels.size());
-        glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        const RgbImage image = read_rgb_pixels(frame_width, frame_height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // OpenGL's rows start at the bottom, the image's at the top.
-        const size_t stride = static_cast<size_t>(frame_width) * 3;
-        for (int y = 0; y < frame_height; ++y)
-            std::copy_n(rows.data() + (frame_height - 1 - y) * stride, stride,
-                        image.m_pixels.data() + y * stride);
         return image;
     }
 

@@ -51,6 +51,7 @@
 #include "game/systems/hud_pass.h"
 #include "support/gl_driver.h"
 #include "support/image_compare.h"
+#include "support/read_pixels.h"
 #include "support/report_capture.h"
 #include "support/source_root.h"
 
@@ -135,27 +136,6 @@ struct Steps
         audio_state().core_system.advance_clock(1.0 / 60.0);
     }
 };
-
-RgbImage read_window()
-{
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window_state().m_window, &width, &height);
-    RgbImage image;
-    image.m_width = width;
-    image.m_height = height;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
-    // The software renderer keeps the presented picture in the back buffer after the swap.
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    image.m_pixels.resize(rows.size());
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(stride * (height - 1 - y)), stride,
-                    image.m_pixels.begin() + static_cast<std::ptrdiff_t>(stride * y));
-    return image;
-}
 
 // A walkability grid over the current level's ground, made by rays cast down: a cell is walkable
 // when the first solid surface under it is level with the ground the player stands on, so walls,
