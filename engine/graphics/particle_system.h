@@ -102,3 +102,20 @@ public:
     std::uint32_t m_count = 0; // slots 0 to m_count - 1 are live
     std::int32_t m_last_id = 0;
 };
+
+// Reports "Particle ID was not valid": an emitter handle the system does not hold.
+void report_unknown_particle_id();
+
+// Runs operation on an emitter component's particle system, as the component's operations reach
+// it: without a scene there is no system and so no emitter to reach, which is reported as for an
+// unknown handle.
+template <class Operation>
+void with_particle_system(ParticleSystem* system, Operation&& operation)
+{
+    if (system == nullptr)
+    {
+        report_unknown_particle_id();
+        return;
+    }
+    operation(*system);
+}

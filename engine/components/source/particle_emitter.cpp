@@ -1,26 +1,9 @@
 #include "engine/components/particle_emitter.h"
 
-#include "engine/base/report.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/resources/resource_manager.h"
-
-namespace
-{
-// An emitter operation on the component's emitter; without a scene there is no emitter to
-// reach, which is reported as for any unknown handle.
-template <class Operation>
-void with_system(ParticleSystem* system, Operation&& operation)
-{
-    if (system == nullptr)
-    {
-        report_error("Particle ID was not valid");
-        return;
-    }
-    operation(*system);
-}
-} // namespace
 
 ParticleSystem* ParticleEmitter::particle_system() const
 {
@@ -41,27 +24,28 @@ void ParticleEmitter::enter_scene()
         if (ResourceManager* manager = current_resource_manager())
             m_emitter.m_texture = manager->get<Texture>("white.png");
     }
-    with_system(particle_system(), [&](ParticleSystem& system)
-                { m_emitter_id = system.create_emitter(emitter_position(), m_emitter); });
+    with_particle_system(particle_system(), [&](ParticleSystem& system)
+                         { m_emitter_id = system.create_emitter(emitter_position(), m_emitter); });
 }
 
 void ParticleEmitter::leave_scene()
 {
-    with_system(particle_system(),
-                [&](ParticleSystem& system)
-                {
-                    if (m_smooth_death)
-                        system.release_after(m_emitter_id, m_emitter.m_emitter.life_time +
-                                                               m_emitter.m_emitter.life_time_variance);
-                    else
-                        system.destroy_emitter(m_emitter_id);
-                });
+    with_particle_system(particle_system(),
+                         [&](ParticleSystem& system)
+                         {
+                             if (m_smooth_death)
+                                 system.release_after(m_emitter_id,
+                                                      m_emitter.m_emitter.life_time +
+                                                          m_emitter.m_emitter.life_time_variance);
+                             else
+                                 system.destroy_emitter(m_emitter_id);
+                         });
 }
 
 void ParticleEmitter::move_emitter()
 {
-    with_system(particle_system(),
-                [&](ParticleSystem& system) { system.set_position(m_emitter_id, emitter_position()); });
+    with_particle_system(particle_system(), [&](ParticleSystem& system)
+                         { system.set_position(m_emitter_id, emitter_position()); });
 }
 
 void ParticleEmitter::follow_owner(const LogicUpdate&)

@@ -275,8 +275,13 @@ std::optional<std::uint32_t> ParticleSystem::find_slot(ParticleID id) const
     const auto found = m_slot_of.find(id);
     if (found == m_slot_of.end())
     {
-        report_error("Particle ID was not valid");
+        report_unknown_particle_id();
         return std::nullopt;
     }
     return found->second;
+}
+
+void report_unknown_particle_id()
+{
+    report_error("Particle ID was not valid");
 }

@@ -48,8 +48,9 @@ glm::vec2 cursor_ndc()
     }
     else if (input_present())
     {
-        width = gui_display_size().x;
-        height = gui_display_size().y;
+        const glm::vec2 size = gui_display_size();
+        width = size.x;
+        height = size.y;
     }
     if (width <= 0.0f || height <= 0.0f)
         return glm::vec2(-2.0f); // no surface: a point outside every element
