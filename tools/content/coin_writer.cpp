@@ -39,10 +39,15 @@ const CoinKind& coin_kind(TokenType type)
 
 void write_coin(ResourceManager& resources, ObjectManager& manager, const CoinKind& kind)
 {
-    Object* token = add_object(manager, kind.name, glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
+    Object* token =
+        add_object(manager, kind.name, glm::vec3(0.0f, coin_rest_height, 0.0f), glm::vec3(0.4f, 0.4f, 0.1f));
     add_coin_model(resources, token, kind.colour);
-    add_body(token, true, false);
-    add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 2.0f, 8.0f), CollisionGroup::drop, true);
+    // A coin falls where it is thrown and stands on the ground on its edge, as the other pick-ups
+    // do: its solid box (as tall as the disc, 0.8 wide and deep) keeps it there, and a player
+    // walking into it still takes it.
+    // It lands with a small bounce, so that it comes to rest within a second.
+    add_body(token, true, true)->m_restitution = 0.2f;
+    add_shape(token, Collider_Mesh::aabb, glm::vec3(2.0f, 1.0f, 8.0f), CollisionGroup::drop, false);
     Token* coin = token->add_component<Token>();
     coin->m_type = kind.type;
     coin->m_dist_token = 3.0f;

@@ -12,6 +12,10 @@
 class ObjectManager;
 class ResourceManager;
 
+// The height of a coin's centre standing on its edge on ground whose top is at 0: its disc (and its
+// box) is 0.4 across. Coins placed in a level stand there from the start.
+constexpr float coin_rest_height = 0.2f;
+
 // Writes "red token.arch", "blue token.arch" and "token.arch" (the yellow coin): a coin that spins
 // and flies to a player nearby, of its token type and in that type's colour.
 void write_coin_archetypes(ResourceManager& resources, ObjectManager& manager);

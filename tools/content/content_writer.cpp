@@ -29,6 +29,7 @@
 #include "engine/nodes/composite_nodes.h"
 #include "engine/nodes/physics_nodes.h"
 #include "engine/nodes/variable_nodes.h"
+#include "engine/physics/collision_table.h"
 #include "engine/reflection/factory_manager.h"
 #include "engine/resources/material.h"
 #include "engine/resources/resource_manager.h"
@@ -380,6 +381,17 @@ Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
     // select and play.
     model->sync_animations();
     return model;
+}
+
+void keep_pick_ups_apart(CollisionTable& cells)
+{
+    const int drop = static_cast<int>(CollisionGroup::drop);
+    for (const CollisionGroup group : {CollisionGroup::drop, CollisionGroup::enemy})
+    {
+        const int other = static_cast<int>(group);
+        cells.m_table[drop][other] = static_cast<int>(CollisionResponse::skip_detection);
+        cells.m_table[other][drop] = static_cast<int>(CollisionResponse::skip_detection);
+    }
 }
 
 // A body: dynamic with gravity, or static.
@@ -1438,8 +1450,8 @@ void build_hub(ResourceManager& resources, Scene& scene)
 
     const ResourceHandler<Archetype> red = coin_archetype(resources, TokenType::red);
     for (int i = 0; i < 8; ++i)
-        if (Object* coin =
-                instantiate_at(manager, red, glm::vec3(-5.25f + 1.5f * static_cast<float>(i), 0.6f, 5.0f)))
+        if (Object* coin = instantiate_at(
+                manager, red, glm::vec3(-5.25f + 1.5f * static_cast<float>(i), coin_rest_height, 5.0f)))
             coin->m_archetype_name = "red token";
     add_hud(resources, manager);
     // The menus before the shop's stall: a press of "a" that opens the shop reaches the shop's
@@ -1548,6 +1560,23 @@ void build_credits(ResourceManager& resources, Scene& scene)
     credits->m_font = resources.get<Font>("Curse Casual.ttf");
 }
 
+// The collision table of the sessions written here ("play.table"): every pair resolves but those of
+// keep_pick_ups_apart.
+ResourceHandler<ColTable> write_play_collision_table(ResourceManager& resources)
+{
+    const char* name = "play.table";
+    ResourceHandler<ColTable> table = resources.get<ColTable>(name);
+    if (!table)
+        table = create_collision_table(resources, name);
+    if (!table)
+        return table;
+    CollisionTable cells;
+    cells.init();
+    keep_pick_ups_apart(cells);
+    table->save_table(cells);
+    return table;
+}
+
 // Saves the scenes as their levels and the session name listing them, the first one current, with
 // the session's SSAO kernel size.
 // Every level file exists before any scene is built, so that doors can name any of them.
@@ -1587,6 +1616,7 @@ void write_session(
     engine.m_current_scene = engine.find_scene(engine.m_current_level);
     engine.m_physics.m_gravity = glm::vec3(0.0f, -20.0f, 0.0f);
     engine.m_physics.m_show_colliders = false;
+    engine.m_physics.m_collision_table_res = write_play_collision_table(engine.m_resources);
     // The session's music loops as a plain sound.
     engine.m_session_properties.m_simple = true;
     if (music != nullptr)
@@ -1742,11 +1772,11 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
                     {
                         build_play_level(resources, scene,
                                          {{{6.0f, 0.5f, -6.0f}, {-8.0f, 0.5f, 2.0f}, {9.0f, 0.5f, 9.0f}},
-                                          {{-3.0f, 0.6f, -3.0f},
-                                           {-1.5f, 0.6f, -3.0f},
-                                           {0.0f, 0.6f, -3.0f},
-                                           {1.5f, 0.6f, -3.0f},
-                                           {3.0f, 0.6f, -3.0f}},
+                                          {{-3.0f, coin_rest_height, -3.0f},
+                                           {-1.5f, coin_rest_height, -3.0f},
+                                           {0.0f, coin_rest_height, -3.0f},
+                                           {1.5f, coin_rest_height, -3.0f},
+                                           {3.0f, coin_rest_height, -3.0f}},
                                           second_session_name,
                                           {0.0f, 1.25f, -13.5f},
                                           glm::vec3(0.0f, 1.25f, 13.5f),
@@ -1767,7 +1797,10 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
               build_play_level(
                   resources, scene,
                   {{{-6.0f, 0.5f, -8.0f}, {6.0f, 0.5f, -8.0f}, {0.0f, 0.5f, -11.0f}, {-10.0f, 0.5f, 6.0f}},
-                   {{-6.0f, 0.6f, 6.0f}, {-6.0f, 0.6f, 8.0f}, {6.0f, 0.6f, 6.0f}, {6.0f, 0.6f, 8.0f}},
+                   {{-6.0f, coin_rest_height, 6.0f},
+                    {-6.0f, coin_rest_height, 8.0f},
+                    {6.0f, coin_rest_height, 6.0f},
+                    {6.0f, coin_rest_height, 8.0f}},
                    play_session_name,
                    {0.0f, 1.25f, 13.5f},
                    std::nullopt,
@@ -1794,7 +1827,9 @@ void write_shipped_content(const std::filesystem::path& resources_folder, const 
               // whose north exit loads the hub.
               build_play_level(resources, scene,
                                {{},
-                                {{-1.5f, 0.6f, -4.0f}, {0.0f, 0.6f, -4.0f}, {1.5f, 0.6f, -4.0f}},
+                                {{-1.5f, coin_rest_height, -4.0f},
+                                 {0.0f, coin_rest_height, -4.0f},
+                                 {1.5f, coin_rest_height, -4.0f}},
                                 second_level_name,
                                 {0.0f, 1.25f, 13.5f},
                                 glm::vec3(0.0f, 1.25f, -13.5f),

@@ -17,6 +17,7 @@
 #include <utility>
 
 class Collider;
+class CollisionTable;
 class Model;
 class Object;
 class ObjectManager;
@@ -86,6 +87,10 @@ Model* add_model(ResourceManager& resources, Object* object, const char* mesh, g
 // animation list.
 Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
                  std::initializer_list<glm::vec4> colours);
+// Sets the collision table's cells that keep pick-ups (group drop: hearts, coins, arrows, potions)
+// from touching each other and enemies: they lie where they fell while a fight goes over them,
+// standing on the ground and taken by the player as before.
+void keep_pick_ups_apart(CollisionTable& cells);
 // A body (the object's own, or a new one): dynamic with gravity, or static.
 Rigidbody* add_body(Object* object, bool dynamic, bool gravity);
 // A collider (the object's own, or a new one) with one shape of type and size (full lengths, in the

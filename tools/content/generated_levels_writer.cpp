@@ -438,12 +438,13 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
             }
         }
     for (const auto& [x, y] : level.coins)
-        if (Object* coin = instantiate_at(manager, token, cell_position(x, y, 0.6f)))
+        if (Object* coin = instantiate_at(manager, token, cell_position(x, y, coin_rest_height)))
             coin->m_archetype_name = "token";
 }
 
 // The table of the generated levels' collisions: the walls that the generator raises over holes
-// keep enemies from walking into them (group enemy_wall), but not the player.
+// keep enemies from walking into them (group enemy_wall), but not the player; pick-ups are kept
+// apart as in the other play sessions.
 ResourceHandler<ColTable> write_collision_table(ResourceManager& resources)
 {
     const char* name = "generated levels.table";
@@ -461,6 +462,7 @@ ResourceHandler<ColTable> write_collision_table(ResourceManager& resources)
         cells.m_table[wall][other] = static_cast<int>(CollisionResponse::ignore);
         cells.m_table[other][wall] = static_cast<int>(CollisionResponse::ignore);
     }
+    keep_pick_ups_apart(cells);
     table->save_table(cells);
     return table;
 }

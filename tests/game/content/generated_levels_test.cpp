@@ -171,8 +171,8 @@ std::vector<Cell> walk_to_door(const LevelGenerator& generator, Cell start)
 }
 
 // The height at which a ray down through (x, z) first meets a solid shape of the scene that the
-// walking player stands on (not a ghost, not a hole's enemy wall, not the player's own); NaN when
-// it meets none within 10 units.
+// walking player stands on (not a ghost, not a hole's enemy wall, not a pick-up, not the player's
+// own); NaN when it meets none within 10 units.
 float floor_height(Scene& scene, float x, float z)
 {
     const Ray ray = make_ray({x, 3.0f, z}, {x, -7.0f, z});
@@ -181,8 +181,10 @@ float floor_height(Scene& scene, float x, float z)
     for (const auto& [id, object] : scene.m_object_manager->objects())
     {
         const Collider* collider = object->get_component<Collider>();
+        // Pick-ups lying on the floor are no floor.
         if (collider == nullptr || object->get_component<Player>() != nullptr ||
-            object->get_component<EnemyLife>() != nullptr)
+            object->get_component<EnemyLife>() != nullptr ||
+            collider->m_collision_group == CollisionGroup::drop)
             continue;
         for (const Collider_Mesh& shape : collider->m_colliders)
         {

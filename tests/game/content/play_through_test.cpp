@@ -30,6 +30,7 @@
 #include "engine/resources/temp_tree.h"
 #include "engine/utils/random.h"
 #include "game/components/chest_logic.h"
+#include "game/components/drop.h"
 #include "game/components/enemy_life.h"
 #include "game/components/enemy_spawner.h"
 #include "game/components/event_block.h"
@@ -755,9 +756,31 @@ protected:
             }
             return false;
         };
-        // Up to the nearest enemy, then swings at it while it is in reach.
+        // A heart lying within a few steps, for a player that lost some of its life.
+        const auto heart_near = [&]() -> std::optional<glm::vec3>
+        {
+            if (scene().m_player == nullptr || scene().m_player->m_life.m_hp >= game_record().m_max_life)
+                return std::nullopt;
+            return find_position(
+                [&](Object& object)
+                {
+                    const Drop* drop = object.get_component<Drop>();
+                    return drop != nullptr && drop->m_dropType == DropType::health &&
+                           glm::length(object.get_world_position() - player_position()) < 6.0f;
+                });
+        };
+        // Up to the nearest enemy, then swings at it while it is in reach; a player two hearts from
+        // the end drinks a potion when it holds one, and takes a heart near it first.
         for (int round = 0; round < 300 && !over() && !HasFatalFailure(); ++round)
         {
+            if (scene().m_player != nullptr && scene().m_player->m_life.m_hp <= 2 &&
+                game_record().m_potions > 0)
+            {
+                press(ControllerButton::lb);
+                frame();
+            }
+            if (heart_near())
+                walk_to([&] { return heart_near(); }, [&] { return over() || !heart_near(); }, 90);
             walk_to(
                 [&]() -> std::optional<glm::vec3>
                 {

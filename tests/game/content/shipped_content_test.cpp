@@ -5,8 +5,10 @@
 //
 // The files are made by this project's own code (tools/content/content_writer.cpp). To make them
 // again, run `scripts/make_content.sh`. The tests open what is committed.
+#include "tools/content/coin_writer.h"
 #include "tools/content/combat_writer.h"
 #include "tools/content/content_writer.h"
+#include "tools/content/generated_levels_writer.h"
 #include "tools/content/level_objects_writer.h"
 
 #include "engine/application/startup.h"
@@ -46,6 +48,7 @@
 #include "game/components/spawn_model.h"
 #include "game/components/vendor.h"
 #include "game/core/game.h"
+#include "game/gameplay/drop_generator.h"
 #include "game/gameplay/render_request.h"
 #include "game/systems/buttons.h"
 #include "support/report_capture.h"
@@ -54,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -1113,6 +1117,15 @@ TEST_F(ShippedContentTest, TheFirstLevelsPitSplashesAndRespawnsThePlayer)
     for (int i = 0; i < 30; ++i)
         play_frame(m_engine, *scene);
     EXPECT_LT(glm::length(hero.get_world_position() - start), 0.3f);
+    // A second after the player is back, the play camera has followed it from the pit.
+    const Camera* camera = objects.m_camera_play;
+    ASSERT_NE(camera, nullptr);
+    const CameraLogic* view = camera->m_owner->get_component<CameraLogic>();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 30; ++i)
+        play_frame(m_engine, *scene);
+    EXPECT_LT(glm::length(glm::vec2(view->m_focus.x - start.x, view->m_focus.z - start.z)), 0.5f)
+        << "the camera still looks at the pit";
     // Without a window the splash's particle effect is never made, so its burst finds no effect:
     // that follows from the missing context, like the other reports left out.
     std::vector<std::string> reports = other_reports(capture);
@@ -1149,6 +1162,88 @@ TEST_F(ShippedContentTest, TheSignStopsThePlayerAtItsBoardsEnd)
         << "the player walked into the sign's board";
     EXPECT_GT(hero.get_world_position().x, at.x - 2.0f) << "the player did not walk up to the sign";
     scene->end();
+}
+
+// A coin thrown as an enemy's death throws it (up and a little away) falls back, stands on the
+// first level's ground (its top at y 0) on its edge and keeps turning there; a player who comes
+// near takes it for its colour's value. (The coins had no gravity: a thrown one hung in the air.)
+TEST_F(ShippedContentTest, AThrownCoinLandsOnTheGroundAndIsTakenThere)
+{
+    open_play_session();
+    PlayGlobals globals;
+    prepare_play();
+    ReportCapture capture;
+    enter_current_scene();
+    Scene* scene = m_engine.m_current_scene;
+    Object& hero = *scene->m_player->m_owner;
+    Game& game = game_record();
+    struct Coin
+    {
+        const char* archetype;
+        unsigned int value;
+    };
+    const Coin coins[] = {{"red token.arch", game.m_red_value},
+                          {"blue token.arch", game.m_blue_value},
+                          {"token.arch", game.m_yellow_value}};
+    for (const Coin& coin : coins)
+    {
+        SCOPED_TRACE(coin.archetype);
+        place(hero, glm::vec3(-6.0f, 0.5f, 10.0f));
+        const glm::vec3 from(4.0f, 0.5f, 9.0f);
+        Object* thrown = throw_archetype(nullptr, m_engine.m_resources.get<Archetype>(coin.archetype), from,
+                                         glm::vec3(1.5f, 13.0f, 0.0f));
+        ASSERT_NE(thrown, nullptr);
+        const std::uint64_t id = thrown->m_id;
+        float highest = 0.0f;
+        for (int i = 0; i < 150; ++i)
+        {
+            play_frame(m_engine, *scene);
+            ASSERT_NE(scene->m_object_manager->find(id), nullptr) << "the coin went at frame " << i;
+            highest = std::max(highest, thrown->get_world_position().y);
+        }
+        const glm::vec3 at = thrown->get_world_position();
+        EXPECT_GT(highest, 3.0f) << "the coin was not thrown up";
+        EXPECT_NEAR(at.y, coin_rest_height, 0.02f) << "the coin does not stand on the ground";
+        EXPECT_GT(at.x, from.x) << "the coin did not fly away from where it was thrown";
+        const glm::quat turned = thrown->m_rotation;
+        play_frame(m_engine, *scene);
+        EXPECT_NEAR(thrown->get_world_position().y, at.y, 1e-3f) << "the coin does not rest";
+        EXPECT_LT(std::abs(glm::dot(turned, thrown->m_rotation)), 1.0f - 1e-6f) << "the coin stopped turning";
+
+        const unsigned int tokens = game.m_tokens;
+        place(hero, glm::vec3(at.x - 2.0f, 0.5f, at.z));
+        for (int i = 0; i < 60 && scene->m_object_manager->find(id) != nullptr; ++i)
+            play_frame(m_engine, *scene);
+        EXPECT_EQ(scene->m_object_manager->find(id), nullptr) << "the player did not take the coin";
+        EXPECT_EQ(game.m_tokens, tokens + coin.value);
+    }
+    EXPECT_EQ(other_reports(capture), std::vector<std::string>{});
+    scene->end();
+}
+
+// In every session of the route, pick-ups (hearts, coins, potions, arrows) lie where they fell:
+// they neither touch each other nor enemies, while they still stand on the ground and reach the
+// player.
+TEST_F(ShippedContentTest, EverySessionKeepsPickUpsApartButOnTheGroundAndForThePlayer)
+{
+    const int drop = static_cast<int>(CollisionGroup::drop);
+    for (const char* name : {start_session_name, play_session_name, second_session_name, hub_session_name,
+                             forest_session_name, boss_session_name, credits_session_name})
+    {
+        SCOPED_TRACE(name);
+        open_play_session(name);
+        // The table a level of the session plays with.
+        ASSERT_TRUE(m_engine.m_physics.m_collision_table_res);
+        const CollisionTable table = m_engine.m_physics.m_collision_table_res->get_table();
+        for (const CollisionGroup other : {CollisionGroup::drop, CollisionGroup::enemy})
+            EXPECT_EQ(table.response(drop, static_cast<int>(other)), CollisionResponse::skip_detection)
+                << static_cast<int>(other);
+        for (const CollisionGroup other :
+             {CollisionGroup::basic, CollisionGroup::player, CollisionGroup::platform})
+            EXPECT_EQ(table.response(drop, static_cast<int>(other)), CollisionResponse::resolve)
+                << static_cast<int>(other);
+        delete_all_scenes(m_engine);
+    }
 }
 
 // Every shipped menu on screen: the buttons it shows lie inside its panel, and every button, the
