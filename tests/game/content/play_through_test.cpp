@@ -756,18 +756,24 @@ protected:
             }
             return false;
         };
-        // A heart lying within a few steps, for a player that lost some of its life.
+        // The nearest heart lying within a few steps, for a player that lost some of its life (the
+        // nearest, not the first found: the objects' order follows their addresses).
         const auto heart_near = [&]() -> std::optional<glm::vec3>
         {
             if (scene().m_player == nullptr || scene().m_player->m_life.m_hp >= game_record().m_max_life)
                 return std::nullopt;
-            return find_position(
-                [&](Object& object)
-                {
-                    const Drop* drop = object.get_component<Drop>();
-                    return drop != nullptr && drop->m_dropType == DropType::health &&
-                           glm::length(object.get_world_position() - player_position()) < 6.0f;
-                });
+            std::optional<glm::vec3> nearest;
+            float nearest_distance = 6.0f;
+            for (const auto& [id, object] : scene().m_object_manager->objects())
+                if (const Drop* drop = object->get_component<Drop>();
+                    drop != nullptr && drop->m_dropType == DropType::health)
+                    if (const float distance = glm::length(object->get_world_position() - player_position());
+                        distance < nearest_distance)
+                    {
+                        nearest = object->get_world_position();
+                        nearest_distance = distance;
+                    }
+            return nearest;
         };
         // Up to the nearest enemy, then swings at it while it is in reach; a player two hearts from
         // the end drinks a potion when it holds one, and takes a heart near it first.
@@ -781,6 +787,15 @@ protected:
             }
             if (heart_near())
                 walk_to([&] { return heart_near(); }, [&] { return over() || !heart_near(); }, 90);
+            // An arrow, while it holds some, at an enemy of the wave a few steps away.
+            if (Object* enemy = nearest_of_the_wave(); enemy != nullptr && game_record().m_ammo > 0)
+                if (const float away = glm::length(enemy->get_world_position() - player_position());
+                    away > 2.5f && away < 8.0f)
+                {
+                    face(enemy->get_world_position());
+                    press(ControllerButton::y);
+                    frames(10);
+                }
             walk_to(
                 [&]() -> std::optional<glm::vec3>
                 {
