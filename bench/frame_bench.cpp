@@ -13,7 +13,9 @@
 // BM_FramePasses/<width>/<height>/<kernel> runs the same frame step by step, each step finished
 // (glFinish) before the next begins, and reports each one's milliseconds: wall clock, GPU
 // timestamps, and this thread's processor time, which is the step's whole cost when llvmpipe
-// draws on the calling thread (LP_NUM_THREADS=0), with its least value over the iterations.
+// draws on the calling thread (LP_NUM_THREADS=0), with its least value over the iterations, and
+// the whole process's processor time (with llvmpipe's threads: against the wall clock, how many
+// of them were busy).
 //
 // BM_SsaoKernel/<width>/<height>/<kernel> times the SSAO pass at <kernel> samples against the
 // pass at 64, one of each in turn, over the frame's G-buffer ("ratio": <kernel> over 64).
@@ -196,6 +198,14 @@ double thread_cpu_ms()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The processor time of the whole process (every llvmpipe thread's too) in milliseconds.
+double process_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // run_frame's steps one by one, the renderer's passes each on its own.
 void BM_FramePasses(benchmark::State& state)
 {
@@ -250,6 +260,7 @@ void BM_FramePasses(benchmark::State& state)
     std::vector<double> gpu_ms(passes.size(), 0.0);
     std::vector<double> wall_ms(passes.size(), 0.0);
     std::vector<double> cpu_ms(passes.size(), 0.0);
+    std::vector<double> process_ms(passes.size(), 0.0);
     // The least processor time of each step over the iterations: on a shared machine the
     // least-disturbed run is the steadiest figure to compare.
     std::vector<double> least_cpu_ms(passes.size(), 1e30);
@@ -262,6 +273,7 @@ void BM_FramePasses(benchmark::State& state)
         {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_cpu_ms();
+            const double process_start = process_cpu_ms();
             glQueryCounter(queries[p * 2], GL_TIMESTAMP);
             // A frame without a camera draws none of the passes (render clears the window).
             if (drawn || p < 3 || p + 1 == passes.size())
@@ -269,6 +281,7 @@ void BM_FramePasses(benchmark::State& state)
             glQueryCounter(queries[p * 2 + 1], GL_TIMESTAMP);
             glFinish();
             const double pass_cpu_ms = thread_cpu_ms() - cpu_start;
+            process_ms[p] += process_cpu_ms() - process_start;
             cpu_ms[p] += pass_cpu_ms;
             least_cpu_ms[p] = std::min(least_cpu_ms[p], pass_cpu_ms);
             wall_ms[p] +=
@@ -294,6 +307,7 @@ void BM_FramePasses(benchmark::State& state)
         state.counters[std::string(passes[p].first) + "_wall_ms"] = wall_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_thread_cpu_ms"] = cpu_ms[p] / n;
         state.counters[std::string(passes[p].first) + "_least_thread_cpu_ms"] = least_cpu_ms[p];
+        state.counters[std::string(passes[p].first) + "_process_cpu_ms"] = process_ms[p] / n;
     }
     state.counters["kernel"] = g.m_ssao_kernel_size;
 }

@@ -389,9 +389,22 @@ void Graphics::geometry_pass(Scene& scene)
     const Editor& record = editor();
     Object* selected = record.m_selected;
     draw_selection(selected);
-    draw_liquid();
+    // With the depth test (as the frame draws), the liquid plane comes last: where the models hide
+    // it the test drops its fragments before they are shaded (the plane fills what the level
+    // leaves in view, under most of the level), and where a model lies at the plane's very depth
+    // the plane is kept, as when it was drawn first. Without it (a pass drawn on its own after the
+    // frame's later passes turned it off) the drawing order is what is seen: the plane first.
+    const bool liquid_last = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    if (!liquid_last)
+        draw_liquid();
     if (record.m_selected_archetype == nullptr)
         draw_renderables(scene, selected);
+    if (liquid_last)
+    {
+        glDepthFunc(GL_LEQUAL);
+        draw_liquid();
+        glDepthFunc(GL_LESS);
+    }
     build_vine(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -27,8 +27,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -131,4 +133,43 @@ TEST_F(ReferenceFrameTest, TheFirstLevelWithItsSessionsKernelStaysWithinTheBound
     const RgbImage frame = render_reference_frame(0);
     EXPECT_GE(share_of_matching_pixels(frame, reference, 8), 0.995)
         << "at " << m_engine.m_graphics.m_ssao_kernel_size << " samples";
+}
+
+// The geometry pass draws the liquid plane after the models: the depth test then drops the
+// plane's fragments that the level hides, and it is shaded only where it is seen. Counted in
+// samples that passed the depth test: the whole pass's less the models' alone (into a cleared
+// G-buffer) are the liquid's. The level covers nearly the whole view, so they are few: the
+// pixels it leaves uncovered and those where the plane lies in front of the level's parts under
+// it. Drawn first, the plane passed for every pixel it covers.
+TEST_F(ReferenceFrameTest, TheLiquidPlaneIsShadedOnlyWhereTheLevelLeavesItInView)
+{
+    render_reference_frame(0);
+    Graphics& graphics = m_engine.m_graphics;
+    Scene& scene = *m_engine.m_current_scene;
+    ASSERT_TRUE(graphics.select_camera(scene));
+    const auto samples_passed = [](const auto& draw)
+    {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &query);
+        return static_cast<long>(samples);
+    };
+    const long whole = samples_passed([&] { graphics.geometry_pass(scene); });
+    const Framebuffer& gbuffer = graphics.m_framebuffers[framebuffer_gbuffer];
+    glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.m_fbo);
+    glViewport(0, 0, frame_width, frame_height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long models = samples_passed([&] { graphics.draw_renderables(scene, nullptr); });
+    std::vector<float> depth(static_cast<size_t>(frame_width * frame_height));
+    glReadPixels(0, 0, frame_width, frame_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const long covered = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+    const long pixels = frame_width * frame_height;
+    ASSERT_GT(covered, pixels * 9 / 10) << "the level covers nearly the whole view";
+    EXPECT_LT(whole - models, pixels / 20) << "the liquid's samples; the models cover " << covered;
 }
