@@ -406,7 +406,7 @@ void ssao_sizes_and_kernels(benchmark::internal::Benchmark* bench)
     for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}})
         bench->Args({width, height, 16});
     // The shipped sessions' kernels.
-    for (const int kernel : {1, 2, 3, 4, 7, 31, 52})
+    for (const int kernel : {1, 4, 30, 36, 40, 52})
         bench->Args({1280, 720, kernel});
 }
 BENCHMARK(BM_SsaoKernel)

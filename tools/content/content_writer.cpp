@@ -1725,8 +1725,8 @@ void write_shop_tree(const std::filesystem::path& resources_folder)
 std::int32_t session_ssao_kernel_size(std::string_view session_name)
 {
     static constexpr std::pair<std::string_view, std::int32_t> kernels[] = {
-        {start_session_name, 3},   {play_session_name, 2},     {second_session_name, 4},
-        {hub_session_name, 7},     {route_forest_session, 31}, {boss_session_name, 1},
+        {start_session_name, 4},   {play_session_name, 4},     {second_session_name, 30},
+        {hub_session_name, 40},    {route_forest_session, 36}, {boss_session_name, 1},
         {credits_session_name, 1}, {default_session_name, 52}};
     for (const auto& [name, kernel] : kernels)
         if (name == session_name)

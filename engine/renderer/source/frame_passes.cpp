@@ -381,6 +381,9 @@ void Graphics::update_light_matrix()
 
 void Graphics::geometry_pass(Scene& scene)
 {
+    // The G-buffer keeps the nearest surface: the pass turns the depth test on itself rather than
+    // take it from whatever drew last (the frame's later passes turn it off).
+    glEnable(GL_DEPTH_TEST);
     bind_framebuffer(m_framebuffers[framebuffer_gbuffer]);
     glClearColor(gbuffer_clear, gbuffer_clear, gbuffer_clear, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -389,22 +392,15 @@ void Graphics::geometry_pass(Scene& scene)
     const Editor& record = editor();
     Object* selected = record.m_selected;
     draw_selection(selected);
-    // With the depth test (as the frame draws), the liquid plane comes last: where the models hide
-    // it the test drops its fragments before they are shaded (the plane fills what the level
-    // leaves in view, under most of the level), and where a model lies at the plane's very depth
-    // the plane is kept, as when it was drawn first. Without it (a pass drawn on its own after the
-    // frame's later passes turned it off) the drawing order is what is seen: the plane first.
-    const bool liquid_last = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    if (!liquid_last)
-        draw_liquid();
+    // The liquid plane comes last: where the models hide it the depth test drops its fragments
+    // before they are shaded (the plane fills what the level leaves in view, under most of the
+    // level), and where a model lies at the plane's very depth the plane is kept, as when it was
+    // drawn first.
     if (record.m_selected_archetype == nullptr)
         draw_renderables(scene, selected);
-    if (liquid_last)
-    {
-        glDepthFunc(GL_LEQUAL);
-        draw_liquid();
-        glDepthFunc(GL_LESS);
-    }
+    glDepthFunc(GL_LEQUAL);
+    draw_liquid();
+    glDepthFunc(GL_LESS);
     build_vine(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -634,6 +630,7 @@ void Graphics::upload_lights(Scene& scene)
 
 void Graphics::shadow_pass(Scene& scene)
 {
+    glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffers[framebuffer_shadow].m_fbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, static_cast<GLsizei>(m_shadow_size.x), static_cast<GLsizei>(m_shadow_size.y));

@@ -173,3 +173,29 @@ TEST_F(ReferenceFrameTest, TheLiquidPlaneIsShadedOnlyWhereTheLevelLeavesItInView
     ASSERT_GT(covered, pixels * 9 / 10) << "the level covers nearly the whole view";
     EXPECT_LT(whole - models, pixels / 20) << "the liquid's samples; the models cover " << covered;
 }
+
+// The G-buffer holds the nearest surface whatever the depth test was left at by what drew before
+// it (the frame's later passes turn the test off).
+TEST_F(ReferenceFrameTest, TheGeometryPassKeepsTheNearestSurfaceWhateverDrewBeforeIt)
+{
+    render_reference_frame(0);
+    Graphics& graphics = m_engine.m_graphics;
+    Scene& scene = *m_engine.m_current_scene;
+    ASSERT_TRUE(graphics.select_camera(scene));
+    const auto gbuffer_depth = [&](bool depth_test_before)
+    {
+        if (depth_test_before)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        graphics.geometry_pass(scene);
+        std::vector<float> depth(static_cast<size_t>(frame_width * frame_height));
+        glBindFramebuffer(GL_FRAMEBUFFER, graphics.m_framebuffers[framebuffer_gbuffer].m_fbo);
+        glReadPixels(0, 0, frame_width, frame_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return depth;
+    };
+    const std::vector<float> tested = gbuffer_depth(true);
+    ASSERT_LT(*std::min_element(tested.begin(), tested.end()), 1.0f) << "nothing was drawn";
+    EXPECT_TRUE(gbuffer_depth(false) == tested);
+}

@@ -2,8 +2,7 @@
 // is the smallest whose frame keeps at least 99.5% of its pixels within 8/255 per channel of the
 // frame drawn with the whole 64-sample kernel, on every level of the session, each seen by its play
 // camera after half a second of play in a 1280 x 720 window: the test checks that the session's
-// size keeps every level within the bound and that one sample fewer does not (where the views of the
-// play-through need more samples, the play-through's images set the size). The frames differ
+// size keeps every level within the bound and that one sample fewer does not. The frames differ
 // only in the kernel: the G-buffer is drawn once and the passes after it again with the time step
 // at 0.
 //
@@ -224,12 +223,7 @@ TEST_F(SessionKernelTest, EachSessionsKernelKeepsItsFramesWithinTheBoundAndTheNe
                                share_of_matching_pixels(frame_with_kernel(kernel - 1), whole, 8) < 0.995)
                                smaller_outside = true;
                        });
-        // The start menu's and the hub's play-through images (play_through_test.cpp) and the first
-        // level's reference frame (reference_frame_test.cpp, in its small window) need more samples
-        // than their levels' views here: one fewer leaves those images' bound.
-        const bool set_by_another_image = session == "Start.session_data" || session == "Hub.session_data" ||
-                                          session == "Level_T.session_data";
-        if (kernel > 1 && !set_by_another_image)
+        if (kernel > 1)
         {
             EXPECT_TRUE(smaller_outside)
                 << kernel - 1 << " samples keep every level within the bound as well";
