@@ -394,6 +394,17 @@ void keep_pick_ups_apart(CollisionTable& cells)
     }
 }
 
+ResourceHandler<ColTable> save_collision_table(ResourceManager& resources, const char* name,
+                                               const CollisionTable& cells)
+{
+    ResourceHandler<ColTable> table = resources.get<ColTable>(name);
+    if (!table)
+        table = create_collision_table(resources, name);
+    if (table)
+        table->save_table(cells);
+    return table;
+}
+
 // A body: dynamic with gravity, or static.
 Rigidbody* add_body(Object* object, bool dynamic, bool gravity)
 {
@@ -1564,17 +1575,10 @@ void build_credits(ResourceManager& resources, Scene& scene)
 // keep_pick_ups_apart.
 ResourceHandler<ColTable> write_play_collision_table(ResourceManager& resources)
 {
-    const char* name = "play.table";
-    ResourceHandler<ColTable> table = resources.get<ColTable>(name);
-    if (!table)
-        table = create_collision_table(resources, name);
-    if (!table)
-        return table;
     CollisionTable cells;
     cells.init();
     keep_pick_ups_apart(cells);
-    table->save_table(cells);
-    return table;
+    return save_collision_table(resources, "play.table", cells);
 }
 
 // Saves the scenes as their levels and the session name listing them, the first one current, with

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+class ColTable;
 class Collider;
 class CollisionTable;
 class Model;
@@ -24,6 +25,8 @@ class ObjectManager;
 class ResourceManager;
 class Rigidbody;
 class Scene;
+template <typename T>
+class ResourceHandler;
 
 // The session "zelk.config" names, with the start screen, and the session its Start button
 // loads, with the play levels.
@@ -91,6 +94,10 @@ Model* add_model(ResourceManager& resources, Object* object, const char* mesh,
 // from touching each other and enemies: they lie where they fell while a fight goes over them,
 // standing on the ground and taken by the player as before.
 void keep_pick_ups_apart(CollisionTable& cells);
+// Saves cells as the collision table of that name (made when missing); an empty handle when it
+// cannot be made.
+ResourceHandler<ColTable> save_collision_table(ResourceManager& resources, const char* name,
+                                               const CollisionTable& cells);
 // A body (the object's own, or a new one): dynamic with gravity, or static.
 Rigidbody* add_body(Object* object, bool dynamic, bool gravity);
 // A collider (the object's own, or a new one) with one shape of type and size (full lengths, in the

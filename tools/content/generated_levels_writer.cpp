@@ -447,12 +447,6 @@ void build_level(ResourceManager& resources, Scene& scene, const LevelPlan& leve
 // apart as in the other play sessions.
 ResourceHandler<ColTable> write_collision_table(ResourceManager& resources)
 {
-    const char* name = "generated levels.table";
-    ResourceHandler<ColTable> table = resources.get<ColTable>(name);
-    if (!table)
-        table = create_collision_table(resources, name);
-    if (!table)
-        return table;
     CollisionTable cells;
     cells.init();
     const int wall = static_cast<int>(CollisionGroup::enemy_wall);
@@ -463,8 +457,7 @@ ResourceHandler<ColTable> write_collision_table(ResourceManager& resources)
         cells.m_table[other][wall] = static_cast<int>(CollisionResponse::ignore);
     }
     keep_pick_ups_apart(cells);
-    table->save_table(cells);
-    return table;
+    return save_collision_table(resources, "generated levels.table", cells);
 }
 } // namespace
 

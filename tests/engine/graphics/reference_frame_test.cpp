@@ -106,6 +106,16 @@ protected:
         return image;
     }
 
+    // The G-buffer's depths, row by row from the bottom.
+    std::vector<float> read_gbuffer_depth()
+    {
+        std::vector<float> depth(static_cast<size_t>(frame_width * frame_height));
+        glBindFramebuffer(GL_FRAMEBUFFER, m_engine.m_graphics.m_framebuffers[framebuffer_gbuffer].m_fbo);
+        glReadPixels(0, 0, frame_width, frame_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return depth;
+    }
+
     SilentAudio m_audio;
     EngineState m_engine{(repository / "resources").string()};
     ResourceManager* m_previous = nullptr;
@@ -165,9 +175,7 @@ TEST_F(ReferenceFrameTest, TheLiquidPlaneIsShadedOnlyWhereTheLevelLeavesItInView
     glViewport(0, 0, frame_width, frame_height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const long models = samples_passed([&] { graphics.draw_renderables(scene, nullptr); });
-    std::vector<float> depth(static_cast<size_t>(frame_width * frame_height));
-    glReadPixels(0, 0, frame_width, frame_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::vector<float> depth = read_gbuffer_depth();
     const long covered = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
     const long pixels = frame_width * frame_height;
     ASSERT_GT(covered, pixels * 9 / 10) << "the level covers nearly the whole view";
@@ -189,11 +197,7 @@ TEST_F(ReferenceFrameTest, TheGeometryPassKeepsTheNearestSurfaceWhateverDrewBefo
         else
             glDisable(GL_DEPTH_TEST);
         graphics.geometry_pass(scene);
-        std::vector<float> depth(static_cast<size_t>(frame_width * frame_height));
-        glBindFramebuffer(GL_FRAMEBUFFER, graphics.m_framebuffers[framebuffer_gbuffer].m_fbo);
-        glReadPixels(0, 0, frame_width, frame_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return depth;
+        return read_gbuffer_depth();
     };
     const std::vector<float> tested = gbuffer_depth(true);
     ASSERT_LT(*std::min_element(tested.begin(), tested.end()), 1.0f) << "nothing was drawn";
