@@ -103,7 +103,8 @@ public:
     std::int32_t m_last_id = 0;
 };
 
-// Reports "Particle ID was not valid": an emitter handle the system does not hold.
+// Reports "Particle ID was not valid": an emitter handle the system does not hold (but in a
+// headless program, which makes no emitters).
 void report_unknown_particle_id();
 
 // Runs operation on an emitter component's particle system, as the component's operations reach

@@ -7,6 +7,7 @@
 #include "engine/core/level.h"
 #include "engine/core/scene.h"
 #include "engine/core/session.h"
+#include "engine/resources/file_type.h"
 #include "engine/resources/resource_manager.h"
 
 #include <stb/stb_image_write.h>
@@ -94,6 +95,31 @@ std::string showroom_obj()
             << ' ' << f[3] << "//" << f[4] << "\n";
     return obj.str();
 }
+
+// The files the default level and session name: those written above, the engine's default mesh
+// (the cube a Model shows when it names none) and the level and session themselves when they are
+// there already.
+constexpr const char* default_session_files[] = {
+    "textures/icons/settings.png", "textures/icons/cameras.png",    "textures/icons/light.png",
+    "textures/sky/sky_back.png",   "textures/sky/sky_front.png",    "textures/sky/sky_left.png",
+    "textures/sky/sky_right.png",  "textures/sky/sky_top.png",      "textures/sky/sky_bot.png",
+    "meshes/sphere.obj",           "meshes/showroom.obj",           "meshes/cube.obj",
+    "levels/default.level",        "sessions/default.session_data",
+};
+
+// Enters only those files: the level and the session are then the same whatever else the resources
+// folder holds (the game's content lists every resource in the session's tables).
+void register_default_session_files(ResourceManager& manager, const std::filesystem::path& resources)
+{
+    for (const char* file : default_session_files)
+    {
+        const std::filesystem::path path = resources / file;
+        if (!std::filesystem::is_regular_file(path))
+            continue;
+        const std::string name = path.filename().string();
+        manager.register_file({file_type_of(name), path.parent_path().string() + '/', name});
+    }
+}
 } // namespace
 
 void write_default_session(const std::filesystem::path& resources)
@@ -112,9 +138,9 @@ void write_default_session(const std::filesystem::path& resources)
     std::ofstream(resources / "meshes/sphere.obj") << sphere_obj();
     std::ofstream(resources / "meshes/showroom.obj") << showroom_obj();
 
-    // The level and the session, on resources scanned with the files above in them.
+    // The level and the session, on the resources above.
     EngineState engine(resources.string());
-    engine.m_resources.scan_resources();
+    register_default_session_files(engine.m_resources, resources);
     ResourceManager* previous = set_current_resource_manager(&engine.m_resources);
     Scene* scene = make_scene_ready();
     create_default_level(engine.m_resources, *scene);

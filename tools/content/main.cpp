@@ -6,9 +6,10 @@
 // "default": the engine's default session, the one the editor opens on its default objects, with
 // its level and the images and meshes those objects name (default_session_writer.cpp), without a
 // window. "content": the images, archetypes, trees, levels and sessions under resources/ and the
-// session "zelk.config" names (content_writer.cpp), without a window. "levels": the editor command
-// "Generate & Weld all Levels" on the forest's session, which generates its levels, welds each into
-// its "levelmesh_<level>.obj" and saves the session; it opens a small window for its OpenGL
+// session "zelk.config" names (content_writer.cpp), without a window. These two run headless: the
+// images, meshes and fonts their files refer to are named, not loaded, and that is not reported. "levels":
+// the editor command "Generate & Weld all Levels" on the forest's session, which generates its levels, welds
+// each into its "levelmesh_<level>.obj" and saves the session; it opens a small window for its OpenGL
 // context, so it needs a display. With no step named, all three, in that order (the levels are
 // generated from the sources the content step writes). Prints each file a step wrote.
 #include "content_writer.h"
@@ -21,6 +22,7 @@
 #include "engine/core/session.h"
 #include "engine/level_data/biome_data.h"
 #include "engine/level_generation/generate_all.h"
+#include "engine/platform/gl_context.h"
 #include "engine/platform/gl_driver.h"
 #include "engine/platform/window.h"
 #include "engine/resources/font.h"
@@ -90,12 +92,14 @@ struct StepEngine
 
 bool write_default(const fs::path& repository)
 {
+    set_headless(true);
     write_default_session(repository / "resources");
     return true;
 }
 
 bool write_content(const fs::path& repository)
 {
+    set_headless(true);
     SilentAudio audio;
     StepEngine step(repository);
     step.scan();

@@ -155,7 +155,8 @@ ParticleID ParticleSystem::create_emitter(const glm::vec3& position, const Parti
     // make them, and the handle stays one that names no emitter.
     if (!gl_context_current())
     {
-        report_warning("Particle effect could not be created: no OpenGL context is current");
+        if (!headless())
+            report_warning("Particle effect could not be created: no OpenGL context is current");
         return id;
     }
     const std::uint32_t slot = m_count;
@@ -283,5 +284,7 @@ std::optional<std::uint32_t> ParticleSystem::find_slot(ParticleID id) const
 
 void report_unknown_particle_id()
 {
-    report_error("Particle ID was not valid");
+    // A headless program makes no emitters, so its handles name none.
+    if (!headless())
+        report_error("Particle ID was not valid");
 }

@@ -8,6 +8,7 @@ bool gl_context_ready_for(const Resource& resource)
 {
     if (gl_context_current())
         return true;
-    report_warning("Resource " + resource.m_name + " could not be loaded: no OpenGL context is current");
+    if (!headless())
+        report_warning("Resource " + resource.m_name + " could not be loaded: no OpenGL context is current");
     return false;
 }

@@ -8,6 +8,7 @@
 #include "tools/content/default_session_writer.h"
 
 #include "engine/application/startup.h"
+#include "engine/components/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_manager.h"
 #include "engine/core/scene.h"
@@ -86,6 +87,14 @@ TEST(ShippedSessionTest, TheDefaultSessionOpensWithNothingElseReported)
     EXPECT_EQ(engine.get_current_level_name(), "default.level");
     ASSERT_NE(engine.m_current_scene, nullptr);
     EXPECT_EQ(engine.m_current_scene->m_object_manager->objects().size(), 10u);
+    // Its free cameras keep the perspective projection when the window is resized (the flag a
+    // resize reads is the file's).
+    const ObjectManager& manager = *engine.m_current_scene->m_object_manager;
+    for (const Camera* camera : {manager.m_camera_play, manager.m_camera_editor})
+    {
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->m_perspective);
+    }
     delete_all_scenes(engine);
     set_current_resource_manager(previous);
 }

@@ -1,5 +1,6 @@
 #include "engine/resources/resource_manager.h"
 
+#include "engine/platform/gl_context.h"
 #include "engine/resources/audio_bank.h"
 #include "engine/resources/dummy_resources.h"
 #include "engine/resources/font.h"
@@ -303,6 +304,23 @@ TEST_F(ScanTest, FailedLoadsStillCountAndAreTriedAgain)
                   "error: Bank was nullptr",
                   "error: Fmod Error, Error Code : 1",
               }));
+}
+
+// A program that runs headless on purpose (the content writers) names the images, meshes and fonts
+// its files refer to without loading them, and without a warning for each.
+TEST_F(ScanTest, HeadlessLoadsFailQuietly)
+{
+    scan({"a.png", "m.obj", "f.ttf"});
+    set_headless(true);
+    ReportCapture capture;
+    const ResourceHandler<Texture> texture = m_manager.get<Texture>("a.png");
+    const ResourceHandler<Mesh> mesh = m_manager.get<Mesh>("m.obj");
+    const ResourceHandler<Font> font = m_manager.get<Font>("f.ttf");
+    set_headless(false);
+    ASSERT_TRUE(texture && mesh && font);
+    EXPECT_FALSE(texture->is_loaded() || mesh->is_loaded() || font->is_loaded());
+    EXPECT_EQ(texture->m_name, "a.png");
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST(ResourceManager, TablesInsertOnceAndKeepAddresses)
