@@ -379,12 +379,23 @@ bool uniform_rescale(float (&scale)[3], float new_x)
 namespace
 {
 // A transform row: its label 20 pixels in and 8 down, its field 110 pixels in.
+// Where the transform rows' fields begin: 110 pixels into the row, or, in a font too wide for that,
+// just past the longest label ("translation"), so that every field stays in one column and no
+// label runs into its field.
+float field_column()
+{
+    float widest = 0.0f;
+    for (const char* label : {"translation", "rotation", "scale", "snap", "mode", "helper"})
+        widest = std::max(widest, ImGui::CalcTextSize(label).x);
+    return std::max(110.0f, 20.0f + widest + ImGui::GetStyle().ItemSpacing.x);
+}
+
 void row_label(const char* text)
 {
     const ImVec2 start = ImGui::GetCursorPos();
     ImGui::SetCursorPos(ImVec2(start.x + 20.0f, start.y + 8.0f));
     ImGui::TextUnformatted(text);
-    ImGui::SetCursorPos(ImVec2(start.x + 110.0f, start.y));
+    ImGui::SetCursorPos(ImVec2(start.x + field_column(), start.y));
 }
 
 void mark_changed(Object& object)
