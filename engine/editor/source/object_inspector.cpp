@@ -378,7 +378,6 @@ bool uniform_rescale(float (&scale)[3], float new_x)
 
 namespace
 {
-// A transform row: its label 20 pixels in and 8 down, its field 110 pixels in.
 // Where the transform rows' fields begin: 110 pixels into the row, or, in a font too wide for that,
 // just past the longest label ("translation"), so that every field stays in one column and no
 // label runs into its field.
@@ -390,6 +389,7 @@ float field_column()
     return std::max(110.0f, 20.0f + widest + ImGui::GetStyle().ItemSpacing.x);
 }
 
+// A transform row: its label 20 pixels in and 8 down, its field at field_column().
 void row_label(const char* text)
 {
     const ImVec2 start = ImGui::GetCursorPos();
